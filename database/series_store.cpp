@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -172,7 +173,84 @@ StoredCopy readStored(const vstring& name, StoreDestination& destination, const 
   return copy;
 }
 
+// The page a merging store writes its merged copy from: one of the
+// frequency from the start to the end label, as initRegularPage makes it.
+// While a database command runs the page is kept for the stores after it
+// (each takes its copy out again), and made again only for another range.
+struct MergePage {
+  HelperWF* page = nullptr;
+  int32_t frequency = 0;
+  std::string start, end;
+};
+
+MergePage& keptMergePage() {
+  static MergePage kept;  // let go by releaseMergePage, never at exit
+  return kept;
+}
+
+class MergePageLease {
+ public:
+  MergePageLease(int32_t frequency, const vstring& start, const vstring& end) {
+    MergePage& kept = keptMergePage();
+    if (kept.page != nullptr && kept.frequency == frequency && start.view() == kept.start &&
+        end.view() == kept.end) {
+      page_.reset(std::exchange(kept.page, nullptr));
+      frequency_ = frequency;
+      start_ = std::move(kept.start);
+      end_ = std::move(kept.end);
+      keepable_ = true;
+      return;
+    }
+    page_ = std::make_unique<HelperWF>(vsample(), 0, 1);
+    (void)initRegularPage(*page_, frequency, start, end, nullptr, 1, false);
+    // A page that could not be made is never kept.
+    if (threadErrorPending()) return;
+    frequency_ = frequency;
+    start_ = std::string(start.view());
+    end_ = std::string(end.view());
+    keepable_ = true;
+  }
+  // The copy made in the page is taken out again. The page is kept while
+  // the command runs on, when the store went through and left nothing else
+  // in it; otherwise it goes with the lease, as a page of its own would.
+  ~MergePageLease() {
+    if (!keepable_ || threadErrorPending() || !DatabaseCommandScope::running()) return;
+    if (copy_ != nullptr) {
+      ActivePageScope scope(page_.get());
+      if (!copy_->removeFromActivePage() || threadErrorPending()) {
+        threadErrorClear();
+        return;
+      }
+      delete copy_;
+    }
+    releaseMergePage();
+    MergePage& kept = keptMergePage();
+    kept.page = page_.release();
+    kept.frequency = frequency_;
+    kept.start = std::move(start_);
+    kept.end = std::move(end_);
+  }
+  MergePageLease(const MergePageLease&) = delete;
+  MergePageLease& operator=(const MergePageLease&) = delete;
+
+  HelperWF& page() const { return *page_; }
+  void holds(series* copy) { copy_ = copy; }
+
+ private:
+  std::unique_ptr<HelperWF> page_;
+  int32_t frequency_ = 0;
+  std::string start_, end_;
+  series* copy_ = nullptr;
+  bool keepable_ = false;
+};
+
 }  // namespace
+
+void releaseMergePage() {
+  MergePage& kept = keptMergePage();
+  delete kept.page;
+  kept.page = nullptr;
+}
 
 int32_t series::storeTrimmed(const vstring& storeName, StoreDestination& destination, bool overwrite) {
   if (threadErrorPending()) return 0;
@@ -244,20 +322,18 @@ int32_t series::mergeIntoStored(const vstring& storeName, StoreDestination& dest
   const int32_t storedEnd = storedStart + storedCount - 1;
   const int32_t mergedStart = std::min(storedStart, first);
   const int32_t mergedEnd = std::max(storedEnd, last);
-  std::unique_ptr<HelperWF> merged = std::make_unique<HelperWF>(vsample(), 0, 1);
-  {
-    // The merged range may reach before or past the page: its labels come
-    // from the calendar of whichever page holds the end.
-    const vstring start(mergedStart == storedStart ? storedRange.obsLabel(0) : page->range().obsLabel(first));
-    const vstring end(mergedEnd == storedEnd ? storedRange.obsLabel(storedCount - 1)
-                                             : page->range().obsLabel(last));
-    (void)initRegularPage(*merged, page->range().frequency(), start, end, nullptr, 1, false);
-  }
+  // The merged range may reach before or past the page: its labels come
+  // from the calendar of whichever page holds the end.
+  const vstring start(mergedStart == storedStart ? storedRange.obsLabel(0) : page->range().obsLabel(first));
+  const vstring end(mergedEnd == storedEnd ? storedRange.obsLabel(storedCount - 1) : page->range().obsLabel(last));
+  MergePageLease lease(page->range().frequency(), start, end);
   if (threadErrorPending()) {
     (void)setActivePage(page);
     return 0;
   }
-  series* result = copyInto(*merged, *this, name());
+  HelperWF& merged = lease.page();
+  series* result = copyInto(merged, *this, name());
+  lease.holds(result);
   if (result == nullptr || result->typeCode() != 44) {
     (void)setActivePage(page);
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
@@ -270,8 +346,8 @@ int32_t series::mergeIntoStored(const vstring& storeName, StoreDestination& dest
   putValues(*result, first - mergedStart, valuesOf(*this, first, last).data(), last - first + 1);
   int32_t outcome = 0;
   {
-    ActivePageScope scope(merged.get());
-    outcome = destination.isFile() ? result->writeSeriesTextFile(storeName, nullptr, *merged, true)
+    ActivePageScope scope(&merged);
+    outcome = destination.isFile() ? result->writeSeriesTextFile(storeName, nullptr, merged, true)
                                    : storeObjectWhole(*result, storeName, destination, true);
   }
   (void)setActivePage(page);
