@@ -592,6 +592,9 @@ std::unordered_map<std::string, int32_t>& txDatabase::entryNameCounts() {
     }
     entryNameCountsBuilt_ = true;
   }
+  // An unsorted list keeps its places from here on, so that the first store
+  // over a listed object does not pass over the whole list.
+  if (!sorted_) (void)entryPlaces();
   return entryNameCounts_;
 }
 
@@ -608,10 +611,19 @@ std::unordered_map<std::string, std::vector<size_t>>& txDatabase::entryPlaces() 
 
 void txDatabase::closeEntryGaps() {
   if (entryGaps_ == 0) return;
-  std::erase_if(entries_, [](const std::unique_ptr<dbEntry>& e) { return e == nullptr; });
+  // Each kept entry's new place is its old one less the gaps before it.
+  std::vector<size_t> moved(entries_.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    moved[i] = kept;
+    if (entries_[i] != nullptr) entries_[kept++] = std::move(entries_[i]);
+  }
+  entries_.resize(kept);
   entryGaps_ = 0;
-  entryPlaces_.clear();
-  entryPlacesBuilt_ = false;
+  if (!entryPlacesBuilt_) return;
+  for (auto& [name, places] : entryPlaces_) {
+    for (size_t& place : places) place = moved[place];
+  }
 }
 
 std::vector<dbEntry*> txDatabase::entries() const {

@@ -217,8 +217,9 @@ class txDatabase : public obHolder, public DBIOSpecification {
   // Where in the list each name's entries stand, upper-cased, in list
   // order: an unsorted list takes an entry out of its place and leaves the
   // place empty, so that a store over many listed objects costs the same
-  // per object whatever the list holds. Built at its first use; appending
-  // keeps it; a name-ordered insert, or closing the gaps, drops it.
+  // per object whatever the list holds. Built with the counts while the
+  // list is unsorted; appending and closing the gaps keep it; a name-ordered
+  // insert drops it.
   std::unordered_map<std::string, std::vector<size_t>>& entryPlaces();
   // Takes the empty places out of the list, keeping its order.
   void closeEntryGaps();
