@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/db_engine_host.h"
+#include "database/object_store.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/ui/busy_cursor.h"
@@ -617,7 +618,10 @@ DatabaseCommandScope::DatabaseCommandScope() : outermost_(commandScopeDepth == 0
 DatabaseCommandScope::~DatabaseCommandScope() {
   (void)finish();
   --commandScopeDepth;
+  if (outermost_) releaseMergePage();
 }
+
+bool DatabaseCommandScope::running() { return commandScopeDepth > 0; }
 
 void DatabaseCommandScope::noteOpening() {
   // The engine is started by the first open, not by a command that opens none.

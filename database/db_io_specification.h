@@ -262,6 +262,11 @@ class DatabaseCommandScope {
   // otherwise); false with the error pending when the change fails.
   bool finish();
 
+  // Whether a database command runs: what the steps of its objects share
+  // (the page a merging store of series writes from) is kept until its
+  // outermost scope ends.
+  static bool running();
+
   // Called by the specifications before they open a database, and with a
   // handle of theirs opened for writing.
   static void noteOpening();

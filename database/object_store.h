@@ -64,6 +64,10 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode);
 // database the name as a full path with the object's default extension.
 vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object);
 
+// Lets go of the page that the merging stores of series of one database
+// command write their merged copies from (DatabaseCommandScope ends it).
+void releaseMergePage();
+
 // Fetches one name or pattern from the database into the page (the names
 // the pattern matches in the database); 182 for a name the database lacks.
 // A single name given `as` enters the page under that name instead.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -17,6 +18,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/pages/page_create.h"
@@ -102,28 +104,153 @@ bool isUndatedPage(const Page& page) {
   return page.range().frequency() == kUndatedCode || !page.range().obsToDate(0).hasDay();
 }
 
-// The stored numeric series of the name in a holder page; null when none.
-std::unique_ptr<HelperWF> readStored(const vstring& name, StoreDestination& destination, series*& stored) {
-  stored = nullptr;
-  std::unique_ptr<HelperWF> helper;
-  if (destination.isFile()) {
-    helper = readDbSeriesFile(name);
-  } else {
-    DBIOSpecification* source = destination.specification(-1);
-    if (source == nullptr) return nullptr;
-    const vstring upper(asciiUpperCopy(name.view()).c_str());
-    source->setName(upper);
-    helper = loadHelperImage(std::make_unique<BorrowedDBIOSpecification>(*source), upper, 0, upper);
-  }
-  if (helper == nullptr || threadErrorPending()) return nullptr;
-  for (int32_t i = 0; i < helper->objects().count(); ++i) {
-    auto* s = dynamic_cast<series*>(helper->objects().at(i));
-    if (s != nullptr && s->typeCode() == 44 && s->name() != nullptr) stored = s;
-  }
-  return helper;
+// The records a plain numeric series is read from.
+bool isNumericSeriesRecord(int16_t type) {
+  return type == recordtype::kSeriesSingle || type == recordtype::kSeriesDouble ||
+         type == recordtype::kSeriesCompressed;
 }
 
+// The copy a database or file holds under a name, as a merge takes it: the
+// range of the page it was stored from, and the stored series in a holder
+// page (values) unless the merge needs none of its values. read: the copy
+// was read; isSeries: it is a numeric series.
+struct StoredCopy {
+  std::unique_ptr<HelperWF> holder;
+  series* values = nullptr;
+  vsample range;
+  bool read = false;
+  bool isSeries = false;
+};
+
+// Whether a merge into a copy stored over the range takes none of its
+// values: it merges with nothing at another frequency, and a span of the
+// page [first, last] that covers every stored observation writes over them
+// all.
+bool mergeTakesNoStoredValue(const vsample& range, const Page& page, int32_t first, int32_t last) {
+  if (range.frequency() != page.range().frequency()) return true;
+  if (range.obsCount() <= 0) return false;
+  const int32_t start = positionOn(page, range.obsToDate(0));
+  return start >= first && start + range.obsCount() - 1 <= last;
+}
+
+// The stored copy of the name; not read when there is none. From a
+// database, a stored plain series whose values the merge does not take
+// (mergeTakesNoStoredValue for the page's span [first, last]) is not loaded:
+// only the range its record's header holds is read.
+StoredCopy readStored(const vstring& name, StoreDestination& destination, const Page& page, int32_t first,
+                      int32_t last) {
+  StoredCopy copy;
+  if (destination.isFile()) {
+    copy.holder = readDbSeriesFile(name);
+  } else {
+    DBIOSpecification* source = destination.specification(-1);
+    if (source == nullptr) return copy;
+    const vstring upper(asciiUpperCopy(name.view()).c_str());
+    source->setName(upper);
+    OpenedImage image(std::make_unique<BorrowedDBIOSpecification>(*source), upper);
+    if (!image.isOpen() || threadErrorPending()) return copy;
+    if (isNumericSeriesRecord(image.objectRecordType()) && isUsableFetchName(upper)) {
+      vsample range = image.pageRange();
+      if (!threadErrorPending() && mergeTakesNoStoredValue(range, page, first, last)) {
+        copy.range = std::move(range);
+        copy.read = copy.isSeries = true;
+        return copy;
+      }
+    }
+    copy.holder = image.load(0, upper);
+  }
+  if (copy.holder == nullptr || threadErrorPending()) {
+    copy.holder = nullptr;
+    return copy;
+  }
+  for (int32_t i = 0; i < copy.holder->objects().count(); ++i) {
+    auto* s = dynamic_cast<series*>(copy.holder->objects().at(i));
+    if (s != nullptr && s->typeCode() == 44 && s->name() != nullptr) copy.values = s;
+  }
+  copy.range = copy.holder->range();
+  copy.read = true;
+  copy.isSeries = copy.values != nullptr;
+  return copy;
+}
+
+// The page a merging store writes its merged copy from: one of the
+// frequency from the start to the end label, as initRegularPage makes it.
+// While a database command runs the page is kept for the stores after it
+// (each takes its copy out again), and made again only for another range.
+struct MergePage {
+  HelperWF* page = nullptr;
+  int32_t frequency = 0;
+  std::string start, end;
+};
+
+MergePage& keptMergePage() {
+  static MergePage kept;  // let go by releaseMergePage, never at exit
+  return kept;
+}
+
+class MergePageLease {
+ public:
+  MergePageLease(int32_t frequency, const vstring& start, const vstring& end) {
+    MergePage& kept = keptMergePage();
+    if (kept.page != nullptr && kept.frequency == frequency && start.view() == kept.start &&
+        end.view() == kept.end) {
+      page_.reset(std::exchange(kept.page, nullptr));
+      frequency_ = frequency;
+      start_ = std::move(kept.start);
+      end_ = std::move(kept.end);
+      keepable_ = true;
+      return;
+    }
+    page_ = std::make_unique<HelperWF>(vsample(), 0, 1);
+    (void)initRegularPage(*page_, frequency, start, end, nullptr, 1, false);
+    // A page that could not be made is never kept.
+    if (threadErrorPending()) return;
+    frequency_ = frequency;
+    start_ = std::string(start.view());
+    end_ = std::string(end.view());
+    keepable_ = true;
+  }
+  // The copy made in the page is taken out again. The page is kept while
+  // the command runs on, when the store went through and left nothing else
+  // in it; otherwise it goes with the lease, as a page of its own would.
+  ~MergePageLease() {
+    if (!keepable_ || threadErrorPending() || !DatabaseCommandScope::running()) return;
+    if (copy_ != nullptr) {
+      ActivePageScope scope(page_.get());
+      if (!copy_->removeFromActivePage() || threadErrorPending()) {
+        threadErrorClear();
+        return;
+      }
+      delete copy_;
+    }
+    releaseMergePage();
+    MergePage& kept = keptMergePage();
+    kept.page = page_.release();
+    kept.frequency = frequency_;
+    kept.start = std::move(start_);
+    kept.end = std::move(end_);
+  }
+  MergePageLease(const MergePageLease&) = delete;
+  MergePageLease& operator=(const MergePageLease&) = delete;
+
+  HelperWF& page() const { return *page_; }
+  void holds(series* copy) { copy_ = copy; }
+
+ private:
+  std::unique_ptr<HelperWF> page_;
+  int32_t frequency_ = 0;
+  std::string start_, end_;
+  series* copy_ = nullptr;
+  bool keepable_ = false;
+};
+
 }  // namespace
+
+void releaseMergePage() {
+  MergePage& kept = keptMergePage();
+  delete kept.page;
+  kept.page = nullptr;
+}
 
 int32_t series::storeTrimmed(const vstring& storeName, StoreDestination& destination, bool overwrite) {
   if (threadErrorPending()) return 0;
@@ -168,59 +295,59 @@ int32_t series::mergeIntoStored(const vstring& storeName, StoreDestination& dest
     threadErrorSet(errorcode::kNoWorkfile);
     return 0;
   }
-  // An undated page merges with nothing: what is stored need not be read.
-  series* stored = nullptr;
-  std::unique_ptr<HelperWF> holder;
-  if (!isUndatedPage(*page)) {
-    holder = readStored(storeName, destination, stored);
-    if (holder == nullptr && !destination.isFile() && !vstring(name()).equals(storeName)) {
-      threadErrorClear();
-      holder = readStored(vstring(name()), destination, stored);
-    }
-  }
-  (void)setActivePage(page);
-  if (holder == nullptr || stored == nullptr || holder->range().frequency() != page->range().frequency() ||
-      isUndatedPage(*page)) {
-    threadErrorClear();
-    threadErrorSet(errorcode::kMergeFrequency);
-    return 0;
-  }
   const int32_t count = std::min(page->obsCount(), obsCount());
   int32_t first = 0;
   int32_t last = 0;
   dataSpan(*this, count, first, last);
+  // An undated page merges with nothing: what is stored need not be read.
+  StoredCopy stored;
+  if (!isUndatedPage(*page)) {
+    stored = readStored(storeName, destination, *page, first, last);
+    if (!stored.read && !destination.isFile() && !vstring(name()).equals(storeName)) {
+      threadErrorClear();
+      stored = readStored(vstring(name()), destination, *page, first, last);
+    }
+  }
+  (void)setActivePage(page);
+  const vsample& storedRange = stored.range;
+  if (!stored.isSeries || storedRange.frequency() != page->range().frequency() || isUndatedPage(*page)) {
+    threadErrorClear();
+    threadErrorSet(errorcode::kMergeFrequency);
+    return 0;
+  }
 
   // Both on the page's calendar: the stored span and this series' span.
-  const int32_t storedStart = positionOn(*page, holder->range().obsToDate(0));
-  const int32_t storedEnd = storedStart + holder->obsCount() - 1;
+  const int32_t storedCount = storedRange.obsCount();
+  const int32_t storedStart = positionOn(*page, storedRange.obsToDate(0));
+  const int32_t storedEnd = storedStart + storedCount - 1;
   const int32_t mergedStart = std::min(storedStart, first);
   const int32_t mergedEnd = std::max(storedEnd, last);
-  std::unique_ptr<HelperWF> merged = std::make_unique<HelperWF>(vsample(), 0, 1);
-  {
-    // The merged range may reach before or past the page: its labels come
-    // from the calendar of whichever page holds the end.
-    const vstring start(mergedStart == storedStart ? holder->range().obsLabel(0) : page->range().obsLabel(first));
-    const vstring end(mergedEnd == storedEnd ? holder->range().obsLabel(holder->obsCount() - 1)
-                                             : page->range().obsLabel(last));
-    (void)initRegularPage(*merged, page->range().frequency(), start, end, nullptr, 1, false);
-  }
+  // The merged range may reach before or past the page: its labels come
+  // from the calendar of whichever page holds the end.
+  const vstring start(mergedStart == storedStart ? storedRange.obsLabel(0) : page->range().obsLabel(first));
+  const vstring end(mergedEnd == storedEnd ? storedRange.obsLabel(storedCount - 1) : page->range().obsLabel(last));
+  MergePageLease lease(page->range().frequency(), start, end);
   if (threadErrorPending()) {
     (void)setActivePage(page);
     return 0;
   }
-  series* result = copyInto(*merged, *this, name());
+  HelperWF& merged = lease.page();
+  series* result = copyInto(merged, *this, name());
+  lease.holds(result);
   if (result == nullptr || result->typeCode() != 44) {
     (void)setActivePage(page);
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return 0;
   }
-  putValues(*result, storedStart - mergedStart, valuesOf(*stored, 0, holder->obsCount() - 1).data(),
-            holder->obsCount());
+  // The stored values that this series' span leaves (none when it covers them all).
+  if (stored.values != nullptr)
+    putValues(*result, storedStart - mergedStart, valuesOf(*stored.values, 0, storedCount - 1).data(),
+              storedCount);
   putValues(*result, first - mergedStart, valuesOf(*this, first, last).data(), last - first + 1);
   int32_t outcome = 0;
   {
-    ActivePageScope scope(merged.get());
-    outcome = destination.isFile() ? result->writeSeriesTextFile(storeName, nullptr, *merged, true)
+    ActivePageScope scope(&merged);
+    outcome = destination.isFile() ? result->writeSeriesTextFile(storeName, nullptr, merged, true)
                                    : storeObjectWhole(*result, storeName, destination, true);
   }
   (void)setActivePage(page);

@@ -294,20 +294,32 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   return loadHelperImage(std::move(source), path, 0, objectName);
 }
 
-std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
-                                          int32_t databaseHandle, const vstring& objectName) {
-  if (threadErrorPending() || source == nullptr) return nullptr;
+OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
+  if (threadErrorPending() || source == nullptr) return;
   lastSource() = path;
-  const WorkfileReading reading(false);
-  workIOFile file(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  reading_ = std::make_unique<WorkfileReading>(false);
+  auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
-      (!threadErrorPending() && !file.isSingleObject())) {
+      (!threadErrorPending() && !file->isSingleObject())) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path, vstring());
   }
-  if (threadErrorPending()) return nullptr;
+  if (!threadErrorPending()) file_ = std::move(file);
+}
 
-  std::string name = objectName.isEmpty() ? baseFileName(path) : std::string(objectName.view());
+// The file closes before the reading's mark is taken down.
+OpenedImage::~OpenedImage() = default;
+
+vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
+
+int16_t OpenedImage::objectRecordType() const {
+  return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
+}
+
+std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
+  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  workIOFile& file = *file_;
+  std::string name = objectName.isEmpty() ? baseFileName(path_) : std::string(objectName.view());
   name = asciiUpperCopy(name);
   vstring wanted(name.c_str());
   if (!isUsableFetchName(wanted)) {
@@ -329,6 +341,13 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
     }
   }
   return helper;
+}
+
+std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
+                                          int32_t databaseHandle, const vstring& objectName) {
+  if (threadErrorPending() || source == nullptr) return nullptr;
+  OpenedImage image(std::move(source), path);
+  return image.load(databaseHandle, objectName);
 }
 
 std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {

@@ -19,6 +19,8 @@ namespace tamrix {
 
 class IOSpecification;
 class series;
+class WorkfileReading;
+class workIOFile;
 
 // Errors of fetching.
 inline constexpr int32_t kWrongFrequencyError = errorcode::kWrongFrequency;
@@ -81,6 +83,33 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
 // the path is the text errors name.
 std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
                                           int32_t databaseHandle, const vstring& objectName);
+// A single-object image opened for reading from a source the caller made
+// and named (a database record; the path is the text errors name), with the
+// errors loadHelperImage gives for it. Its page range and its object's
+// record type are read from the header, before the object is loaded or in
+// place of loading it.
+class OpenedImage {
+ public:
+  OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
+  ~OpenedImage();
+  OpenedImage(const OpenedImage&) = delete;
+  OpenedImage& operator=(const OpenedImage&) = delete;
+
+  // False with the error pending when the source holds no image.
+  bool isOpen() const { return file_ != nullptr; }
+  // The range of the page the image was written from.
+  vsample pageRange() const;
+  // The type of the record that holds the image's object.
+  int16_t objectRecordType() const;
+  // The object loaded into a new helper, as loadHelperImage does.
+  std::unique_ptr<HelperWF> load(int32_t databaseHandle, const vstring& objectName);
+
+ private:
+  vstring path_;
+  std::unique_ptr<WorkfileReading> reading_;
+  std::unique_ptr<workIOFile> file_;
+};
+
 // The source that loadHelperWorkfile read last.
 const vstring& lastFetchedSource();
 
