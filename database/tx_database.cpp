@@ -577,34 +577,90 @@ bool txDatabase::advancedQuery(bool ask) {
 
 void txDatabase::clearEntries() {
   entries_.clear();
+  entryGaps_ = 0;
   entryNameCounts_.clear();
   entryNameCountsBuilt_ = true;
+  entryPlaces_.clear();
+  entryPlacesBuilt_ = true;
 }
 
 std::unordered_map<std::string, int32_t>& txDatabase::entryNameCounts() {
   if (!entryNameCountsBuilt_) {
     entryNameCounts_.clear();
-    for (const std::unique_ptr<dbEntry>& e : entries_) ++entryNameCounts_[asciiUpperCopy(e->nameText())];
+    for (const std::unique_ptr<dbEntry>& e : entries_) {
+      if (e != nullptr) ++entryNameCounts_[asciiUpperCopy(e->nameText())];
+    }
     entryNameCountsBuilt_ = true;
   }
+  // An unsorted list keeps its places from here on, so that the first store
+  // over a listed object does not pass over the whole list.
+  if (!sorted_) (void)entryPlaces();
   return entryNameCounts_;
+}
+
+std::unordered_map<std::string, std::vector<size_t>>& txDatabase::entryPlaces() {
+  if (!entryPlacesBuilt_) {
+    entryPlaces_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i] != nullptr) entryPlaces_[asciiUpperCopy(entries_[i]->nameText())].push_back(i);
+    }
+    entryPlacesBuilt_ = true;
+  }
+  return entryPlaces_;
+}
+
+void txDatabase::closeEntryGaps() {
+  if (entryGaps_ == 0) return;
+  // Each kept entry's new place is its old one less the gaps before it.
+  std::vector<size_t> moved(entries_.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    moved[i] = kept;
+    if (entries_[i] != nullptr) entries_[kept++] = std::move(entries_[i]);
+  }
+  entries_.resize(kept);
+  entryGaps_ = 0;
+  if (!entryPlacesBuilt_) return;
+  for (auto& [name, places] : entryPlaces_) {
+    for (size_t& place : places) place = moved[place];
+  }
 }
 
 std::vector<dbEntry*> txDatabase::entries() const {
   std::vector<dbEntry*> out;
-  for (const std::unique_ptr<dbEntry>& e : entries_) out.push_back(e.get());
+  out.reserve(entries_.size() - entryGaps_);
+  for (const std::unique_ptr<dbEntry>& e : entries_) {
+    if (e != nullptr) out.push_back(e.get());
+  }
   return out;
 }
 
+// Takes out the first entry of the name in list order.
 void txDatabase::removeEntry(std::string_view name) {
   auto& counts = entryNameCounts();
-  const auto counted = counts.find(asciiUpperCopy(name));
+  const std::string upper = asciiUpperCopy(name);
+  const auto counted = counts.find(upper);
   if (counted == counts.end()) return;
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->nameText(), name); });
-  if (it == entries_.end()) return;
-  entries_.erase(it);
+  if (sorted_) {
+    closeEntryGaps();
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->nameText(), name); });
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    entryPlacesBuilt_ = false;
+  } else {
+    auto& places = entryPlaces();
+    const auto placed = places.find(upper);
+    if (placed == places.end() || placed->second.empty()) return;
+    entries_[placed->second.front()].reset();
+    ++entryGaps_;
+    placed->second.erase(placed->second.begin());
+    if (placed->second.empty()) places.erase(placed);
+  }
   if (--counted->second == 0) counts.erase(counted);
+  // The gaps are closed once they are as many as the entries, so that
+  // closing them costs a constant per entry taken out.
+  if (entryGaps_ > 64 && 2 * entryGaps_ > entries_.size()) closeEntryGaps();
 }
 
 bool txDatabase::insertEntry(dbEntry* raw) {
@@ -612,10 +668,12 @@ bool txDatabase::insertEntry(dbEntry* raw) {
   auto& list = entries_;
   if (!sorted_) {
     if (entryNameCountsBuilt_) ++entryNameCounts_[asciiUpperCopy(entry->nameText())];
+    if (entryPlacesBuilt_) entryPlaces_[asciiUpperCopy(entry->nameText())].push_back(list.size());
     list.push_back(std::move(entry));
     return true;
   }
   // In name order, refusing a second entry of one name.
+  closeEntryGaps();
   size_t low = 0;
   size_t high = list.size();
   while (low < high) {
@@ -629,6 +687,7 @@ bool txDatabase::insertEntry(dbEntry* raw) {
     else high = mid;
   }
   if (entryNameCountsBuilt_) ++entryNameCounts_[asciiUpperCopy(entry->nameText())];
+  entryPlacesBuilt_ = false;
   list.insert(list.begin() + static_cast<ptrdiff_t>(low), std::move(entry));
   return true;
 }

@@ -209,11 +209,29 @@ class txDatabase : public obHolder, public DBIOSpecification {
   // removeEntry and clearEntries; every other change of the list or of an
   // entry's name drops it.
   std::unordered_map<std::string, int32_t>& entryNameCounts();
-  void forgetEntryNameCounts() { entryNameCountsBuilt_ = false; }
+  void forgetEntryNameCounts() {
+    closeEntryGaps();
+    entryNameCountsBuilt_ = false;
+    entryPlacesBuilt_ = false;
+  }
+  // Where in the list each name's entries stand, upper-cased, in list
+  // order: an unsorted list takes an entry out of its place and leaves the
+  // place empty, so that a store over many listed objects costs the same
+  // per object whatever the list holds. Built with the counts while the
+  // list is unsorted; appending and closing the gaps keep it; a name-ordered
+  // insert drops it.
+  std::unordered_map<std::string, std::vector<size_t>>& entryPlaces();
+  // Takes the empty places out of the list, keeping its order.
+  void closeEntryGaps();
 
+  // The list; an entry taken out of an unsorted list leaves an empty place
+  // (null) until the gaps are closed.
   std::vector<std::unique_ptr<dbEntry>> entries_;
+  size_t entryGaps_ = 0;
   std::unordered_map<std::string, int32_t> entryNameCounts_;
   bool entryNameCountsBuilt_ = false;
+  std::unordered_map<std::string, std::vector<size_t>> entryPlaces_;
+  bool entryPlacesBuilt_ = false;
 
   bool handleKept_ = false;
   bool sorted_ = false;

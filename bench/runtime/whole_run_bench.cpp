@@ -53,6 +53,9 @@
 //     all, against Python's sqlite3 storing them in one transaction and
 //     reading them back, and a STORE of 1,000 series over the 1,000 a
 //     database holds against sqlite3 replacing them in one transaction;
+//   - the same STORE of 1,000 new series, STORE over them and FETCH, in
+//     banks already holding 10^3, 10^4 and 10^5 objects, the time per
+//     object at the larger banks over the smallest;
 //   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
 //     written-out fit with its Hessian, and the same model as a LOGL object
 //     on 2,000 observations against maxLik;
@@ -68,6 +71,9 @@
 // medians of the rounds.
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -76,6 +82,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <chrono>
@@ -84,6 +91,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <fstream>
 #include <cstdio>
 #include <random>
@@ -1477,6 +1485,74 @@ BENCHMARK(BM_DatabaseStoreOverStoredAgainstSqlite)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRounds);
+
+// The cost per object of a STORE of 1,000 new monthly series, of a STORE of
+// the same 1,000 over their stored copies, and of a FETCH of them, in a
+// native database that already holds n objects. One process makes the bank
+// (stored in batches of 1,000 while the database is open, so that its
+// listing holds every entry, as a program's does) and then times the three
+// commands; it fails when a fetched series is not the one stored last. At
+// 10^4 and 10^5 objects each time per object is also given over the one at
+// 10^3 from the same run: a cost independent of the bank gives 1. The bank
+// of 10^5 is made once per run.
+static std::map<int, std::array<double, 3>>& bankSizeCosts() {
+  static std::map<int, std::array<double, 3>> costs;
+  return costs;
+}
+
+static void BM_DatabaseCostPerObjectByBankSize(benchmark::State& state) {
+  const auto held = static_cast<int>(state.range(0));
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_big_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string text =
+      "wfcreate(wf=z) m 2000 2008:04\ndbcreate " + bank + "\nfor !b = 1 to " + std::to_string(held / 1000) +
+      "\n  for !i = 1 to 1000\n    series p{!b}x{!i} = !b + !i + @trend\n  next\n  store(d=" + bank +
+      ") p*\n  delete p*\nnext\nfor !i = 1 to 1000\n  series t!i = !i * 1000 + @trend\nnext\ntic\nstore(d=" +
+      bank + ") t*\n!new = @toc\nfor !i = 1 to 1000\n  t!i = !i * 2000 + @trend\nnext\ntic\nstore(d=" + bank +
+      ") t*\n!replace = @toc\nwfcreate(wf=y) m 2000 2008:04\ntic\nfetch(d=" + bank +
+      ") t*\n!fetch = @toc\nfor !i = 1 to 1000\n  series dif = t!i - (!i * 2000 + @trend)\n"
+      "  if @sum(@abs(dif)) <> 0 or @obs(t!i) <> 100 then\n    seterr \"T\" + @str(!i) + \" is not the one stored\"\n"
+      "  endif\nnext\nshell echo !new !replace !fetch > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_big_bank.prg", text);
+  std::vector<double> added, replaced, fetched;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> run = clockedRun(program, clock, 3);
+    if (run.empty()) {
+      state.SkipWithError("the store and fetch in a large bank failed");
+      return;
+    }
+    added.push_back(run[0] / 1000);
+    replaced.push_back(run[1] / 1000);
+    fetched.push_back(run[2] / 1000);
+    state.SetIterationTime(run[0] + run[1] + run[2]);
+  }
+  for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+  const std::array<double, 3> costs = {median(added), median(replaced), median(fetched)};
+  state.counters["new_us_per_object"] = costs[0] * 1e6;
+  state.counters["replace_us_per_object"] = costs[1] * 1e6;
+  state.counters["fetch_us_per_object"] = costs[2] * 1e6;
+  bankSizeCosts()[held] = costs;
+  const auto smallest = bankSizeCosts().find(1000);
+  if (held != 1000 && smallest != bankSizeCosts().end()) {
+    state.counters["new_over_1k"] = costs[0] / smallest->second[0];
+    state.counters["replace_over_1k"] = costs[1] / smallest->second[1];
+    state.counters["fetch_over_1k"] = costs[2] / smallest->second[2];
+  }
+}
+BENCHMARK(BM_DatabaseCostPerObjectByBankSize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK(BM_DatabaseCostPerObjectByBankSize)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A GARCH(1,1) series of n observations (mean 0.05, constant 0.1, ARCH 0.08,
 // GARCH 0.9, normal innovations from a fixed seed) written as a CSV file of

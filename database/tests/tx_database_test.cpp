@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
@@ -225,6 +227,45 @@ TEST_F(DatabaseObject, AStoredObjectReplacesItsEntryAfterDeletesAndRenames) {
   ASSERT_TRUE(db.showAll(false));
   db.addEntryForObject("gdp", 44, false);
   EXPECT_EQ(names(), "GDP OLDER");
+}
+
+// An unsorted listing (a program's stores before any query) keeps the
+// order the entries came in, a stored object's entry moving to the end:
+// checked against a plain list that takes out the first entry of the name
+// and appends, over stores of new names, of listed names in another case,
+// and enough stores over listed names that the emptied places are closed.
+TEST_F(DatabaseObject, AStoreOverListedObjectsMovesTheirEntriesToTheEndInTheOrderStored) {
+  txDatabase db(entry_, false);
+  std::vector<std::string> expected;
+  auto store = [&](const std::string& name) {
+    db.addEntryForObject(name, 44, false);
+    const std::string upper = asciiUpperCopy(name);
+    std::erase_if(expected, [&, done = false](const std::string& e) mutable {
+      return !done && (done = e == upper);
+    });
+    expected.push_back(upper);
+  };
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const dbEntry* e : db.entries()) out.emplace_back(e->name());
+    return out;
+  };
+  for (int i = 0; i < 300; ++i) store("s" + std::to_string(i));
+  ASSERT_EQ(names(), expected);
+  struct Round {
+    int first, step, count;
+    const char* prefix;
+  };
+  for (const Round& r : std::initializer_list<Round>{{0, 3, 100, "s"},     // every third, well past the gaps closed
+                                                     {299, -7, 40, "S"},   // backwards, in capitals
+                                                     {5, 1, 10, "x"},      // new names between
+                                                     {0, 1, 300, "s"},     // all of them: the places are closed
+                                                     {0, 3, 30, "s"},      // the moved entries moved again
+                                                     {1, 2, 120, "s"}}) {  // half the list
+    for (int k = 0, i = r.first; k < r.count; ++k, i += r.step) store(r.prefix + std::to_string(i));
+    ASSERT_EQ(names(), expected) << "after the round from " << r.prefix << r.first;
+  }
+  EXPECT_EQ(db.entries().size(), 310u);
 }
 
 TEST(AdvancedQuery, SelectWordsAreOrderedAndQuotedTextKeepsItsCase) {

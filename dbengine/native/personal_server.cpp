@@ -38,30 +38,67 @@ int32_t trimmedLength(const char* characters, int32_t length) {
   return length;
 }
 
+// The header fields a written record takes from its object's header, in the
+// order they are set, and their rows in one layout (-1: the layout lacks
+// it). A layout never changes, so a thread finds the rows of the layout it
+// last wrote with once.
+constexpr const char* kHeaderFields[] = {"last_write", "type",         "last_update", "freq",
+                                         "start",      "end",          "obs",         "convert_lohi",
+                                         "convert_hilo", "display_name", "description", "source",
+                                         "units",      "remarks",      "history",     "label",
+                                         "idspec"};
+constexpr size_t kHeaderFieldCount = sizeof kHeaderFields / sizeof kHeaderFields[0];
+
+struct header_rows {
+  const field_layout* layout = nullptr;
+  std::array<int32_t, kHeaderFieldCount> rows{};
+};
+
+const header_rows& headerRowsOf(const field_layout* layout) {
+  thread_local header_rows found;
+  if (found.layout != layout) {
+    header_rows rows;
+    for (size_t i = 0; i < kHeaderFieldCount; ++i) {
+      const counted_string name(kHeaderFields[i]);
+      rows.rows[i] = layout->has(name) ? layout->find(name) : -1;
+    }
+    rows.layout = layout;
+    found = rows;
+  }
+  return found;
+}
+
+// The row of header field i; a field the layout lacks raises find's error.
+int32_t headerRow(const record_view& record, const header_rows& rows, size_t i) {
+  const int32_t row = rows.rows[i];
+  return row >= 0 ? row : record.layout->find(counted_string(kHeaderFields[i]));
+}
+
 // A 4-byte field of any type from its stored value.
-void setInt(record_view& record, const char* name, int32_t value) {
-  const int32_t row = record.layout->find(counted_string(name));
+void setInt(record_view& record, int32_t row, int32_t value) {
   record_view_set(record, row, field_value{record.layout->row(row).type, reinterpret_cast<uint8_t*>(&value)},
                   0);
 }
 
-void setDate(record_view& record, const char* name, const db_date& date) {
+void setInt(record_view& record, const char* name, int32_t value) {
+  setInt(record, record.layout->find(counted_string(name)), value);
+}
+
+void setDate(record_view& record, int32_t row, const db_date& date) {
   uint8_t bytes[8];
   std::memcpy(bytes, &date.code, 4);
   std::memcpy(bytes + 4, &date.frequency, 4);
-  record_view_set(record, record.layout->find(counted_string(name)), field_value{fieldtype::kDbDate, bytes},
-                  0);
+  record_view_set(record, row, field_value{fieldtype::kDbDate, bytes}, 0);
 }
 
-void setLink(record_view& record, const char* name, const text_position& position) {
+void setLink(record_view& record, int32_t row, const text_position& position) {
   int32_t link[2] = {position.offset, position.length};
   // A text the header does not place links to nothing.
   if (position.length < 0) {
     link[0] = 0;
     link[1] = -1;
   }
-  record_view_set(record, record.layout->find(counted_string(name)),
-                  field_value{fieldtype::kTextLink, reinterpret_cast<uint8_t*>(link)}, 0);
+  record_view_set(record, row, field_value{fieldtype::kTextLink, reinterpret_cast<uint8_t*>(link)}, 0);
 }
 
 // The window text of an intraday calendar; empty for the default window or
@@ -782,28 +819,28 @@ void personal_server::initialiseNewRecord(record_view& record, const counted_str
 }
 
 void personal_server::setFieldsFromHeader(record_view& record, const record_header& header) {
-  setInt(record, "last_write", now());
-  setInt(record, "type", header.type);
-  setInt(record, "last_update", header.last_update);
-  setInt(record, "freq", header.frequency);
-  setDate(record, "start", header.start);
-  setDate(record, "end", header.end);
-  setInt(record, "obs", header.observations);
-  setInt(record, "convert_lohi", header.low_to_high);
-  setInt(record, "convert_hilo", header.high_to_low);
-  setLink(record, "display_name", header.display_name.position);
-  setLink(record, "description", header.description.position);
-  setLink(record, "source", header.source.position);
-  setLink(record, "units", header.units.position);
-  setLink(record, "remarks", header.remarks.position);
-  setLink(record, "history", header.history.position);
-  setLink(record, "label", header.attribute_text.position);
+  const header_rows& rows = headerRowsOf(record.layout);
+  size_t field = 0;
+  const auto next = [&] { return headerRow(record, rows, field++); };
+  setInt(record, next(), now());
+  setInt(record, next(), header.type);
+  setInt(record, next(), header.last_update);
+  setInt(record, next(), header.frequency);
+  setDate(record, next(), header.start);
+  setDate(record, next(), header.end);
+  setInt(record, next(), header.observations);
+  setInt(record, next(), header.low_to_high);
+  setInt(record, next(), header.high_to_low);
+  setLink(record, next(), header.display_name.position);
+  setLink(record, next(), header.description.position);
+  setLink(record, next(), header.source.position);
+  setLink(record, next(), header.units.position);
+  setLink(record, next(), header.remarks.position);
+  setLink(record, next(), header.history.position);
+  setLink(record, next(), header.attribute_text.position);
   const std::string window = windowText(header.intraday);
-  int32_t row = -1;
-  try {
-    row = record.layout->find(counted_string("idspec"));
-  } catch (const db_exception& error) {
-    if (error.code != kErrorInvalidFieldName) throw;
+  const int32_t row = rows.rows[field];
+  if (row < 0) {
     // An intraday window the record file cannot keep is refused rather
     // than dropped.
     if (!window.empty() || header.intraday.is_non_default()) throw db_exception(kIntradayTooOld);

@@ -395,6 +395,28 @@ rollback_journal::handled_bytes rollback_journal::before_change(journaled_file& 
     return units;
   };
   handled_bytes handled{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  // Bytes whose pieces this savepoint and whose pages this change have
+  // saved already need nothing read or written: a lookup of each.
+  if (file.tracked_ != nullptr && (!marked_ || file.marked_ != nullptr)) {
+    const tracked_file& tracked = *file.tracked_;
+    bool saved = true;
+    if (marked_) {
+      const marked_file& marked = *file.marked_;
+      const int64_t last = std::min(end, marked.length);
+      for (int64_t piece = offset / kMarkedPieceBytes; saved && piece * kMarkedPieceBytes < last; ++piece)
+        saved = marked.pieces.count(piece) != 0;
+      if (saved) handled = unitsOf(kMarkedPieceBytes, marked.length);
+    }
+    const int64_t last = std::min(end, tracked.original);
+    for (int64_t page = offset / kPageBytes; saved && page * kPageBytes < last; ++page)
+      saved = tracked.saved_pages.count(page) != 0;
+    if (saved) {
+      if (end <= offset) return {};
+      const handled_bytes pages = unitsOf(kPageBytes, tracked.original);
+      return {std::max(handled.from, pages.from), std::min(handled.to, pages.to)};
+    }
+    handled = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  }
   if (marked_) {
     // The bytes at the mark are the file's as it shows them, its buffer's
     // written ones too. The position is only kept (a seek writes the
@@ -463,10 +485,20 @@ int64_t rollback_journal::saveMarkedPieces(marked_file& marked, const std::funct
   const int64_t last = std::min(end, marked.length);
   for (int64_t piece = offset / kMarkedPieceBytes; piece * kMarkedPieceBytes < last; ++piece) {
     if (marked.pieces.count(piece) != 0) continue;
+    // The pieces not yet saved that follow on are read with it, in one
+    // read, and kept as each would have been read alone.
+    int64_t after = piece + 1;
+    while (after * kMarkedPieceBytes < last && marked.pieces.count(after) == 0) ++after;
     const int64_t from = piece * kMarkedPieceBytes;
-    const std::string bytes = read(from, std::min(kMarkedPieceBytes, marked.length - from));
-    marked.pieces.emplace(piece, std::pair{marked.saved.size(), bytes.size()});
-    marked.saved += bytes;
+    const std::string bytes = read(from, std::min(after * kMarkedPieceBytes, marked.length) - from);
+    for (; piece < after; ++piece) {
+      const auto at = static_cast<size_t>(std::min<int64_t>((piece * kMarkedPieceBytes) - from,
+                                                            static_cast<int64_t>(bytes.size())));
+      const size_t n = std::min(static_cast<size_t>(kMarkedPieceBytes), bytes.size() - at);
+      marked.pieces.emplace(piece, std::pair{marked.saved.size(), n});
+      marked.saved.append(bytes, at, n);
+    }
+    --piece;
   }
   return marked.length;
 }
@@ -618,7 +650,12 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
       }
     }
   }
-  rollback_journal* journal = rollback_journal::covering(file_name());
+  // Which journal covers the file changes only with the generation.
+  if (coveringGeneration_ != generation) {
+    covering_ = rollback_journal::covering(file_name());
+    coveringGeneration_ = generation;
+  }
+  rollback_journal* journal = covering_;
   if (journal == nullptr) return;
   const rollback_journal::handled_bytes saved = journal->before_change(*this, offset, end);
   if (saved.to > saved.from) {

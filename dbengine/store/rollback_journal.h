@@ -212,7 +212,7 @@ class journaled_file : public file_handle {
   // journal's generation handledGeneration_ (0: none): writes that fall
   // within one go on at once. A few are kept, as a change goes back and
   // forth between a file's header, its lists and the records it writes.
-  static constexpr int kHandledRanges = 4;
+  static constexpr int kHandledRanges = 16;
   uint64_t handledGeneration_ = 0;
   std::array<rollback_journal::handled_bytes, kHandledRanges> handled_{};
   int nextHandled_ = 0;
@@ -224,6 +224,10 @@ class journaled_file : public file_handle {
   const rollback_journal* foundBy_ = nullptr;
   rollback_journal::tracked_file* tracked_ = nullptr;
   rollback_journal::marked_file* marked_ = nullptr;
+  // The active journal that covers the file (null: none), as found under
+  // the generation coveringGeneration_ (0: not looked up).
+  uint64_t coveringGeneration_ = 0;
+  rollback_journal* covering_ = nullptr;
 };
 
 }  // namespace tamrix
