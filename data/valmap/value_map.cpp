@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "data/series/series.h"
 #include "objects/dependency_spec.h"
@@ -200,7 +204,80 @@ ValMap* ValMap::constructNamed(const vstring& name, bool validate, bool listed) 
   return made;
 }
 
-ValMap::~ValMap() { detachAllSeries(); }
+namespace {
+
+// The maps named while a ValMapRelinkScope lives, each once with the page it
+// was named in, in the order first named (a map deleted since left null),
+// and the place of each in that order.
+struct RelinkWaiting {
+  int32_t depth = 0;
+  std::vector<std::pair<ValMap*, Page*>> named;
+  std::unordered_map<const ValMap*, size_t> place;
+
+  void note(ValMap* map, Page* page) {
+    if (place.try_emplace(map, named.size()).second) named.emplace_back(map, page);
+  }
+  void forget(const ValMap* map) {
+    const auto found = place.find(map);
+    if (found == place.end()) return;
+    named[found->second].first = nullptr;
+    place.erase(found);
+  }
+};
+thread_local RelinkWaiting relinkWaiting;
+
+// One pass over the page's series for the maps named in it (each a map of
+// the page, named, named once or more in the time).
+void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
+  std::unordered_set<const ValueLabelLookup*> named;
+  std::unordered_map<std::string, ValMap*> byName;
+  named.reserve(maps.size());
+  byName.reserve(maps.size());
+  for (ValMap* map : maps) {
+    named.insert(static_cast<const ValueLabelLookup*>(map));
+    if (map->hasName()) byName[std::string(map->name())] = map;
+  }
+  const objectList& objects = page.objects();
+  for (int32_t i = 0; i < objects.count(); ++i) {
+    auto* s = dynamic_cast<series*>(objects.at(i));
+    if (s == nullptr) continue;
+    const auto found = s->valMapName().isEmpty() ? byName.end() : byName.find(std::string(s->valMapName().view()));
+    if (found != byName.end()) {
+      if (s->valMap() != static_cast<const ValueLabelLookup*>(found->second)) s->setValMap(found->second);
+    } else if (named.contains(s->valMap())) {
+      s->setValMap(nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+ValMapRelinkScope::ValMapRelinkScope() { ++relinkWaiting.depth; }
+
+ValMapRelinkScope::~ValMapRelinkScope() {
+  if (--relinkWaiting.depth > 0) return;
+  std::vector<std::pair<ValMap*, Page*>> named = std::move(relinkWaiting.named);
+  relinkWaiting.named.clear();
+  relinkWaiting.place.clear();
+  if (named.empty()) return;
+  // The first error of the command stays; the relinking is owed whatever it was.
+  ThreadErrorScope aside;
+  // Each page in the order it first came, with its maps.
+  std::vector<Page*> pages;
+  std::unordered_map<Page*, std::vector<ValMap*>> mapsOf;
+  for (const auto& [map, page] : named) {
+    if (map == nullptr) continue;
+    auto [at, first] = mapsOf.try_emplace(page);
+    if (first) pages.push_back(page);
+    at->second.push_back(map);
+  }
+  for (Page* page : pages) relinkSeriesOf(*page, mapsOf[page]);
+}
+
+ValMap::~ValMap() {
+  if (relinkWaiting.depth > 0) relinkWaiting.forget(this);
+  detachAllSeries();
+}
 
 void ValMap::addFixedEntries() {
   auto blank = std::make_unique<ValLabel>();
@@ -492,7 +569,13 @@ void ValMap::detachAllSeries() {
 
 bool ValMap::rename(const vstring& name, bool validate, bool listed) {
   if (!nobject::rename(name, validate, listed)) return false;
-  relinkSeries();
+  Page* page = currentPage();
+  if (relinkWaiting.depth > 0) {
+    // As relinkSeries: nothing while an error is pending or without a page.
+    if (!threadErrorPending() && page != nullptr) relinkWaiting.note(this, page);
+  } else {
+    relinkSeries();
+  }
   return true;
 }
 

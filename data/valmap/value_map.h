@@ -200,6 +200,22 @@ class ValMap : public nobject, public ValueLabelLookup {
   int32_t sortOrder_ = 0;
 };
 
+// While one lives, the renames of value maps (and the naming of their
+// copies) wait to relink the page's series until it ends, when one pass over
+// each page relinks every map named in its time: a command that names many
+// maps then costs one pass, not one per map. What each series is left
+// pointing at is what relinking after every rename leaves: a series that
+// names a map's name at the end takes that map, and one that points at a map
+// named in the time but names another lets go of it. A map deleted in the
+// time is forgotten. Scopes nest; the outermost relinks.
+class ValMapRelinkScope {
+ public:
+  ValMapRelinkScope();
+  ~ValMapRelinkScope();
+  ValMapRelinkScope(const ValMapRelinkScope&) = delete;
+  ValMapRelinkScope& operator=(const ValMapRelinkScope&) = delete;
+};
+
 // Case-insensitive order of value texts; equal without case, the order of
 // object names decides.
 int32_t compareValueTexts(const vstring& a, const vstring& b);

@@ -13,6 +13,7 @@
 #include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "database/database_routes.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -312,7 +313,7 @@ bool copyMayTakeName(workfile& page, vstring& target, std::unordered_set<std::st
 }
 
 // Whether a COPY of a pattern within the page may name its copies
-// together: every source a series or a group, every new name valid, free,
+// together: every source a series, a group or a value map, every new name valid, free,
 // waited for by nothing, no source's name and given once, and the page's
 // objects the list copies go to. A copy then takes no other copy's name
 // and wakes no name waiting, as one at a time. False changes nothing and
@@ -325,7 +326,9 @@ bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list,
   for (const nobject* o : list) sourceNames.emplace(o->name());
   std::unordered_set<std::string> targets;
   for (nobject* o : list) {
-    if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kGroup) return false;
+    if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kGroup &&
+        o->typeCode() != typecode::kValueMap)
+      return false;
     vstring target(destinationPattern);
     if (!renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true)) return false;
     if (!copyMayTakeName(page, target, targets)) return false;
@@ -417,6 +420,8 @@ void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const
   else
     resetCopyOverwriteMode();
   workfile* page = activePage();
+  // The series a copied value map labels are linked once, at the end.
+  const ValMapRelinkScope relinkOnce;
   std::optional<NamedTogether> together;
   if (wildcards && page != nullptr && copiesMayBeNamedTogether(*page, list, sourcePattern, destinationPattern))
     together.emplace(page->objects(), std::span<nobject* const>());
@@ -500,6 +505,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   else
     resetCopyOverwriteMode();
   (void)setActivePage(destinationPage);
+  const ValMapRelinkScope relinkOnce;
   std::optional<NamedTogether> together;
   if (copiesToPageMayBeNamedTogether(*destinationPage, members, memberCount, sourcePattern, destinationPattern,
                                      wildcards))

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/valmap/value_map.h"
 #include "database/database_routes.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -236,9 +237,8 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
     }
     if (oldName.view() == target.view()) continue;
     if (asks && o->holdCount() > (o->window() != nullptr ? 1 : 0)) return false;
-    // A value map's rename looks for the series it labels by name.
-    if (!o->isListed() || o->isWorkfileOwnObject() || o->typeCode() == typecode::kValueMap ||
-        page.listHolding(o) != &page.objects() || !page.objects().isSorted())
+    if (!o->isListed() || o->isWorkfileOwnObject() || page.listHolding(o) != &page.objects() ||
+        !page.objects().isSorted())
       return false;
     // An old name is still taken while the plan is made.
     if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr) return false;
@@ -407,6 +407,8 @@ void renameObjectsInPage(CommandProcessor& p) {
     if (object* o = targets.at(i); o != nullptr && o->isNamedObject())
       list.push_back(static_cast<nobject*>(o));
   targets.truncate(0);
+  // The series a renamed value map labels are relinked once, at the end.
+  const ValMapRelinkScope relinkOnce;
   std::string kept;
   bool allInUse = true;
   RenamePlan plan;
