@@ -1801,7 +1801,9 @@ BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillise
 // groups, of formula series and of series onto existing names, DELETE of a
 // pattern whose groups come before their members, COPY of a pattern to
 // a page of as many series whose names sort after the copies, and COPY of
-// formula series, of groups and of samples to such a page.
+// formula series, of groups and of samples to such a page, and in a page
+// of value maps, each labelling a series, RENAME of the maps by a pattern
+// and COPY of them back to the names their series give.
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1813,7 +1815,8 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "rename_members", "copy",      "copy_page",
                                             "copy_groups",    "copy_formulas", "copy_over",
                                             "delete_groups_first", "copy_page_after",
-                                            "copy_page_formulas", "copy_page_groups", "copy_page_samples"};
+                                            "copy_page_formulas", "copy_page_groups", "copy_page_samples",
+                                            "rename_valmaps", "copy_valmaps"};
 constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
@@ -1875,7 +1878,16 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "call want(\"members of G" + count + " in FOURTH\", g" + count + ".@count, 1)\n"
       "smpl s" + count + "\ncall want(\"observations of S" + count + " in FOURTH\", @obssmpl, 5)\nsmpl @all\n"
       "call want(\"objects of FOURTH\", @wcount(@wlookup(\"*\")), 4 * " + count + ")\n"
-      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 !t18 !t19 !t20 > " +
+      "pagecreate(page=maps) u 5\nfor !i = 1 to " + count + "\n  valmap m!i\n  m!i.append 1 one\n"
+      "  series s!i = 1\n  s!i.map m!i\nnext\n"
+      "tic\nrename m* n*\n!t21 = @toc\ncall want(\"M1 after RENAME\", @isobject(\"m1\"), 0)\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s text, its map renamed away\", @len(shown(2,2)), 8)\ndelete shown\n"
+      "tic\ncopy n* m*\n!t22 = @toc\ncall want(\"maps after COPY\", @wcount(@wlookup(\"m*\")), " + count + ")\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s label, its map's name copied to\", @len(shown(2,2)), 3)\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 !t18 !t19 !t20 !t21 "
+      "!t22 > " +
       clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }
