@@ -945,22 +945,17 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
 
 namespace {
 const NamedTogether* namingTogether = nullptr;
-// The objects the one living NamedTogether was given at its start, asked
-// after by address as each is renamed; its own set keeps those taken since.
-AddressPlaces namedAtStart;
 }  // namespace
 
 NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
-    : list_(list), objects_(objects.begin(), objects.end()) {
+    : list_(list), objects_(objects.begin(), objects.end()), atStart_(objects) {
   assert(namingTogether == nullptr);
-  namedAtStart = AddressPlaces(objects);
-  (void)list_.removeAll(namedAtStart);
+  (void)list_.removeAll(atStart_);
   namingTogether = this;
 }
 
 NamedTogether::~NamedTogether() {
   namingTogether = nullptr;
-  namedAtStart = AddressPlaces();
   if (list_.mergeNamed(objects_)) return;
   // No room for the merge: one at a time, as a rename puts them back.
   ThreadErrorScope keepError;
@@ -968,7 +963,7 @@ NamedTogether::~NamedTogether() {
 }
 
 void NamedTogether::take(nobject& made) {
-  if (!namedAtStart.contains(&made) && waiting_.insert(&made).second) objects_.push_back(&made);
+  if (!atStart_.contains(&made) && waiting_.insert(&made).second) objects_.push_back(&made);
 }
 
 void NamedTogether::forget(const nobject* gone) {
@@ -978,7 +973,7 @@ void NamedTogether::forget(const nobject* gone) {
 
 bool NamedTogether::holds(const nobject& object) {
   return namingTogether != nullptr &&
-         (namedAtStart.contains(&object) || namingTogether->waiting_.contains(&object));
+         (namingTogether->atStart_.contains(&object) || namingTogether->waiting_.contains(&object));
 }
 
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {

@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "objects/address_places.h"
 #include "objects/change_stamp.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
@@ -93,6 +94,9 @@ class NamedTogether {
  private:
   objectList& list_;
   std::vector<object*> objects_;
+  // The objects given at the start, asked after by address; waiting_ holds
+  // those taken since.
+  AddressPlaces atStart_;
   std::unordered_set<const object*> waiting_;
 };
 

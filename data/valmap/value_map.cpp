@@ -226,8 +226,9 @@ struct RelinkWaiting {
 };
 thread_local RelinkWaiting relinkWaiting;
 
-// One pass over the page's series for the maps named in it (each a map of
-// the page, named, named once or more in the time).
+// One pass over the page's series for maps of the page, each given once: a
+// series that names one of them takes it, and one that points at one of
+// them but names none lets go of it.
 void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
   std::unordered_set<const ValueLabelLookup*> named;
   std::unordered_map<std::string, ValMap*> byName;
@@ -540,15 +541,7 @@ int32_t ValMap::hasNoNumericValues() const {
 void ValMap::relinkSeries() {
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return;
-  const objectList& objects = page->objects();
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* s = dynamic_cast<series*>(objects.at(i));
-    if (s == nullptr) continue;
-    const bool names = hasName() && s->valMapName().equalsChars(name());
-    const bool pointsHere = s->valMap() == static_cast<const ValueLabelLookup*>(this);
-    if (pointsHere && !names) s->setValMap(nullptr);
-    if (names && !pointsHere) s->setValMap(this);
-  }
+  relinkSeriesOf(*page, {this});
 }
 
 void ValMap::replaceEntries(const std::vector<ValLabel>& entries) {
