@@ -313,7 +313,9 @@ TEST(OdbcDriverThreads, ALongCommandCancelledFromAnotherThreadStops) {
   SQLSMALLINT columns = 0;
   ASSERT_EQ(d.numResultCols(stmt, &columns), SQL_SUCCESS);
   EXPECT_EQ(columns, 2001);
-  ASSERT_GT(whole, 0.2) << "the command is too short to be cancelled while it runs";
+  // The cancel is asked every 2 ms, so a command of a twentieth of a second
+  // is asked many times while it runs (a fast machine runs it in 0.2 s).
+  ASSERT_GT(whole, 0.05) << "the command is too short to be cancelled while it runs";
 
   // Cancelled: a second thread asks until the execution has ended.
   std::atomic<bool> ended{false};
