@@ -1081,6 +1081,11 @@ int32_t workfile::objectTypeCode(const vstring& name) const {
   return o == nullptr ? 0 : o->typeCode();
 }
 
+bool workfile::isNameTakenInScope(const vstring& name) const {
+  if (&namingList() == content_.objects) return isNameTaken(name);
+  return findAnyObject(name, 0, false) != nullptr;
+}
+
 bool workfile::isNameTaken(const vstring& name) const {
   const char* text = name.text();
   for (const objectList* list :
