@@ -472,9 +472,7 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
 void objectList::destroyAllClosingWindows() {
   std::vector<object*> doomed(slots(), slots() + count_);
   clearSlots();
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    object* o = *it;
-    if (o == nullptr) continue;
+  const auto destroy = [](object* o) {
     if (o->isNamedObject()) {
       auto* named = static_cast<nobject*>(o);
       interpreterHooks().forgetObject(*named);
@@ -482,10 +480,25 @@ void objectList::destroyAllClosingWindows() {
       // Out of this list, the only one that held it: no page is searched
       // for it, a walk of all the page's objects for each one.
       nobject::deleteUnlisted(named);
-      continue;
+      return;
     }
     delete o;
+  };
+  // An element another one holds (a group's member) waits until its holders
+  // have gone and let go of it: deleted first, it would leave them a freed
+  // object to release. What is still held when no more can go goes last.
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+      object* o = *it;
+      if (o == nullptr || (o->isNamedObject() && static_cast<nobject*>(o)->holdCount() > 0)) continue;
+      *it = nullptr;
+      destroy(o);
+      progress = true;
+    }
   }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    if (*it != nullptr) destroy(*it);
 }
 
 void objectList::compact() {
