@@ -97,3 +97,35 @@ call same("the page's KEPT", kept, 7)
 ' the same again, from nothing
 call work(1000)
 call sametext("the page's objects after the second call", @wlookup("*"), %page)
+
+' RENAME and COPY of a pattern leave the listing that renaming and copying
+' the objects one by one leaves, others made between them kept in place
+subroutine local mixed(string %r, scalar bypattern)
+  for !i = 1 to 40
+    series x!i = !i
+    if !i = 20 then
+      scalar k = 1
+      series y1 = 2
+    endif
+  next
+  if bypattern then
+    rename x* w*
+    copy w* v*
+  else
+    for !i = 1 to 40
+      rename x!i w!i
+    next
+    for !i = 1 to 40
+      copy w!i v!i
+    next
+  endif
+  %r = @wlookup("*")
+endsub
+%together = ""
+%onebyone = ""
+call mixed(%together, 1)
+call mixed(%onebyone, 0)
+call sametext("the listing after RENAME and COPY of a pattern, against one by one", %together, %onebyone)
+' after C, RESID and the parameter BYPATTERN
+call sametext("the listing's first objects and last", @word(%together, 4) + @word(%together, 5) + @word(%together, 6) + @word(%together, 45) + @word(%together, 46) + @word(%together, 85), "ky1w1w40v1v40")
+call same("the objects listed", @wcount(%together), 85)
