@@ -1787,6 +1787,34 @@ void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// Rounds of a clocked program of rows written for each of two sizes (its
+// object count beside it): each round runs both, and the counters give each
+// row's time by object at either size and the second over the first. A run
+// that fails or finds a wrong result fails the benchmark with `failure`.
+template <size_t N>
+void countRowsAtTwoSizes(benchmark::State& state, const char* const (&rows)[N],
+                         const std::pair<std::filesystem::path, int> (&programs)[2],
+                         const std::filesystem::path& clock, const char* failure) {
+  std::vector<double> perObject[2][N];
+  for (auto _ : state) {
+    double total = 0;
+    for (size_t size = 0; size < 2; ++size) {
+      const auto& [program, n] = programs[size];
+      const std::vector<double> times = clockedRun(program, clock, N);
+      if (times.empty()) {
+        state.SkipWithError(failure);
+        return;
+      }
+      for (size_t row = 0; row < N; ++row) {
+        perObject[size][row].push_back(1e6 * times[row] / n);
+        total += times[row];
+      }
+    }
+    state.SetIterationTime(total);
+  }
+  tamrix::bench::countPerObjectAtTwoSizes(state, rows, perObject);
+}
+
 // The commands an analyst gives over many objects at once, each timed by
 // the program's clock at 10^4 and at 5 x 10^4 series, their time by object
 // printed at both sizes with the second over the first: near 1 for a cost
@@ -1818,7 +1846,6 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "delete_groups_first", "copy_page_after",
                                             "copy_page_formulas", "copy_page_groups", "copy_page_samples",
                                             "rename_valmaps", "copy_valmaps"};
-constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
   const std::string count = std::to_string(n);
@@ -1904,25 +1931,8 @@ void BM_ManyObjectsAtTwoSizes(benchmark::State& state) {
   const std::filesystem::path clock = scratchFolder() / "tamrix_bench_many.txt";
   const std::filesystem::path small = manyObjectsProgram(kSmall, clock);
   const std::filesystem::path large = manyObjectsProgram(kLarge, clock);
-  std::vector<double> perObject[2][kManyObjectsRowCount];
-  for (auto _ : state) {
-    double total = 0;
-    int size = 0;
-    for (const auto& [program, n] : {std::pair{small, kSmall}, std::pair{large, kLarge}}) {
-      const std::vector<double> times = clockedRun(program, clock, kManyObjectsRowCount);
-      if (times.empty()) {
-        state.SkipWithError("the program of many objects failed or found a wrong result");
-        return;
-      }
-      for (size_t row = 0; row < kManyObjectsRowCount; ++row) {
-        perObject[size][row].push_back(1e6 * times[row] / n);
-        total += times[row];
-      }
-      ++size;
-    }
-    state.SetIterationTime(total);
-  }
-  tamrix::bench::countPerObjectAtTwoSizes(state, kManyObjectsRows, perObject);
+  countRowsAtTwoSizes(state, kManyObjectsRows, {std::pair{small, kSmall}, std::pair{large, kLarge}}, clock,
+                      "the program of many objects failed or found a wrong result");
 }
 BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -1940,7 +1950,6 @@ BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMilliseco
 namespace {
 
 constexpr const char* kLocalObjectsRows[] = {"make", "group_make", "rename", "copy", "delete", "return"};
-constexpr size_t kLocalObjectsRowCount = std::size(kLocalObjectsRows);
 
 std::filesystem::path localObjectsProgram(int n, const std::filesystem::path& clock) {
   const std::string count = std::to_string(n);
@@ -1985,24 +1994,7 @@ void BM_LocalObjectsAtTwoSizes(benchmark::State& state) {
   const std::filesystem::path clock = scratchFolder() / "tamrix_bench_local.txt";
   const std::filesystem::path small = localObjectsProgram(kSmall, clock);
   const std::filesystem::path large = localObjectsProgram(kLarge, clock);
-  std::vector<double> perObject[2][kLocalObjectsRowCount];
-  for (auto _ : state) {
-    double total = 0;
-    int size = 0;
-    for (const auto& [program, n] : {std::pair{small, kSmall}, std::pair{large, kLarge}}) {
-      const std::vector<double> times = clockedRun(program, clock, kLocalObjectsRowCount);
-      if (times.empty()) {
-        state.SkipWithError("the program of a LOCAL subroutine's objects failed or found a wrong result");
-        return;
-      }
-      for (size_t row = 0; row < kLocalObjectsRowCount; ++row) {
-        perObject[size][row].push_back(1e6 * times[row] / n);
-        total += times[row];
-      }
-      ++size;
-    }
-    state.SetIterationTime(total);
-  }
-  tamrix::bench::countPerObjectAtTwoSizes(state, kLocalObjectsRows, perObject);
+  countRowsAtTwoSizes(state, kLocalObjectsRows, {std::pair{small, kSmall}, std::pair{large, kLarge}}, clock,
+                      "the program of a LOCAL subroutine's objects failed or found a wrong result");
 }
 BENCHMARK(BM_LocalObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
