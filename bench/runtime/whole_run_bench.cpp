@@ -1787,20 +1787,22 @@ void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-// Rounds of a clocked program of rows written for each of two sizes (its
-// object count beside it): each round runs both, and the counters give each
-// row's time by object at either size and the second over the first. A run
-// that fails or finds a wrong result fails the benchmark with `failure`.
+// Rounds of a clocked program of rows, written by `program` for 10^4 and for
+// 5 x 10^4 objects: each round runs both, and the counters give each row's
+// time by object at either size and the second over the first. A run that
+// fails or finds a wrong result fails the benchmark with `failure`.
 template <size_t N>
-void countRowsAtTwoSizes(benchmark::State& state, const char* const (&rows)[N],
-                         const std::pair<std::filesystem::path, int> (&programs)[2],
-                         const std::filesystem::path& clock, const char* failure) {
+void countRowsAtTwoSizes(benchmark::State& state, const char* const (&rows)[N], const char* clockName,
+                         std::filesystem::path (*program)(int, const std::filesystem::path&), const char* failure) {
+  const std::filesystem::path clock = scratchFolder() / clockName;
+  const std::pair<std::filesystem::path, int> programs[2] = {{program(10000, clock), 10000},
+                                                             {program(50000, clock), 50000}};
   std::vector<double> perObject[2][N];
   for (auto _ : state) {
     double total = 0;
     for (size_t size = 0; size < 2; ++size) {
-      const auto& [program, n] = programs[size];
-      const std::vector<double> times = clockedRun(program, clock, N);
+      const auto& [text, n] = programs[size];
+      const std::vector<double> times = clockedRun(text, clock, N);
       if (times.empty()) {
         state.SkipWithError(failure);
         return;
@@ -1926,12 +1928,7 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
 }  // namespace
 
 void BM_ManyObjectsAtTwoSizes(benchmark::State& state) {
-  constexpr int kSmall = 10000;
-  constexpr int kLarge = 50000;
-  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_many.txt";
-  const std::filesystem::path small = manyObjectsProgram(kSmall, clock);
-  const std::filesystem::path large = manyObjectsProgram(kLarge, clock);
-  countRowsAtTwoSizes(state, kManyObjectsRows, {std::pair{small, kSmall}, std::pair{large, kLarge}}, clock,
+  countRowsAtTwoSizes(state, kManyObjectsRows, "tamrix_bench_many.txt", manyObjectsProgram,
                       "the program of many objects failed or found a wrong result");
 }
 BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -1989,12 +1986,7 @@ std::filesystem::path localObjectsProgram(int n, const std::filesystem::path& cl
 }  // namespace
 
 void BM_LocalObjectsAtTwoSizes(benchmark::State& state) {
-  constexpr int kSmall = 10000;
-  constexpr int kLarge = 50000;
-  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_local.txt";
-  const std::filesystem::path small = localObjectsProgram(kSmall, clock);
-  const std::filesystem::path large = localObjectsProgram(kLarge, clock);
-  countRowsAtTwoSizes(state, kLocalObjectsRows, {std::pair{small, kSmall}, std::pair{large, kLarge}}, clock,
+  countRowsAtTwoSizes(state, kLocalObjectsRows, "tamrix_bench_local.txt", localObjectsProgram,
                       "the program of a LOCAL subroutine's objects failed or found a wrong result");
 }
 BENCHMARK(BM_LocalObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
