@@ -95,6 +95,56 @@ int32_t compareNamesForSort(const char* a, const char* b) {
 objectList::objectList(int32_t capacity, bool sortedByName)
     : PtrList<object>(capacity > 0 ? capacity : 0), sorted_(sortedByName ? 1 : 0) {}
 
+void objectList::keepNameIndex() {
+  if (isSorted() || nameIndex_ != nullptr) return;
+  nameIndex_ = std::make_unique<objectList>(count_, true);
+  for (int32_t i = 0; i < count_ && nameIndex_ != nullptr; ++i) indexElement(slots()[i]);
+}
+
+void objectList::indexElement(object* o) {
+  if (nameIndex_ == nullptr || o == nullptr) return;
+  // Of two elements of one name the first is found: the index could hold
+  // only one of them and would lose it when that one goes.
+  if (nameIndex_->searchSorted(o->name()) >= 0) {
+    nameIndex_.reset();
+    return;
+  }
+  ThreadErrorScope aside;
+  if (!nameIndex_->insert(o, true)) nameIndex_.reset();
+}
+
+object* objectList::objectNamed(const char* name) const {
+  if (nameIndex_ != nullptr) {
+    const int32_t at = nameIndex_->searchSorted(name);
+    return at >= 0 ? nameIndex_->slots()[at] : nullptr;
+  }
+  const int32_t at = indexOfName(name);
+  return at >= 0 ? slots()[at] : nullptr;
+}
+
+void objectList::removeAt(int32_t index) {
+  if (nameIndex_ != nullptr && index >= 0 && index < count_ && slots()[index] != nullptr)
+    (void)nameIndex_->remove(slots()[index], false);
+  PtrList<object>::removeAt(index);
+}
+
+void objectList::truncate(int32_t n) {
+  if (nameIndex_ != nullptr) {
+    if (n == 0) {
+      nameIndex_->clearSlots();
+    } else {
+      for (int32_t i = n; i < count_; ++i)
+        if (slots()[i] != nullptr) (void)nameIndex_->remove(slots()[i], false);
+    }
+  }
+  PtrList<object>::truncate(n);
+}
+
+void objectList::clearSlots() {
+  if (nameIndex_ != nullptr) nameIndex_->clearSlots();
+  PtrList<object>::clearSlots();
+}
+
 int32_t objectList::searchSorted(const char* name) const {
   int32_t low = 0;
   int32_t high = count_ - 1;
@@ -111,6 +161,12 @@ int32_t objectList::searchSorted(const char* name) const {
 }
 
 int32_t objectList::indexOf(const object* o, bool report) const {
+  // The name index tells at once that an element is not in the list.
+  if (nameIndex_ != nullptr && o != nullptr && !nameIndex_->contains(o)) {
+    if (report && !threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring("Object"), vstring());
+    return -1;
+  }
   // A list in name order holds an object where its name sorts, unless the
   // name changed while it was listed: then a pass over the list finds it.
   if (isSorted() && o != nullptr && count_ > 0) {
@@ -125,10 +181,19 @@ int32_t objectList::indexOf(const object* o, bool report) const {
   return -1;
 }
 
+bool objectList::contains(const object* o) const {
+  if (nameIndex_ != nullptr) return o != nullptr && nameIndex_->indexOf(o, false) >= 0;
+  return indexOf(o, false) >= 0;
+}
+
 int32_t objectList::indexOfName(const char* name) const {
   if (isSorted()) {
     const int32_t at = searchSorted(name);
     return at >= 0 ? at : -1;
+  }
+  if (nameIndex_ != nullptr) {
+    const object* o = objectNamed(name);
+    return o != nullptr ? indexOf(o, false) : -1;
   }
   for (int32_t i = 0; i < count_; ++i) {
     const object* o = slots()[i];
@@ -139,8 +204,7 @@ int32_t objectList::indexOfName(const char* name) const {
 
 object* objectList::findByName(const char* name, int32_t wantedType, bool report) const {
   if (threadErrorPending()) return nullptr;
-  const int32_t at = indexOfName(name);
-  object* found = at >= 0 ? slots()[at] : nullptr;
+  object* found = objectNamed(name);
   if (found != nullptr && wantedType != 0) {
     int32_t type = found->typeCode();
     if (const objectAlias* alias = asAlias(found)) {
@@ -219,6 +283,7 @@ bool objectList::insert(object* o, bool skipCheck) {
   object** s = slots();
   std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
   s[position] = o;
+  indexElement(o);
   if (o->isListed() && isActivePageList()) touchActivePage();
   return true;
 }
@@ -232,6 +297,7 @@ bool objectList::insertAt(object* o, int32_t position, bool skipCheck) {
   object** s = slots();
   std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
   s[position] = o;
+  indexElement(o);
   if (o->isListed() && isActivePageList()) touchActivePage();
   return true;
 }
@@ -306,6 +372,7 @@ int32_t objectList::removeAll(const AddressPlaces& going) {
   const int32_t removed = count_ - kept;
   for (int32_t i = kept; i < count_; ++i) s[i] = nullptr;
   count_ = kept;
+  if (nameIndex_ != nullptr && removed > 0) (void)nameIndex_->removeAll(going);
   if (listedLeft && isActivePageList()) touchActivePage();
   return removed;
 }
@@ -340,6 +407,20 @@ bool objectList::moveToItsName(int32_t at) {
 
 bool objectList::mergeNamed(std::vector<object*> more) {
   if (more.empty()) return true;
+  if (!isSorted()) {
+    const int32_t first = count_;
+    const int32_t n = count_ + static_cast<int32_t>(more.size());
+    truncate(n);
+    if (count_ != n) {
+      truncate(first);
+      return false;
+    }
+    std::copy(more.begin(), more.end(), slots() + first);
+    if (nameIndex_ != nullptr && !nameIndex_->mergeNamed(more)) nameIndex_.reset();
+    if (isActivePageList() && std::any_of(more.begin(), more.end(), [](const object* o) { return o->isListed(); }))
+      touchActivePage();
+    return true;
+  }
   const auto before = [](const object* a, const object* b) { return compareNamesForSort(a->name(), b->name()) < 0; };
   // Renamed or copied by a pattern, they mostly come in order already.
   if (!std::is_sorted(more.begin(), more.end(), before)) std::sort(more.begin(), more.end(), before);
@@ -376,7 +457,9 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
     return page->changeObjectName(*named, nullptr, true, nullptr);
   }
   const bool listed = o->isListed();
-  List<object*>::removeAt(indexOf(o, false));  // taken out without being freed
+  const int32_t at = indexOf(o, false);
+  if (nameIndex_ != nullptr) (void)nameIndex_->remove(o, false);
+  List<object*>::removeAt(at);  // taken out without being freed
   slots()[count_] = nullptr;
   if (listed && isActivePageList()) touchActivePage();
   if (named != nullptr)
@@ -389,9 +472,7 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
 void objectList::destroyAllClosingWindows() {
   std::vector<object*> doomed(slots(), slots() + count_);
   clearSlots();
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    object* o = *it;
-    if (o == nullptr) continue;
+  const auto destroy = [](object* o) {
     if (o->isNamedObject()) {
       auto* named = static_cast<nobject*>(o);
       interpreterHooks().forgetObject(*named);
@@ -399,10 +480,25 @@ void objectList::destroyAllClosingWindows() {
       // Out of this list, the only one that held it: no page is searched
       // for it, a walk of all the page's objects for each one.
       nobject::deleteUnlisted(named);
-      continue;
+      return;
     }
     delete o;
+  };
+  // An element another one holds (a group's member) waits until its holders
+  // have gone and let go of it: deleted first, it would leave them a freed
+  // object to release. What is still held when no more can go goes last.
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+      object* o = *it;
+      if (o == nullptr || (o->isNamedObject() && static_cast<nobject*>(o)->holdCount() > 0)) continue;
+      *it = nullptr;
+      destroy(o);
+      progress = true;
+    }
   }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    if (*it != nullptr) destroy(*it);
 }
 
 void objectList::compact() {
@@ -418,7 +514,9 @@ void objectList::compact() {
 void objectList::retainCommon(const objectList& other) {
   object** s = slots();
   for (int32_t i = 0; i < count_; ++i) {
-    if (!other.contains(s[i])) s[i] = nullptr;
+    if (other.contains(s[i])) continue;
+    if (nameIndex_ != nullptr && s[i] != nullptr) (void)nameIndex_->remove(s[i], false);
+    s[i] = nullptr;
   }
   compact();
 }

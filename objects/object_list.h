@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -35,12 +36,21 @@ class objectList : public PtrList<object> {
   explicit objectList(int32_t capacity = 0, bool sortedByName = false);
 
   bool isSorted() const { return sorted_ != 0; }
+  // An unsorted list that keeps a name index beside its elements: a list of
+  // the same elements sorted by name, which finds a name or an element by
+  // binary search while the list itself keeps the order of insertion. Two
+  // elements of one name give the index up, and searches pass over the
+  // list again. Lists of very many objects that must keep their order (a
+  // LOCAL subroutine's objects) ask for it.
+  void keepNameIndex();
+  // Whether names are found by binary search: sorted, or with a name index.
+  bool findsNamesFast() const { return isSorted() || nameIndex_ != nullptr; }
 
   // Searches.
   // The position of the object (by pointer); -1 when absent, error 6 with
   // "Object" when asked to report.
   int32_t indexOf(const object* o, bool report) const;
-  bool contains(const object* o) const { return indexOf(o, false) >= 0; }
+  bool contains(const object* o) const;
   // The object of that name (of the wanted type, 0 for any; an alias counts
   // as its target's type). Null when none, error 6 with the name when asked.
   object* findByName(const char* name, int32_t wantedType, bool report) const;
@@ -84,8 +94,8 @@ class objectList : public PtrList<object> {
   // element has that name.
   bool moveToItsName(int32_t at);
   // A sorted list takes in objects that no element shares a name with (nor
-  // one another), in one merge. False, with the list unchanged, when the
-  // room cannot be had.
+  // one another), in one merge; an unsorted one appends them in the order
+  // given. False, with the list unchanged, when the room cannot be had.
   bool mergeNamed(std::vector<object*> more);
   // Takes the object out and deletes it (a named object through the
   // interpreter); the fixed built-in objects of an open page refuse (error 11).
@@ -95,6 +105,11 @@ class objectList : public PtrList<object> {
   void destroyAllClosingWindows();
   // Removes null slots, keeping the order.
   void compact();
+  // The list's own versions of the slot operations, which keep a name index
+  // in step.
+  void removeAt(int32_t index) override;
+  void truncate(int32_t n);
+  void clearSlots();
   // Keeps only the elements that `other` holds too, in their order.
   void retainCommon(const objectList& other);
 
@@ -140,7 +155,13 @@ class objectList : public PtrList<object> {
   int32_t searchSorted(const char* name) const;
   bool isActivePageList() const;
   void touchActivePage() const;
+  // The element of that name (the first in the list's order), without its
+  // position when the name index finds it; null when none.
+  object* objectNamed(const char* name) const;
+  // The name index takes in an element just inserted, or is given up.
+  void indexElement(object* o);
   int32_t sorted_;
+  std::unique_ptr<objectList> nameIndex_;
 };
 
 // Frequency codes as the list texts and older files name them.

@@ -945,6 +945,18 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
 
 namespace {
 const NamedTogether* namingTogether = nullptr;
+
+// An unsorted list (a LOCAL subroutine's objects) takes any element it is
+// given: an object named into it is refused a name another element has, with
+// error 8, as a sorted list refuses it. A COPY onto that name then finds the
+// object to write over.
+bool isFreeInUnsortedList(const objectList& list, const nobject& named, const vstring& name) {
+  if (list.isSorted()) return true;
+  const object* other = list.findByName(name.text(), 0, false);
+  if (other == nullptr || other == &named) return true;
+  threadErrorSetWithTexts(errorcode::kAlreadyExists, name, vstring());
+  return false;
+}
 }  // namespace
 
 NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
@@ -994,6 +1006,7 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return true;
   }
   objectList* from = object.hasName() ? listHolding(&object) : nullptr;
+  if (!isFreeInUnsortedList(from != nullptr ? *from : namingList(), object, name)) return false;
   vstring oldName;
   if (from != nullptr && from->isSorted() && object.dependantCount() == 0) {
     // Nothing refers to the old name: the object moves within its list to
@@ -1066,6 +1079,11 @@ bool workfile::removeAndDelete(nobject& object) {
 int32_t workfile::objectTypeCode(const vstring& name) const {
   const nobject* o = findObject(name, 0, false);
   return o == nullptr ? 0 : o->typeCode();
+}
+
+bool workfile::isNameTakenInScope(const vstring& name) const {
+  if (&namingList() == content_.objects) return isNameTaken(name);
+  return findAnyObject(name, 0, false) != nullptr;
 }
 
 bool workfile::isNameTaken(const vstring& name) const {

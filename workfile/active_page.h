@@ -143,6 +143,9 @@ class workfile : public Page {
   // The subroutine's local objects are the override list.
   objectList* localObjects() const override { return overrideList(); }
   void setLocalObjects(objectList* list) { setOverrideList(list); }
+  // The list lookups and new names work on: a LOCAL subroutine's objects
+  // while one runs (unless the global scope is asked for), else the page's.
+  objectList& namingList() const;
   // Alias objects of the running subroutine's arguments; the page owns them.
   objectList& aliases() override { return *content_.aliases; }
   // Placeholders of objects that others refer to before they exist, sorted by
@@ -426,6 +429,10 @@ class workfile : public Page {
   void setVectorElement(const vstring& name, int32_t index, double value) override;
   vstring& groupMemberText(const vstring& name) const override;
   bool isNameTaken(const vstring& name) const override;
+  // isNameTaken for an object named now, in the list names go to: while a
+  // LOCAL subroutine's objects are that list only the names its lookups
+  // find count, the page's own objects being out of its sight.
+  bool isNameTakenInScope(const vstring& name) const;
   const FrequencyCalendar* pageCalendar() const override;
   SampleObservations* currentSampleObservations() const override;
 
@@ -446,8 +453,6 @@ class workfile : public Page {
   [[nodiscard]] bool placeUnderName(nobject& object, const vstring& name, bool listed);
   [[nodiscard]] bool removeAndDelete(nobject& object);
   void releaseDependencies();
-  // The list lookups and new names work on.
-  objectList& namingList() const;
 
   PageContent content_;
   vsample ownRange_;

@@ -1787,6 +1787,36 @@ void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// Rounds of a clocked program of rows, written by `program` for 10^4 and for
+// 5 x 10^4 objects: each round runs both, and the counters give each row's
+// time by object at either size and the second over the first. A run that
+// fails or finds a wrong result fails the benchmark with `failure`.
+template <size_t N>
+void countRowsAtTwoSizes(benchmark::State& state, const char* const (&rows)[N], const char* clockName,
+                         std::filesystem::path (*program)(int, const std::filesystem::path&), const char* failure) {
+  const std::filesystem::path clock = scratchFolder() / clockName;
+  const std::pair<std::filesystem::path, int> programs[2] = {{program(10000, clock), 10000},
+                                                             {program(50000, clock), 50000}};
+  std::vector<double> perObject[2][N];
+  for (auto _ : state) {
+    double total = 0;
+    for (size_t size = 0; size < 2; ++size) {
+      const auto& [text, n] = programs[size];
+      const std::vector<double> times = clockedRun(text, clock, N);
+      if (times.empty()) {
+        state.SkipWithError(failure);
+        return;
+      }
+      for (size_t row = 0; row < N; ++row) {
+        perObject[size][row].push_back(1e6 * times[row] / n);
+        total += times[row];
+      }
+    }
+    state.SetIterationTime(total);
+  }
+  tamrix::bench::countPerObjectAtTwoSizes(state, rows, perObject);
+}
+
 // The commands an analyst gives over many objects at once, each timed by
 // the program's clock at 10^4 and at 5 x 10^4 series, their time by object
 // printed at both sizes with the second over the first: near 1 for a cost
@@ -1818,7 +1848,6 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "delete_groups_first", "copy_page_after",
                                             "copy_page_formulas", "copy_page_groups", "copy_page_samples",
                                             "rename_valmaps", "copy_valmaps"};
-constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
   const std::string count = std::to_string(n);
@@ -1899,29 +1928,65 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
 }  // namespace
 
 void BM_ManyObjectsAtTwoSizes(benchmark::State& state) {
-  constexpr int kSmall = 10000;
-  constexpr int kLarge = 50000;
-  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_many.txt";
-  const std::filesystem::path small = manyObjectsProgram(kSmall, clock);
-  const std::filesystem::path large = manyObjectsProgram(kLarge, clock);
-  std::vector<double> perObject[2][kManyObjectsRowCount];
-  for (auto _ : state) {
-    double total = 0;
-    int size = 0;
-    for (const auto& [program, n] : {std::pair{small, kSmall}, std::pair{large, kLarge}}) {
-      const std::vector<double> times = clockedRun(program, clock, kManyObjectsRowCount);
-      if (times.empty()) {
-        state.SkipWithError("the program of many objects failed or found a wrong result");
-        return;
-      }
-      for (size_t row = 0; row < kManyObjectsRowCount; ++row) {
-        perObject[size][row].push_back(1e6 * times[row] / n);
-        total += times[row];
-      }
-      ++size;
-    }
-    state.SetIterationTime(total);
-  }
-  tamrix::bench::countPerObjectAtTwoSizes(state, kManyObjectsRows, perObject);
+  countRowsAtTwoSizes(state, kManyObjectsRows, "tamrix_bench_many.txt", manyObjectsProgram,
+                      "the program of many objects failed or found a wrong result");
 }
 BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same commands inside a LOCAL subroutine, over its own objects, each
+// timed by the program's clock at 10^4 and at 5 x 10^4 series, their time
+// by object printed at both sizes with the second over the first (near 1
+// for a cost that grows with the count, near 5 for one that grows with its
+// square). The rows: n series made in a loop, a group made by a pattern,
+// RENAME, COPY and DELETE of a pattern, and the subroutine's return, which
+// frees what it made. The page holds series of the same names, which the
+// subroutine must not see or change. The subroutine checks each step's
+// result (member counts, the first and last member by listing order, sums,
+// the objects left: W*, G, and the names C, RESID and T that reach the
+// page's objects) and fails when one is wrong, which fails the benchmark.
+namespace {
+
+constexpr const char* kLocalObjectsRows[] = {"make", "group_make", "rename", "copy", "delete", "return"};
+
+std::filesystem::path localObjectsProgram(int n, const std::filesystem::path& clock) {
+  const std::string count = std::to_string(n);
+  // Made in the loop's order, which their listing keeps: X1 comes first
+  // and the last made last.
+  const std::string text =
+      "wfcreate(wf=locals) u 10\nfor !i = 1 to 100\n  series x!i = -1\n  series w!i = -2\nnext\n"
+      "vector(6) times = 0\n"
+      "subroutine want(string %what, scalar got, scalar wanted)\n  if got <> wanted then\n"
+      "    %message = %what + \" is \" + @str(got) + \", not \" + @str(wanted)\n    seterr %message\n"
+      "  endif\nendsub\n"
+      "subroutine local work(vector t)\n"
+      "  tic\n  for !i = 1 to " + count + "\n    series x!i = !i\n  next\n  t(1) = @toc\n"
+      "  call want(\"sum of X" + count + "\", @sum(x" + count + "), 10 * " + count + ")\n"
+      "  tic\n  group g x*\n  t(2) = @toc\n  call want(\"members of G\", g.@count, " + count + ")\n"
+      "  call want(\"G's first\", @sum(g(1)), 10)\n"
+      "  call want(\"G's last\", @sum(g(" + count + ")), 10 * " + count + ")\n"
+      "  tic\n  rename x* w*\n  t(3) = @toc\n  call want(\"X1 after RENAME\", @isobject(\"x1\"), 0)\n"
+      "  call want(\"W" + count + " after RENAME\", @sum(w" + count + "), 10 * " + count + ")\n"
+      "  call want(\"members of G waiting\", g.@count, " + count + ")\n"
+      "  tic\n  copy w* v*\n  t(4) = @toc\n"
+      "  call want(\"V" + count + " after COPY\", @sum(v" + count + "), 10 * " + count + ")\n"
+      "  call want(\"series named V\", @wcount(@wlookup(\"v*\")), " + count + ")\n"
+      "  tic\n  delete v*\n  t(5) = @toc\n"
+      "  call want(\"V1 after DELETE\", @isobject(\"v1\") + @isobject(\"v" + count + "\"), 0)\n"
+      "  call want(\"objects left\", @wcount(@wlookup(\"*\")), " + count + " + 4)\n"
+      "  tic\nendsub\n"
+      "call work(times)\n!t6 = @toc\n"
+      "call want(\"W" + count + " after the return\", @isobject(\"w" + count + "\"), 0)\n"
+      "call want(\"the page's objects after the return\", @wcount(@wlookup(\"*\")), 200 + 1)\n"
+      "call want(\"the page's X100\", @sum(x100) + @sum(w100), -30)\n"
+      "!t1 = times(1)\n!t2 = times(2)\n!t3 = times(3)\n!t4 = times(4)\n!t5 = times(5)\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 > " + clock.string() + "\n";
+  return writeScratch(("tamrix_bench_local_" + count + ".prg").c_str(), text);
+}
+
+}  // namespace
+
+void BM_LocalObjectsAtTwoSizes(benchmark::State& state) {
+  countRowsAtTwoSizes(state, kLocalObjectsRows, "tamrix_bench_local.txt", localObjectsProgram,
+                      "the program of a LOCAL subroutine's objects failed or found a wrong result");
+}
+BENCHMARK(BM_LocalObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -309,7 +309,7 @@ bool copyMayTakeName(workfile& page, vstring& target, std::unordered_set<std::st
   target.upperCaseAll();
   if (target.isEmpty() || isValidObjectName(target, true) != 0 || !taken.emplace(target.view()).second)
     return false;
-  return !page.isNameTaken(target) && page.findPlaceholder(target) == nullptr && !threadErrorPending();
+  return !page.isNameTakenInScope(target) && page.findPlaceholder(target) == nullptr && !threadErrorPending();
 }
 
 // Whether a COPY of a pattern within the page may name its copies
@@ -320,7 +320,7 @@ bool copyMayTakeName(workfile& page, vstring& target, std::unordered_set<std::st
 // leaves no error.
 bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list, const vstring& sourcePattern,
                               const vstring& destinationPattern) {
-  if (list.size() < 2 || page.localObjects() != nullptr || !page.objects().isSorted()) return false;
+  if (list.size() < 2 || !page.namingList().findsNamesFast()) return false;
   ThreadErrorScope aside;
   std::unordered_set<std::string> sourceNames;
   for (const nobject* o : list) sourceNames.emplace(o->name());
@@ -424,7 +424,7 @@ void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const
   const ValMapRelinkScope relinkOnce;
   std::optional<NamedTogether> together;
   if (wildcards && page != nullptr && copiesMayBeNamedTogether(*page, list, sourcePattern, destinationPattern))
-    together.emplace(page->objects(), std::span<nobject* const>());
+    together.emplace(page->namingList(), std::span<nobject* const>());
   for (nobject* o : list) {
     if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
     vstring target(destinationPattern);

@@ -237,11 +237,11 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
     }
     if (oldName.view() == target.view()) continue;
     if (asks && o->holdCount() > (o->window() != nullptr ? 1 : 0)) return false;
-    if (!o->isListed() || o->isWorkfileOwnObject() || page.listHolding(o) != &page.objects() ||
-        !page.objects().isSorted())
+    if (!o->isListed() || o->isWorkfileOwnObject() || page.listHolding(o) != &page.namingList() ||
+        !page.namingList().findsNamesFast())
       return false;
     // An old name is still taken while the plan is made.
-    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr) return false;
+    if (page.isNameTakenInScope(target) || page.findPlaceholder(target) != nullptr) return false;
     if (!page.mayChangeName(*o, target) || threadErrorPending()) return false;
     if (const dependencySpec* spec = o->dependencySpecification()) {
       for (int32_t d = 0; d < spec->dependants().count(); ++d)
@@ -418,7 +418,7 @@ void renameObjectsInPage(CommandProcessor& p) {
     std::vector<nobject*> going;
     for (const auto& [o, target] : plan.renamed) going.push_back(o);
     dependencyHooks().dropDependentsOfAll(going);
-    NamedTogether together(page->objects(), going);
+    NamedTogether together(page->namingList(), going);
     for (const auto& [o, target] : plan.renamed) {
       if (threadErrorPending()) break;
       (void)page->renameObject(*o, target, true);

@@ -339,6 +339,8 @@ void ProgramRunContext::installLocalObjects(CallFrame& frame, RoutineEntry& entr
   // the page searches in place of its objects until the call returns.
   frame.localObjects = entry.spareLocalObjects != nullptr ? std::move(entry.spareLocalObjects)
                                                           : std::make_unique<objectList>();
+  // They keep the order they were made in, and a routine may make very many.
+  frame.localObjects->keepNameIndex();
   frame.savedLocalList = frame.pageAtCall->localObjects();
   // The page's coefficients and residuals stay within reach. Their names
   // are made once, to process exit.

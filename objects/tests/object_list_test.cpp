@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "objects/address_places.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/object_alias.h"
 #include "objects/object_list.h"
@@ -112,6 +116,132 @@ TEST(UnsortedLists, InsertAtPositions) {
   EXPECT_FALSE(list.remove(objects[0].get(), true));
   EXPECT_THAT(0, HasPendingError(6));
   EXPECT_EQ(str(threadErrorRecord().subject), "Object");
+}
+
+// The same steps on a list with a name index and on one without: the order,
+// every name's search and every element's membership agree after each step.
+// With `sharedNames` two objects may bear one name, which gives the index up.
+void runIndexedAgainstPlain(bool sharedNames, unsigned seed) {
+  std::vector<std::pair<std::string, int32_t>> specs;
+  for (int i = 0; i < 60; ++i) specs.emplace_back("N" + std::to_string(sharedNames ? i % 45 : i), 44);
+  std::vector<std::unique_ptr<TestObject>> objects;
+  for (const auto& [name, type] : specs) {
+    objects.push_back(std::make_unique<TestObject>(type));
+    vstring n(name.c_str());
+    (void)objects.back()->setName(n, false);
+  }
+  objectList indexed;
+  indexed.keepNameIndex();
+  objectList plain;
+  std::mt19937 draw(seed);
+  const auto pick = [&] { return objects[draw() % objects.size()].get(); };
+  const auto absentFrom = [](const objectList& list, std::vector<object*> candidates) {
+    std::vector<object*> out;
+    for (object* o : candidates)
+      if (!list.contains(o) && list.findByName(o->name(), 0, false) == nullptr &&
+          std::none_of(out.begin(), out.end(), [&](object* x) { return std::strcmp(x->name(), o->name()) == 0; }))
+        out.push_back(o);
+    return out;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const int kind = static_cast<int>(draw() % 9);
+    SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
+    switch (kind) {
+      case 0:
+      case 1: {
+        object* o = pick();
+        EXPECT_EQ(indexed.insert(o), plain.insert(o));
+        break;
+      }
+      case 2: {
+        object* o = pick();
+        const int32_t at = plain.count() == 0 ? 0 : static_cast<int32_t>(draw() % static_cast<unsigned>(plain.count()));
+        // Unchecked, an element may go in twice: one name twice again.
+        EXPECT_EQ(indexed.insertAt(o, at, sharedNames), plain.insertAt(o, at, sharedNames));
+        break;
+      }
+      case 3: {
+        object* o = pick();
+        EXPECT_EQ(indexed.remove(o, false), plain.remove(o, false));
+        break;
+      }
+      case 4: {
+        const std::string name = pick()->name();
+        EXPECT_EQ(indexed.removeByName(name.c_str(), 0, false), plain.removeByName(name.c_str(), 0, false));
+        break;
+      }
+      case 5: {
+        std::vector<object*> going;
+        for (int k = 0; k < 6; ++k) going.push_back(pick());
+        const AddressPlaces out{std::span<object* const>(going)};
+        EXPECT_EQ(indexed.removeAll(out), plain.removeAll(out));
+        break;
+      }
+      case 6: {
+        const int32_t n = plain.count() / 2 + 1;
+        if (n < plain.count()) {
+          indexed.truncate(n);
+          plain.truncate(n);
+        }
+        break;
+      }
+      case 7: {
+        objectList keep;
+        for (int k = 0; k < 30; ++k) keep.insert(pick());
+        indexed.retainCommon(keep);
+        plain.retainCommon(keep);
+        break;
+      }
+      default: {
+        std::vector<object*> more;
+        for (int k = 0; k < 4; ++k) more.push_back(pick());
+        more = absentFrom(plain, more);
+        EXPECT_TRUE(indexed.mergeNamed(more));
+        EXPECT_TRUE(plain.mergeNamed(more));
+        break;
+      }
+    }
+    ASSERT_EQ(namesOf(indexed), namesOf(plain));
+    for (int32_t i = 0; i < indexed.count(); ++i) ASSERT_EQ(indexed.at(i), plain.at(i));
+    for (const auto& o : objects) {
+      ASSERT_EQ(indexed.findByName(o->name(), 0, false), plain.findByName(o->name(), 0, false)) << o->name();
+      ASSERT_EQ(indexed.indexOfName(o->name()), plain.indexOfName(o->name())) << o->name();
+      ASSERT_EQ(indexed.contains(o.get()), plain.contains(o.get())) << o->name();
+      ASSERT_EQ(indexed.indexOf(o.get(), false), plain.indexOf(o.get(), false)) << o->name();
+    }
+  }
+  EXPECT_EQ(indexed.findsNamesFast(), !sharedNames) << "two objects of one name give the index up";
+  indexed.clearSlots();
+  EXPECT_EQ(indexed.findByName(objects[0]->name(), 0, false), nullptr);
+}
+
+TEST(UnsortedLists, ANameIndexFindsWhatAPassOverTheListFinds) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    runIndexedAgainstPlain(false, seed);
+    runIndexedAgainstPlain(true, seed);
+  }
+}
+
+TEST(UnsortedLists, ANameIndexKeepsTheOrderOfInsertion) {
+  auto objects = namedObjects({{"X2", 44}, {"X10", 44}, {"X1", 44}, {"W", 44}, {"A", 44}});
+  objectList list;
+  list.insert(objects[0].get());
+  list.keepNameIndex();
+  for (size_t i = 1; i < 4; ++i) list.insert(objects[i].get());
+  EXPECT_TRUE(list.findsNamesFast());
+  EXPECT_EQ(namesOf(list), "X2 X10 X1 W ");
+  EXPECT_EQ(list.findByName("X2", 0, false), objects[0].get()) << "an element listed before the index was asked for";
+  EXPECT_EQ(list.indexOfName("X1"), 2);
+  EXPECT_EQ(list.findByName("X3", 0, true), nullptr);
+  EXPECT_THAT(0, HasPendingError(6));
+  threadErrorClear();
+  EXPECT_TRUE(list.mergeNamed({objects[4].get()}));
+  EXPECT_EQ(namesOf(list), "X2 X10 X1 W A ") << "appended, not merged by name";
+  EXPECT_EQ(list.findByName("A", 0, false), objects[4].get());
+  list.truncate(4);
+  EXPECT_EQ(list.findByName("A", 0, false), nullptr);
+  EXPECT_FALSE(list.contains(objects[4].get()));
 }
 
 TEST(FindByName, TypesWidenForTheMatrixFamilyAndPools) {
