@@ -18,7 +18,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "dbengine/store/rollback_journal.h"
 
@@ -160,8 +162,14 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
   bool dirty_ = false;
   // A word of the allocator's own is being written (write_word).
   bool writingWord_ = false;
-  // The kept words, by file position.
-  std::map<int64_t, uint32_t> words_;
+  // The kept words (file position, word), by the 4096-byte page of the
+  // file their first byte lies in: a lookup costs the same however many a
+  // long change has kept, and a write forgets those of the pages it spans.
+  using kept_words = std::vector<std::pair<int64_t, uint32_t>>;
+  static constexpr int64_t kWordPageBytes = 4096;
+  kept_words* keptPage(int64_t position);
+  void forgetAllWords();
+  std::unordered_map<int64_t, kept_words> words_;
 };
 
 }  // namespace tamrix

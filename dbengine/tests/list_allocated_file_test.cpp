@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
@@ -273,6 +274,72 @@ TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
   }
   fs::resize_file(path, fs::file_size(path) + 1);
   EXPECT_EQ(codeOf([&] { TestFile file(path, kOpenExisting, 64); }), kErrorLengthInconsistent);
+}
+
+// A file that holds its own bytes keeps the words its allocator read: a
+// write over any byte of a kept word (within a page, or one that straddles
+// two) makes the next read of it find the bytes written, and a write beside
+// it leaves it. The case writes n bytes from `from` bytes before the word.
+TEST_F(ListAllocatedFile, AWriteOverAKeptWordIsReadBack) {
+  struct Case {
+    int64_t before;
+    int32_t n;
+    bool changes;
+  };
+  const Case cases[] = {{3, 3, false}, {3, 4, true}, {1, 2, true},    {0, 1, true},
+                        {-3, 1, true}, {-4, 1, false}, {5000, 9000, true}, {2, 40, true}};
+  for (const int64_t word : {int64_t{8192 - 20 - 2}, int64_t{8192 - 20 + 100}}) {
+    for (const Case& c : cases) {
+      const std::string what = "word at " + std::to_string(word) + ", " + std::to_string(c.before) + " before, " +
+                               std::to_string(c.n) + " bytes";
+      fs::remove(path);
+      TestFile file(path, kCreateNew);
+      file.hold_own_bytes(true);
+      file.allocate_block(20000);
+      file.write_word(word, 0x11223344u);
+      ASSERT_EQ(file.read_word(word), 0x11223344u) << what;
+      std::string bytes(static_cast<size_t>(c.n), '\x5A');
+      file.seek(file.file_position(word - c.before));
+      file.write(bytes.data(), c.n);
+      uint32_t stored = 0;
+      file.seek(file.file_position(word));
+      file.read_block(&stored, 4);
+      EXPECT_EQ(stored != 0x11223344u, c.changes) << what;
+      EXPECT_EQ(file.read_word(word), stored) << what;
+      file.hold_own_bytes(false);
+    }
+  }
+}
+
+// The same random work as a file that holds its own bytes, whose allocator
+// then reads and writes its kept words: every step leaves a consistent
+// file, and reopened, the file on disk is consistent and holds every block.
+TEST_F(ListAllocatedFile, RandomWorkHoldingItsOwnBytesReachesTheDisk) {
+  std::mt19937 random(11);
+  std::map<int64_t, std::string> kept;
+  {
+    TestFile file(path, kCreateNew, 64);
+    file.hold_own_bytes(true);
+    std::vector<int64_t> live;
+    for (int step = 0; step < 400; ++step) {
+      if (live.empty() || random() % 3 != 0) {
+        live.push_back(file.put(1 + random() % 6000, std::to_string(step)));
+      } else {
+        const size_t i = random() % live.size();
+        file.drop(live[i]);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      ASSERT_TRUE(file.check_allocation()) << "step " << step;
+    }
+    EXPECT_TRUE(file.blocksIntact());
+    kept = file.blocks;
+    file.write_header();
+    file.hold_own_bytes(false);
+  }
+  TestFile reopened(path, kOpenExisting, 64);
+  EXPECT_TRUE(reopened.check_allocation());
+  reopened.blocks = kept;
+  EXPECT_TRUE(reopened.blocksIntact());
 }
 
 TEST_F(ListAllocatedFile, TheUnitIsFoundFromTheLength) {
