@@ -78,6 +78,10 @@ int64_t list_allocator_64::findFreeBlock(int64_t size) {
     head_ = readLink(head_ + 4);
     if (head_ == start) break;
   }
+  // None fits: the head stays where the search began, so that the blocks
+  // freed next are linked in beside the last ones, not among blocks the
+  // probes passed far off in the file.
+  head_ = start;
   return -1;
 }
 

@@ -90,8 +90,9 @@ class list_allocator_64 {
   void writeTags(int64_t p, int32_t tag);
   int64_t readLink(int64_t p);
   void writeLink(int64_t p, int64_t target);
-  // A free block of at least `size` bytes, next-fit from the head; -1 when
-  // none of the probed blocks fits.
+  // A free block of at least `size` bytes, next-fit from the head (which
+  // is left at the block found); -1, the head unmoved, when none of the
+  // probed blocks fits.
   int64_t findFreeBlock(int64_t size);
   void linkFreeBlock(int64_t p);
   void unlinkFreeBlock(int64_t p);

@@ -276,6 +276,44 @@ TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
   EXPECT_EQ(codeOf([&] { TestFile file(path, kOpenExisting, 64); }), kErrorLengthInconsistent);
 }
 
+// A search passes at most 30 free blocks. One that finds none leaves the
+// head where it began, so that the next block freed is linked in beside it.
+TEST_F(ListAllocatedFile, AFailedSearchLeavesTheHeadWhereItBegan) {
+  TestFile file(path, kCreateNew);
+  std::vector<int64_t> small;
+  for (int i = 0; i < 40; ++i) {
+    small.push_back(file.put(24, "s"));
+    file.put(8, "guard");
+  }
+  const int64_t large = file.put(200, "l");
+  file.put(8, "guard");
+  file.drop(large);
+  for (const int64_t data : small) file.drop(data);
+  ASSERT_EQ(file.free_count(), 41);
+  const int64_t head = file.free_head();
+  ASSERT_EQ(head, small.back() - 4);
+
+  // Past the 30 probes lies the large block: the search fails, the area grows.
+  const int64_t end = file.area_end();
+  const int64_t grown = file.allocate_block(150) - file.file_position(0);
+  EXPECT_EQ(grown, end + 4);
+  EXPECT_EQ(file.free_head(), head);
+  EXPECT_EQ(file.free_count(), 41);
+
+  // A block the small ones hold is found at the head; taken whole, it
+  // leaves the list, the head passing to the block after it.
+  const auto after = static_cast<int64_t>(file.read_word(head + 4));
+  const int64_t taken = file.allocate_block(8) - file.file_position(0);
+  EXPECT_EQ(taken, head + 4);
+  EXPECT_EQ(file.free_head(), after);
+  EXPECT_EQ(file.free_count(), 40);
+  EXPECT_TRUE(file.check_allocation());
+  file.drop(grown);
+  file.drop(taken);
+  EXPECT_EQ(file.free_head(), taken - 4);
+  EXPECT_TRUE(file.check_allocation());
+}
+
 // A file that holds its own bytes keeps the words its allocator read: a
 // write over any byte of a kept word (within a page, or one that straddles
 // two) makes the next read of it find the bytes written, and a write beside
