@@ -248,21 +248,29 @@ TEST_F(ListAllocatedFile, AFreedBlockHoldsTheFillAndOnlyTheWordsOfItsRelease) {
   }
 }
 
+// Random work on the file: 'steps' steps, each (two in three) a block of 1
+// to `largest` bytes put or a live one dropped. The first step after which
+// the file is not consistent, or -1.
+int randomWork(TestFile& file, uint32_t seed, int steps, uint32_t largest) {
+  std::mt19937 random(seed);
+  std::vector<int64_t> live;
+  for (int step = 0; step < steps; ++step) {
+    if (live.empty() || random() % 3 != 0) {
+      live.push_back(file.put(1 + random() % largest, std::to_string(step)));
+    } else {
+      const size_t i = random() % live.size();
+      file.drop(live[i]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!file.check_allocation()) return step;
+  }
+  return -1;
+}
+
 TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
-  std::mt19937 random(7);
   {
     TestFile file(path, kCreateNew, 64);
-    std::vector<int64_t> live;
-    for (int step = 0; step < 300; ++step) {
-      if (live.empty() || random() % 3 != 0) {
-        live.push_back(file.put(1 + random() % 300, std::to_string(step)));
-      } else {
-        const size_t i = random() % live.size();
-        file.drop(live[i]);
-        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      ASSERT_TRUE(file.check_allocation()) << "step " << step;
-    }
+    ASSERT_EQ(randomWork(file, 7, 300, 300), -1);
     EXPECT_TRUE(file.blocksIntact());
     int32_t walked = 0;
     for (int64_t p = file.first_block_position(); p >= 0; p = file.next_block_position(p)) ++walked;
@@ -353,22 +361,11 @@ TEST_F(ListAllocatedFile, AWriteOverAKeptWordIsReadBack) {
 // then reads and writes its kept words: every step leaves a consistent
 // file, and reopened, the file on disk is consistent and holds every block.
 TEST_F(ListAllocatedFile, RandomWorkHoldingItsOwnBytesReachesTheDisk) {
-  std::mt19937 random(11);
   std::map<int64_t, std::string> kept;
   {
     TestFile file(path, kCreateNew, 64);
     file.hold_own_bytes(true);
-    std::vector<int64_t> live;
-    for (int step = 0; step < 400; ++step) {
-      if (live.empty() || random() % 3 != 0) {
-        live.push_back(file.put(1 + random() % 6000, std::to_string(step)));
-      } else {
-        const size_t i = random() % live.size();
-        file.drop(live[i]);
-        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      ASSERT_TRUE(file.check_allocation()) << "step " << step;
-    }
+    ASSERT_EQ(randomWork(file, 11, 400, 6000), -1);
     EXPECT_TRUE(file.blocksIntact());
     kept = file.blocks;
     file.write_header();
