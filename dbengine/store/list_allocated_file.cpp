@@ -78,6 +78,10 @@ int64_t list_allocator_64::findFreeBlock(int64_t size) {
     head_ = readLink(head_ + 4);
     if (head_ == start) break;
   }
+  // None fits: the head stays where the search began, so that the blocks
+  // freed next are linked in beside the last ones, not among blocks the
+  // probes passed far off in the file.
+  head_ = start;
   return -1;
 }
 
@@ -331,7 +335,7 @@ list_allocated_file::~list_allocated_file() {
 }
 
 void list_allocated_file::createHeader() {
-  words_.clear();
+  forgetAllWords();
   reset_allocator();
   grow_to(base_);
   seek(base_);
@@ -343,7 +347,7 @@ void list_allocated_file::createHeader() {
 
 void list_allocated_file::readHeader() {
   // The bytes may have been put back beneath the file.
-  words_.clear();
+  forgetAllWords();
   reset_allocator();
   const int64_t length = file_length();
   const int64_t area = length - base_ - kHeaderBytes;
@@ -373,23 +377,43 @@ void list_allocated_file::readHeader() {
 
 void list_allocated_file::structure_damaged() { throw file_verify_failed(file_name()); }
 
+list_allocated_file::kept_words* list_allocated_file::keptPage(int64_t position) {
+  const auto page = words_.find(position / kWordPageBytes);
+  return page == words_.end() ? nullptr : &page->second;
+}
+
+void list_allocated_file::forgetAllWords() {
+  if (!words_.empty()) words_.clear();
+}
+
 uint32_t list_allocated_file::read_word(int64_t position) {
   const int64_t at = file_position(position);
   if (!holds_own_bytes()) {
-    words_.clear();
+    forgetAllWords();
     seek(at);
     return read_ulong();
   }
-  if (const auto kept = words_.find(at); kept != words_.end()) return kept->second;
+  kept_words& page = words_[at / kWordPageBytes];
+  for (const auto& [kept, word] : page) {
+    if (kept == at) return word;
+  }
   seek(at);
   const uint32_t word = read_ulong();
-  words_.emplace(at, word);
+  page.emplace_back(at, word);
   return word;
 }
 
 void list_allocated_file::write_word(int64_t position, uint32_t word) {
   const int64_t at = file_position(position);
   seek(at);
+  kept_words* page = keptPage(at);
+  const auto kept = [&]() -> std::pair<int64_t, uint32_t>* {
+    if (page == nullptr) return nullptr;
+    for (auto& entry : *page) {
+      if (entry.first == at) return &entry;
+    }
+    return nullptr;
+  };
   // The word's own write changes no other kept word: words lie 4 bytes
   // apart at least.
   writingWord_ = true;
@@ -397,19 +421,26 @@ void list_allocated_file::write_word(int64_t position, uint32_t word) {
     write_ulong(word);
   } catch (...) {
     writingWord_ = false;
-    words_.erase(at);
+    if (auto* entry = kept()) {
+      *entry = page->back();
+      page->pop_back();
+    }
     throw;
   }
   writingWord_ = false;
-  if (const auto kept = words_.find(at); kept != words_.end()) kept->second = word;
+  if (auto* entry = kept()) entry->second = word;
   dirty_ = true;
 }
 
 void list_allocated_file::forgetWords(int64_t from, int64_t to) {
   if (words_.empty() || to <= from) return;
-  auto first = words_.lower_bound(from - 3);
-  if (first == words_.end() || first->first >= to) return;
-  words_.erase(first, words_.lower_bound(to));
+  // A word overlaps the bytes when it begins within the 3 bytes before them or in them.
+  const int64_t first = from - 3;
+  for (int64_t page = std::max<int64_t>(first, 0) / kWordPageBytes; page * kWordPageBytes < to; ++page) {
+    kept_words* words = keptPage(page * kWordPageBytes);
+    if (words == nullptr) continue;
+    std::erase_if(*words, [first, to](const auto& entry) { return entry.first >= first && entry.first < to; });
+  }
 }
 
 void list_allocated_file::write(const void* buffer, int32_t n) {
@@ -421,7 +452,8 @@ void list_allocated_file::write(const void* buffer, int32_t n) {
 }
 
 void list_allocated_file::set_length(int64_t length) {
-  words_.erase(words_.lower_bound(length - 3), words_.end());
+  for (auto& [page, words] : words_)
+    std::erase_if(words, [length](const auto& entry) { return entry.first >= length - 3; });
   journaled_file::set_length(length);
 }
 

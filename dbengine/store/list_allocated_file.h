@@ -18,7 +18,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "dbengine/store/rollback_journal.h"
 
@@ -88,8 +90,9 @@ class list_allocator_64 {
   void writeTags(int64_t p, int32_t tag);
   int64_t readLink(int64_t p);
   void writeLink(int64_t p, int64_t target);
-  // A free block of at least `size` bytes, next-fit from the head; -1 when
-  // none of the probed blocks fits.
+  // A free block of at least `size` bytes, next-fit from the head (which
+  // is left at the block found); -1, the head unmoved, when none of the
+  // probed blocks fits.
   int64_t findFreeBlock(int64_t size);
   void linkFreeBlock(int64_t p);
   void unlinkFreeBlock(int64_t p);
@@ -160,8 +163,14 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
   bool dirty_ = false;
   // A word of the allocator's own is being written (write_word).
   bool writingWord_ = false;
-  // The kept words, by file position.
-  std::map<int64_t, uint32_t> words_;
+  // The kept words (file position, word), by the 4096-byte page of the
+  // file their first byte lies in: a lookup costs the same however many a
+  // long change has kept, and a write forgets those of the pages it spans.
+  using kept_words = std::vector<std::pair<int64_t, uint32_t>>;
+  static constexpr int64_t kWordPageBytes = 4096;
+  kept_words* keptPage(int64_t position);
+  void forgetAllWords();
+  std::unordered_map<int64_t, kept_words> words_;
 };
 
 }  // namespace tamrix

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
@@ -247,21 +248,29 @@ TEST_F(ListAllocatedFile, AFreedBlockHoldsTheFillAndOnlyTheWordsOfItsRelease) {
   }
 }
 
+// Random work on the file: 'steps' steps, each (two in three) a block of 1
+// to `largest` bytes put or a live one dropped. The first step after which
+// the file is not consistent, or -1.
+int randomWork(TestFile& file, uint32_t seed, int steps, uint32_t largest) {
+  std::mt19937 random(seed);
+  std::vector<int64_t> live;
+  for (int step = 0; step < steps; ++step) {
+    if (live.empty() || random() % 3 != 0) {
+      live.push_back(file.put(1 + random() % largest, std::to_string(step)));
+    } else {
+      const size_t i = random() % live.size();
+      file.drop(live[i]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!file.check_allocation()) return step;
+  }
+  return -1;
+}
+
 TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
-  std::mt19937 random(7);
   {
     TestFile file(path, kCreateNew, 64);
-    std::vector<int64_t> live;
-    for (int step = 0; step < 300; ++step) {
-      if (live.empty() || random() % 3 != 0) {
-        live.push_back(file.put(1 + random() % 300, std::to_string(step)));
-      } else {
-        const size_t i = random() % live.size();
-        file.drop(live[i]);
-        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      ASSERT_TRUE(file.check_allocation()) << "step " << step;
-    }
+    ASSERT_EQ(randomWork(file, 7, 300, 300), -1);
     EXPECT_TRUE(file.blocksIntact());
     int32_t walked = 0;
     for (int64_t p = file.first_block_position(); p >= 0; p = file.next_block_position(p)) ++walked;
@@ -273,6 +282,99 @@ TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
   }
   fs::resize_file(path, fs::file_size(path) + 1);
   EXPECT_EQ(codeOf([&] { TestFile file(path, kOpenExisting, 64); }), kErrorLengthInconsistent);
+}
+
+// A search passes at most 30 free blocks. One that finds none leaves the
+// head where it began, so that the next block freed is linked in beside it.
+TEST_F(ListAllocatedFile, AFailedSearchLeavesTheHeadWhereItBegan) {
+  TestFile file(path, kCreateNew);
+  std::vector<int64_t> small;
+  for (int i = 0; i < 40; ++i) {
+    small.push_back(file.put(24, "s"));
+    file.put(8, "guard");
+  }
+  const int64_t large = file.put(200, "l");
+  file.put(8, "guard");
+  file.drop(large);
+  for (const int64_t data : small) file.drop(data);
+  ASSERT_EQ(file.free_count(), 41);
+  const int64_t head = file.free_head();
+  ASSERT_EQ(head, small.back() - 4);
+
+  // Past the 30 probes lies the large block: the search fails, the area grows.
+  const int64_t end = file.area_end();
+  const int64_t grown = file.allocate_block(150) - file.file_position(0);
+  EXPECT_EQ(grown, end + 4);
+  EXPECT_EQ(file.free_head(), head);
+  EXPECT_EQ(file.free_count(), 41);
+
+  // A block the small ones hold is found at the head; taken whole, it
+  // leaves the list, the head passing to the block after it.
+  const auto after = static_cast<int64_t>(file.read_word(head + 4));
+  const int64_t taken = file.allocate_block(8) - file.file_position(0);
+  EXPECT_EQ(taken, head + 4);
+  EXPECT_EQ(file.free_head(), after);
+  EXPECT_EQ(file.free_count(), 40);
+  EXPECT_TRUE(file.check_allocation());
+  file.drop(grown);
+  file.drop(taken);
+  EXPECT_EQ(file.free_head(), taken - 4);
+  EXPECT_TRUE(file.check_allocation());
+}
+
+// A file that holds its own bytes keeps the words its allocator read: a
+// write over any byte of a kept word (within a page, or one that straddles
+// two) makes the next read of it find the bytes written, and a write beside
+// it leaves it. The case writes n bytes from `from` bytes before the word.
+TEST_F(ListAllocatedFile, AWriteOverAKeptWordIsReadBack) {
+  struct Case {
+    int64_t before;
+    int32_t n;
+    bool changes;
+  };
+  const Case cases[] = {{3, 3, false}, {3, 4, true}, {1, 2, true},    {0, 1, true},
+                        {-3, 1, true}, {-4, 1, false}, {5000, 9000, true}, {2, 40, true}};
+  for (const int64_t word : {int64_t{8192 - 20 - 2}, int64_t{8192 - 20 + 100}}) {
+    for (const Case& c : cases) {
+      const std::string what = "word at " + std::to_string(word) + ", " + std::to_string(c.before) + " before, " +
+                               std::to_string(c.n) + " bytes";
+      fs::remove(path);
+      TestFile file(path, kCreateNew);
+      file.hold_own_bytes(true);
+      file.allocate_block(20000);
+      file.write_word(word, 0x11223344u);
+      ASSERT_EQ(file.read_word(word), 0x11223344u) << what;
+      std::string bytes(static_cast<size_t>(c.n), '\x5A');
+      file.seek(file.file_position(word - c.before));
+      file.write(bytes.data(), c.n);
+      uint32_t stored = 0;
+      file.seek(file.file_position(word));
+      file.read_block(&stored, 4);
+      EXPECT_EQ(stored != 0x11223344u, c.changes) << what;
+      EXPECT_EQ(file.read_word(word), stored) << what;
+      file.hold_own_bytes(false);
+    }
+  }
+}
+
+// The same random work as a file that holds its own bytes, whose allocator
+// then reads and writes its kept words: every step leaves a consistent
+// file, and reopened, the file on disk is consistent and holds every block.
+TEST_F(ListAllocatedFile, RandomWorkHoldingItsOwnBytesReachesTheDisk) {
+  std::map<int64_t, std::string> kept;
+  {
+    TestFile file(path, kCreateNew, 64);
+    file.hold_own_bytes(true);
+    ASSERT_EQ(randomWork(file, 11, 400, 6000), -1);
+    EXPECT_TRUE(file.blocksIntact());
+    kept = file.blocks;
+    file.write_header();
+    file.hold_own_bytes(false);
+  }
+  TestFile reopened(path, kOpenExisting, 64);
+  EXPECT_TRUE(reopened.check_allocation());
+  reopened.blocks = kept;
+  EXPECT_TRUE(reopened.blocksIntact());
 }
 
 TEST_F(ListAllocatedFile, TheUnitIsFoundFromTheLength) {

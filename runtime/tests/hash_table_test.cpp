@@ -29,6 +29,29 @@ TEST(HashKey, MatchesIndependentlyComputedValues) {
   EXPECT_EQ(hashKey("abc", 3, 12345), 1508515321u);
 }
 
+TEST(HashKey, LongTextsHashAsByteByByteSteps) {
+  // Bytes (131 i + 7) mod 256, every value from 0 to 255 among them; the
+  // hashes of 1000 and 13 of them computed as above.
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) % 256));
+  EXPECT_EQ(hashKey(bytes.data(), 1000, 0), 2375821089u);
+  EXPECT_EQ(hashKey(bytes.data(), 1000, 0xDEADBEEFu), 1612146400u);
+  EXPECT_EQ(hashKey(bytes.data(), 13, 5), 1793965696u);
+  // Every length about the groups of bytes taken at once, against the
+  // definition's one step a byte.
+  const auto stepwise = [](const char* text, int32_t length, uint32_t seed) {
+    uint32_t h = seed ^ 0xFE51983Bu;
+    for (int32_t i = 0; i < length; ++i) h = h * 33u + static_cast<unsigned char>(text[i]);
+    return hashMix(h);
+  };
+  for (int32_t length = 0; length <= 40; ++length) {
+    for (const uint32_t seed : {0u, 7u, 0xFFFFFFFFu}) {
+      EXPECT_EQ(hashKey(bytes.data() + 3, length, seed), stepwise(bytes.data() + 3, length, seed))
+          << length << " " << seed;
+    }
+  }
+}
+
 TEST(HashKey, TheMixingStepAloneHashesIntegers) {
   // Computed the same way as above.
   const std::pair<uint32_t, uint32_t> cases[] = {{0u, 0u},
