@@ -24,8 +24,16 @@ constexpr char kMagic[] = "Tamrix database rollback journal";
 static_assert(sizeof(kMagic) - 1 == 32);
 constexpr const char* kJournalSuffix = ".tdb~journal";
 constexpr int64_t kPageBytes = 4096;
-// The pages of an aligned run, saved together (see savePages).
+// The pages of an aligned run, saved together (see savePages): the first
+// runs of a change are of the fewest, each pair after them of twice as many
+// up to the most.
 constexpr int64_t kSavedRunPages = 16;
+constexpr int64_t kMostSavedRunPages = 256;
+
+int64_t savedRunPages(int32_t runsSaved) {
+  const int32_t doublings = std::min(runsSaved / 2, 4);
+  return std::min(kSavedRunPages << doublings, kMostSavedRunPages);
+}
 // A savepoint keeps the bytes at its mark by pieces of this size: the
 // operations it covers change a few words here and there.
 constexpr int64_t kMarkedPieceBytes = 256;
@@ -340,8 +348,9 @@ void rollback_journal::savePages(tracked_file& tracked, int64_t offset, int64_t 
   std::string entries;
   for (int64_t page = offset / kPageBytes; page * kPageBytes < last; ++page) {
     if (saved(page)) continue;
-    const int64_t runEnd = std::min((page / kSavedRunPages + 1) * kSavedRunPages, pages);
-    for (int64_t first = page / kSavedRunPages * kSavedRunPages; first < runEnd;) {
+    const int64_t run = savedRunPages(tracked.runs_saved++);
+    const int64_t runEnd = std::min((page / run + 1) * run, pages);
+    for (int64_t first = page / run * run; first < runEnd;) {
       if (saved(first)) {
         ++first;
         continue;

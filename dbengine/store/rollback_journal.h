@@ -133,6 +133,9 @@ class rollback_journal {
     std::string name;
     int64_t original = -1;
     std::unordered_set<int64_t> saved_pages;
+    // The runs of pages saved so far in the change: a change that goes on
+    // through the file saves longer runs the more it has saved.
+    int32_t runs_saved = 0;
     // A descriptor of the file for reading the pages to save (-1: none yet).
     int reader = -1;
   };

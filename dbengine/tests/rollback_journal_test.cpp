@@ -112,42 +112,49 @@ TEST_F(RollbackJournal, UndoingASavepointOrAChangeGivesBackTheBytesOfItsBeginnin
   EXPECT_GT(undone, 100);
 }
 
-
 // A change that writes a few bytes in pages of several aligned runs of a
 // large file, the same pages again, then at a savepoint within and across
 // pieces already saved, is undone whole: each page is saved the first time
 // the change writes it, however the writes before it left the file's
-// handled bytes.
+// handled bytes. The same writes at the same places in a file of 300 KB
+// and in one ten times as long, where the runs a change saves grow long.
 TEST_F(RollbackJournal, ScatteredWritesAcrossRunsOfALargeFileAreUndoneWhole) {
-  const std::string name = path("big.tdb");
-  std::string original(300000, '\0');
-  for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-  std::ofstream(name, std::ios::binary) << original;
-  rollback_journal journal(cs(path("big")));
-  journaled_file file(cs(name), kOpenExisting, true, 0);
-  std::string now = original;
-  const auto put = [&](int64_t at, const std::string& bytes) {
-    file.seek(at);
-    file.write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    now.replace(static_cast<size_t>(at), bytes.size(), bytes);
-  };
-  for (const int64_t at : {4100, 70000, 140000, 70010, 290000, 4104, 200000, 140004})
-    put(at, std::string(4, static_cast<char>('A' + at % 26)));
-  file.flush();
-  journal.mark();
-  const std::string atMark = now;
-  for (const int64_t at : {70000, 70008, 69990, 210000, 209500})
-    put(at, std::string(12, 'Z'));
-  put(69800, std::string(900, 'Y'));
-  put(299500, std::string(500, 'W'));
-  file.discard_buffer();
-  journal.rollback_to_mark();
-  EXPECT_EQ(bytesOnDisk(name), atMark);
-  put(150000, "late");
-  put(299990, std::string(10, 'V'));
-  file.discard_buffer();
-  journal.rollback();
-  EXPECT_EQ(bytesOnDisk(name), original);
+  for (const int64_t scale : {1, 10}) {
+    SCOPED_TRACE(scale);
+    const std::string name = path("big" + std::to_string(scale) + ".tdb");
+    std::string original(static_cast<size_t>(300000 * scale), '\0');
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    std::ofstream(name, std::ios::binary) << original;
+    rollback_journal journal(cs(path("big" + std::to_string(scale))));
+    journaled_file file(cs(name), kOpenExisting, true, 0);
+    std::string now = original;
+    const auto put = [&](int64_t at, const std::string& bytes) {
+      at *= scale;
+      file.seek(at);
+      file.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+      now.replace(static_cast<size_t>(at), bytes.size(), bytes);
+    };
+    for (const int64_t at : {4100, 70000, 140000, 70010, 290000, 4104, 200000, 140004})
+      put(at, std::string(4, static_cast<char>('A' + at % 26)));
+    file.flush();
+    journal.mark();
+    const std::string atMark = now;
+    for (const int64_t at : {70000, 70008, 69990, 210000, 209500})
+      put(at, std::string(12, 'Z'));
+    put(69800, std::string(900, 'Y'));
+    put(299500, std::string(500, 'W'));
+    file.discard_buffer();
+    journal.rollback_to_mark();
+    EXPECT_EQ(bytesOnDisk(name), atMark);
+    put(150000, "late");
+    put(299990, std::string(10, 'V'));
+    // A word in every page, beginning from the end of the file: each page,
+    // the last of a run too, was saved before it was first written.
+    for (int64_t at = 300000 - 4099; at >= 0; at -= 4099) put(at, "page");
+    file.discard_buffer();
+    journal.rollback();
+    EXPECT_EQ(bytesOnDisk(name), original);
+  }
 }
 
 }  // namespace
