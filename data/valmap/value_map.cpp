@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,27 +225,28 @@ struct RelinkWaiting {
 };
 thread_local RelinkWaiting relinkWaiting;
 
-// One pass over the page's series for maps of the page, each given once: a
-// series that names one of them takes it, and one that points at one of
-// them but names none lets go of it.
+// Whether the series is one of the list's, found by its name.
+bool listHolds(const objectList& objects, const series& s) {
+  if (!s.hasName()) return false;
+  const int32_t at = objects.indexOfName(s.name());
+  return at >= 0 && objects.at(at) == static_cast<const object*>(&s);
+}
+
+// Relinks the series of the page for maps of the page, each given once:
+// one that points at one of them but names another lets go of it, then one
+// that names one of them takes it. Only the series that point at the maps
+// or name them are looked at, never the whole page.
 void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
-  std::unordered_set<const ValueLabelLookup*> named;
-  std::unordered_map<std::string, ValMap*> byName;
-  named.reserve(maps.size());
-  byName.reserve(maps.size());
   for (ValMap* map : maps) {
-    named.insert(static_cast<const ValueLabelLookup*>(map));
-    if (map->hasName()) byName[std::string(map->name())] = map;
+    for (series* s : series::seriesPointingAtValMap(map)) {
+      if (!map->hasName() || s->valMapName().view() != map->name()) s->setValMap(nullptr);
+    }
   }
   const objectList& objects = page.objects();
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* s = dynamic_cast<series*>(objects.at(i));
-    if (s == nullptr) continue;
-    const auto found = s->valMapName().isEmpty() ? byName.end() : byName.find(std::string(s->valMapName().view()));
-    if (found != byName.end()) {
-      if (s->valMap() != static_cast<const ValueLabelLookup*>(found->second)) s->setValMap(found->second);
-    } else if (named.contains(s->valMap())) {
-      s->setValMap(nullptr);
+  for (ValMap* map : maps) {
+    if (!map->hasName()) continue;
+    for (series* s : series::seriesNamingValMap(map->name())) {
+      if (s->valMap() != static_cast<const ValueLabelLookup*>(map) && listHolds(objects, *s)) s->setValMap(map);
     }
   }
 }
@@ -551,13 +551,7 @@ void ValMap::replaceEntries(const std::vector<ValLabel>& entries) {
 }
 
 void ValMap::detachAllSeries() {
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  const objectList& objects = page->objects();
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* s = dynamic_cast<series*>(objects.at(i));
-    if (s != nullptr && s->valMap() == static_cast<const ValueLabelLookup*>(this)) s->setValMap(nullptr);
-  }
+  for (series* s : series::seriesPointingAtValMap(this)) s->setValMap(nullptr);
 }
 
 bool ValMap::rename(const vstring& name, bool validate, bool listed) {
