@@ -116,9 +116,9 @@ class series : public Vector, public IdentifierValues {
   const ValueLabelLookup* valMap() const { return valMap_; }
   void setValMap(const ValueLabelLookup* map);
   // The series that name a value map by exactly that name, and those that
-  // point at the map, in any page and in no order: what a map made,
-  // renamed, copied or deleted relinks, so that it looks at those alone
-  // rather than at every object of its page.
+  // point at the map, in any page and in no order: a map made, renamed,
+  // copied or deleted on its own relinks these alone rather than looking at
+  // every object of its page.
   static std::vector<series*> seriesNamingValMap(std::string_view name);
   static std::vector<series*> seriesPointingAtValMap(const ValueLabelLookup* map);
   uint8_t sortOrder() const { return sortOrder_; }

@@ -395,12 +395,22 @@ void expectSeriesLinkedByName(Page& page, int32_t step) {
   }
 }
 
-TEST_F(PageMaps, SeriesFollowMapsMadeRenamedCopiedAndDeleted) {
-  // Few names in two pages, so that maps and series meet their names
-  // again and again, in every order of the steps.
-  workfile* first = page_.currentPage();
-  workfile* pages[] = {first, page_.addPage("a 1990 1993", "SECOND")};
+// Random steps over few names in two pages, so that maps and series meet
+// their names again and again, in every order of the steps; each page also
+// holds `others` series that take no part.
+void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
+  workfile* first = book.currentPage();
+  workfile* pages[] = {first, book.addPage("a 1990 1993", "SECOND")};
   ASSERT_NE(pages[0], pages[1]);
+  for (workfile* page : pages) {
+    const ActivePageScope onPage(page);
+    for (int32_t i = 0; i < others; ++i) {
+      series* other = series::constructNamed(vstring(("OTHER" + std::to_string(i)).c_str()), true, true,
+                                             serieskind::kNumeric);
+      ASSERT_NE(other, nullptr);
+      other->setValMapName(vstring("NEVER"));
+    }
+  }
   const char* mapNames[] = {"M1", "M2", "M3", "M4", "M5"};
   const char* seriesNames[] = {"S1", "S2", "S3", "S4", "S5", "S6", "T1", "T2"};
   std::mt19937 pick(20270102);
@@ -459,9 +469,15 @@ TEST_F(PageMaps, SeriesFollowMapsMadeRenamedCopiedAndDeleted) {
     }
     threadErrorClear();
     for (workfile* each : pages) expectSeriesLinkedByName(*each, step);
-    if (HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
 }
+
+// A page of few objects relinks by a look over them all.
+TEST_F(PageMaps, SeriesFollowMapsInASmallPage) { followMapsThroughRandomSteps(page_, 0); }
+
+// In a page of many, each map finds its own series.
+TEST_F(PageMaps, SeriesFollowMapsInALargePage) { followMapsThroughRandomSteps(page_, 400); }
 
 TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
   testing::TestPage page{"u 4"};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,12 @@ struct RelinkWaiting {
 };
 thread_local RelinkWaiting relinkWaiting;
 
+// Relinking many maps at once looks over the page's objects once when the
+// maps are at least one in this many of them: a look at each object is
+// cheaper than finding each map's series, and whether the page holds each,
+// by its name.
+constexpr size_t kObjectsPerMapOfOnePass = 32;
+
 // Whether the series is one of the list's, found by its name.
 bool listHolds(const objectList& objects, const series& s) {
   if (!s.hasName()) return false;
@@ -232,22 +239,55 @@ bool listHolds(const objectList& objects, const series& s) {
   return at >= 0 && objects.at(at) == static_cast<const object*>(&s);
 }
 
-// Relinks the series of the page for maps of the page, each given once:
-// one that points at one of them but names another lets go of it, then one
-// that names one of them takes it. Only the series that point at the maps
-// or name them are looked at, never the whole page.
-void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
+// The relink through the series that point at each map or name it, never
+// the whole page: one that points at a map but names another lets go of
+// it, then one that names a map takes it.
+void relinkNamedSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
   for (ValMap* map : maps) {
     for (series* s : series::seriesPointingAtValMap(map)) {
       if (!map->hasName() || s->valMapName().view() != map->name()) s->setValMap(nullptr);
     }
   }
-  const objectList& objects = page.objects();
   for (ValMap* map : maps) {
     if (!map->hasName()) continue;
     for (series* s : series::seriesNamingValMap(map->name())) {
       if (s->valMap() != static_cast<const ValueLabelLookup*>(map) && listHolds(objects, *s)) s->setValMap(map);
     }
+  }
+}
+
+// The same relink in one look over the page's series.
+void relinkPageSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
+  std::unordered_set<const ValueLabelLookup*> named;
+  std::unordered_map<std::string, ValMap*> byName;
+  named.reserve(maps.size());
+  byName.reserve(maps.size());
+  for (ValMap* map : maps) {
+    named.insert(static_cast<const ValueLabelLookup*>(map));
+    if (map->hasName()) byName[std::string(map->name())] = map;
+  }
+  for (int32_t i = 0; i < objects.count(); ++i) {
+    auto* s = dynamic_cast<series*>(objects.at(i));
+    if (s == nullptr) continue;
+    const auto found = s->valMapName().isEmpty() ? byName.end() : byName.find(std::string(s->valMapName().view()));
+    if (found != byName.end()) {
+      if (s->valMap() != static_cast<const ValueLabelLookup*>(found->second)) s->setValMap(found->second);
+    } else if (named.contains(s->valMap())) {
+      s->setValMap(nullptr);
+    }
+  }
+}
+
+// Relinks the page's series for maps of the page, each given once: a
+// series that names one of them takes it, and one that points at one of
+// them but names another lets go of it. A few maps cost their own series
+// alone, many at once one look over the page.
+void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
+  const objectList& objects = page.objects();
+  if (maps.size() * kObjectsPerMapOfOnePass >= static_cast<size_t>(objects.count())) {
+    relinkPageSeries(objects, maps);
+  } else {
+    relinkNamedSeries(objects, maps);
   }
 }
 
