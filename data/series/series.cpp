@@ -96,10 +96,17 @@ vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period)
 // every thread that makes or frees series; a series without a map name or
 // pointer never takes it. Never destroyed: a series freed during the exit
 // still takes itself out.
+// The series of one name or map: the first in `one`, further ones in
+// `more`, so that the usual key of a single series costs no set of its own.
+struct Users {
+  series* one = nullptr;
+  std::unique_ptr<std::unordered_set<series*>> more;
+};
+
 struct ValMapUsers {
   std::mutex lock;
-  std::unordered_map<std::string, std::unordered_set<series*>> byName;
-  std::unordered_map<const ValueLabelLookup*, std::unordered_set<series*>> byMap;
+  std::unordered_map<std::string, Users> byName;
+  std::unordered_map<const ValueLabelLookup*, Users> byMap;
 };
 
 ValMapUsers& valMapUsers() {
@@ -107,19 +114,36 @@ ValMapUsers& valMapUsers() {
   return *users;
 }
 
+void addUser(Users& users, series* s) {
+  if (users.one == nullptr) {
+    users.one = s;
+    return;
+  }
+  if (users.more == nullptr) users.more = std::make_unique<std::unordered_set<series*>>();
+  users.more->insert(s);
+}
+
 template <typename Key, typename Index>
 void dropUser(Index& index, const Key& key, series* s) {
   const auto at = index.find(key);
   if (at == index.end()) return;
-  at->second.erase(s);
-  if (at->second.empty()) index.erase(at);
+  Users& users = at->second;
+  if (users.one == s) {
+    users.one = nullptr;
+  } else if (users.more != nullptr) {
+    users.more->erase(s);
+  }
+  if (users.one == nullptr && (users.more == nullptr || users.more->empty())) index.erase(at);
 }
 
 template <typename Key, typename Index>
 std::vector<series*> usersOf(const Index& index, const Key& key) {
   const auto at = index.find(key);
   if (at == index.end()) return {};
-  return {at->second.begin(), at->second.end()};
+  std::vector<series*> found;
+  if (at->second.one != nullptr) found.push_back(at->second.one);
+  if (at->second.more != nullptr) found.insert(found.end(), at->second.more->begin(), at->second.more->end());
+  return found;
 }
 
 }  // namespace
@@ -267,7 +291,7 @@ void series::keepValMapName(const vstring& name) {
     ValMapUsers& users = valMapUsers();
     const std::lock_guard guard(users.lock);
     if (!valMapName_.isEmpty()) dropUser(users.byName, std::string(valMapName_.view()), this);
-    if (!name.isEmpty()) users.byName[std::string(name.view())].insert(this);
+    if (!name.isEmpty()) addUser(users.byName[std::string(name.view())], this);
   }
   valMapName_ = name;
 }
@@ -277,7 +301,7 @@ void series::setValMap(const ValueLabelLookup* map) {
   ValMapUsers& users = valMapUsers();
   const std::lock_guard guard(users.lock);
   if (valMap_ != nullptr) dropUser(users.byMap, valMap_, this);
-  if (map != nullptr) users.byMap[map].insert(this);
+  if (map != nullptr) addUser(users.byMap[map], this);
   valMap_ = map;
 }
 
