@@ -1832,9 +1832,10 @@ void countRowsAtTwoSizes(benchmark::State& state, const char* const (&rows)[N], 
 // pattern whose groups come before their members, COPY of a pattern to
 // a page of as many series whose names sort after the copies, and COPY of
 // formula series, of groups and of samples to such a page, and in a page
-// of value maps, each labelling a series, RENAME of the maps by a pattern
-// and COPY of them back to the names their series give (10^3 and 5 x 10^3
-// maps, the time by map).
+// of value maps the loop that makes each map and the series it labels,
+// RENAME of the maps by a pattern, COPY of them back to the names their
+// series give and DELETE of the copies (as many maps as series, the time
+// by map).
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1847,13 +1848,11 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "copy_groups",    "copy_formulas", "copy_over",
                                             "delete_groups_first", "copy_page_after",
                                             "copy_page_formulas", "copy_page_groups", "copy_page_samples",
-                                            "rename_valmaps", "copy_valmaps"};
+                                            "make_valmaps", "rename_valmaps", "copy_valmaps",
+                                            "delete_valmaps"};
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
   const std::string count = std::to_string(n);
-  // Value maps a tenth as many: making each one looks over the page for the
-  // series that name it. Their times are scaled by ten to read by map.
-  const std::string maps = std::to_string(n / 10);
   // In listing order X1 comes first and X9999 last at both sizes.
   const std::string text =
       "wfcreate(wf=many) u 10\nfor !i = 1 to " + count + "\n  series x!i = !i\n  series y!i = -!i\nnext\n"
@@ -1911,16 +1910,21 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "call want(\"members of G" + count + " in FOURTH\", g" + count + ".@count, 1)\n"
       "smpl s" + count + "\ncall want(\"observations of S" + count + " in FOURTH\", @obssmpl, 5)\nsmpl @all\n"
       "call want(\"objects of FOURTH\", @wcount(@wlookup(\"*\")), 4 * " + count + ")\n"
-      "pagecreate(page=maps) u 5\nfor !i = 1 to " + maps + "\n  valmap m!i\n  m!i.append 1 one\n"
-      "  series s!i = 1\n  s!i.map m!i\nnext\n"
-      "tic\nrename m* n*\n!t21 = 10 * @toc\ncall want(\"M1 after RENAME\", @isobject(\"m1\"), 0)\n"
-      "freeze(shown) s" + maps + ".sheet\n"
-      "call want(\"length of S" + maps + "'s text, its map renamed away\", @len(shown(2,2)), 8)\ndelete shown\n"
-      "tic\ncopy n* m*\n!t22 = 10 * @toc\ncall want(\"maps after COPY\", @wcount(@wlookup(\"m*\")), " + maps + ")\n"
-      "freeze(shown) s" + maps + ".sheet\n"
-      "call want(\"length of S" + maps + "'s label, its map's name copied to\", @len(shown(2,2)), 3)\n"
+      "pagecreate(page=maps) u 5\ntic\nfor !i = 1 to " + count + "\n  valmap m!i\n  m!i.append 1 one\n"
+      "  series s!i = 1\n  s!i.map m!i\nnext\n!t21 = @toc\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s label, its map made\", @len(shown(2,2)), 3)\ndelete shown\n"
+      "tic\nrename m* n*\n!t22 = @toc\ncall want(\"M1 after RENAME\", @isobject(\"m1\"), 0)\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s text, its map renamed away\", @len(shown(2,2)), 8)\ndelete shown\n"
+      "tic\ncopy n* m*\n!t23 = @toc\ncall want(\"maps after COPY\", @wcount(@wlookup(\"m*\")), " + count + ")\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s label, its map's name copied to\", @len(shown(2,2)), 3)\ndelete shown\n"
+      "tic\ndelete m*\n!t24 = @toc\ncall want(\"maps after DELETE\", @wcount(@wlookup(\"m*\")), 0)\n"
+      "freeze(shown) s" + count + ".sheet\n"
+      "call want(\"length of S" + count + "'s text, its map deleted\", @len(shown(2,2)), 8)\n"
       "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 !t18 !t19 !t20 !t21 "
-      "!t22 > " +
+      "!t22 !t23 !t24 > " +
       clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }

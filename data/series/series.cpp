@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/buffer_sizes.h"
@@ -88,6 +91,61 @@ vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period)
   return label.assignView(std::to_string(int64_t{period} + 1));
 }
 
+// Every series that names a value map, by the name, and every one that
+// points at a map, by the map. A lock guards it, since it is shared by
+// every thread that makes or frees series; a series without a map name or
+// pointer never takes it. Never destroyed: a series freed during the exit
+// still takes itself out.
+// The series of one name or map: the first in `one`, further ones in
+// `more`, so that the usual key of a single series costs no set of its own.
+struct Users {
+  series* one = nullptr;
+  std::unique_ptr<std::unordered_set<series*>> more;
+};
+
+struct ValMapUsers {
+  std::mutex lock;
+  std::unordered_map<std::string, Users> byName;
+  std::unordered_map<const ValueLabelLookup*, Users> byMap;
+};
+
+ValMapUsers& valMapUsers() {
+  static ValMapUsers* const users = new ValMapUsers;
+  return *users;
+}
+
+void addUser(Users& users, series* s) {
+  if (users.one == nullptr) {
+    users.one = s;
+    return;
+  }
+  if (users.more == nullptr) users.more = std::make_unique<std::unordered_set<series*>>();
+  users.more->insert(s);
+}
+
+template <typename Key, typename Index>
+void dropUser(Index& index, const Key& key, series* s) {
+  const auto at = index.find(key);
+  if (at == index.end()) return;
+  Users& users = at->second;
+  if (users.one == s) {
+    users.one = nullptr;
+  } else if (users.more != nullptr) {
+    users.more->erase(s);
+  }
+  if (users.one == nullptr && (users.more == nullptr || users.more->empty())) index.erase(at);
+}
+
+template <typename Key, typename Index>
+std::vector<series*> usersOf(const Index& index, const Key& key) {
+  const auto at = index.find(key);
+  if (at == index.end()) return {};
+  std::vector<series*> found;
+  if (at->second.one != nullptr) found.push_back(at->second.one);
+  if (at->second.more != nullptr) found.insert(found.end(), at->second.more->begin(), at->second.more->end());
+  return found;
+}
+
 }  // namespace
 
 series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
@@ -97,12 +155,16 @@ series::series(int32_t kind, ForRecord)
   initKind(kind);
 }
 
-series::~series() { forgetUnnamedDerived(this); }
+series::~series() {
+  keepValMapName(vstring());
+  setValMap(nullptr);
+  forgetUnnamedDerived(this);
+}
 
 void series::initKind(int32_t kind) {
   kind_ = kind;
   displayText_.reset();
-  valMap_ = nullptr;
+  setValMap(nullptr);
   if (sharesScratchSeries(kind)) {
     const series* scratch = scratchSeriesOf(currentPage());
     useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
@@ -219,8 +281,40 @@ int32_t series::valueKind() const { return typecode::kSeries; }
 std::unique_ptr<BaseMatrix> series::duplicate() const { return constructCopy(*this); }
 
 void series::setValMapName(const vstring& name) {
+  keepValMapName(name);
+  setValMap(nullptr);
+}
+
+void series::keepValMapName(const vstring& name) {
+  if (valMapName_.view() == name.view()) return;
+  if (!valMapName_.isEmpty() || !name.isEmpty()) {
+    ValMapUsers& users = valMapUsers();
+    const std::lock_guard guard(users.lock);
+    if (!valMapName_.isEmpty()) dropUser(users.byName, std::string(valMapName_.view()), this);
+    if (!name.isEmpty()) addUser(users.byName[std::string(name.view())], this);
+  }
   valMapName_ = name;
-  valMap_ = nullptr;
+}
+
+void series::setValMap(const ValueLabelLookup* map) {
+  if (valMap_ == map) return;
+  ValMapUsers& users = valMapUsers();
+  const std::lock_guard guard(users.lock);
+  if (valMap_ != nullptr) dropUser(users.byMap, valMap_, this);
+  if (map != nullptr) addUser(users.byMap[map], this);
+  valMap_ = map;
+}
+
+std::vector<series*> series::seriesNamingValMap(std::string_view name) {
+  ValMapUsers& users = valMapUsers();
+  const std::lock_guard guard(users.lock);
+  return usersOf(users.byName, std::string(name));
+}
+
+std::vector<series*> series::seriesPointingAtValMap(const ValueLabelLookup* map) {
+  ValMapUsers& users = valMapUsers();
+  const std::lock_guard guard(users.lock);
+  return usersOf(users.byMap, map);
 }
 
 void series::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
@@ -380,7 +474,7 @@ void series::attachNamedValueMap() {
   const Page* page = currentPage();
   if (page == nullptr) return;
   nobject* map = page->findObject(valMapName_, typecode::kValueMap, false);
-  valMap_ = dynamic_cast<const ValueLabelLookup*>(map);
+  setValMap(dynamic_cast<const ValueLabelLookup*>(map));
 }
 
 void series::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,

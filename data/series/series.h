@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "data/matrix/vector.h"
 #include "objects/identifier_values.h"
@@ -104,6 +106,7 @@ class series : public Vector, public IdentifierValues {
   // The formula and link operations change the kind.
   void setKind(int32_t kind) { kind_ = kind; }
   const vstring& valMapName() const { return valMapName_; }
+  // The name kept; the map pointer cleared.
   void setValMapName(const vstring& name);
   // The text shown instead of the name (a group member's text with its lag);
   // null when none.
@@ -111,7 +114,13 @@ class series : public Vector, public IdentifierValues {
   void setDisplayText(const vstring& text);
   // The attached value map of the page; null when none.
   const ValueLabelLookup* valMap() const { return valMap_; }
-  void setValMap(const ValueLabelLookup* map) { valMap_ = map; }
+  void setValMap(const ValueLabelLookup* map);
+  // The series that name a value map by exactly that name, and those that
+  // point at the map, in any page and in no order: a map made, renamed,
+  // copied or deleted on its own relinks these alone rather than looking at
+  // every object of its page.
+  static std::vector<series*> seriesNamingValMap(std::string_view name);
+  static std::vector<series*> seriesPointingAtValMap(const ValueLabelLookup* map);
   uint8_t sortOrder() const { return sortOrder_; }
   // The frequency-conversion code of the header.
   int16_t conversionCode() const;
@@ -401,6 +410,8 @@ class series : public Vector, public IdentifierValues {
   // False, with error 481 naming the series, when its values are read-only.
   bool checkWritable() const;
   void attachNamedValueMap();
+  // valMapName_ becomes the name, the pointer left as it is.
+  void keepValMapName(const vstring& name);
   // The sort over the sample's observations where the series is not NA,
   // keyed by the values; empty (with error 41) without a sample.
   [[nodiscard]] bool sortOverSample(MultiKeySort& sort, const vsample* sample, const double* key,

@@ -244,10 +244,10 @@ int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool pr
   mapName.removeBlanks();
   mapName.upperCaseAll();
   if (!mapName.isEmpty() && isValidObjectName(mapName, true) != 0) return 1;
-  valMapName_ = mapName;
+  keepValMapName(mapName);
   if (mapName.isEmpty()) {
     if (valMap_ != nullptr) {
-      valMap_ = nullptr;
+      setValMap(nullptr);
       touch();
     }
     return 0;
@@ -261,11 +261,11 @@ int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool pr
       subject.append(mapName);
       threadErrorSetWithTexts(errorcode::kNotDefined, subject, vstring());
     }
-    valMap_ = nullptr;
+    setValMap(nullptr);
     showThreadError();
     return 1;
   }
-  valMap_ = map;
+  setValMap(map);
   touch();
   return 0;
 }

@@ -7,10 +7,14 @@
 
 #include <bit>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -373,6 +377,107 @@ TEST_F(PageMaps, SeriesAttachByNameAndLoseDeletedMaps) {
   EXPECT_EQ(s->attachValMap(vstring(""), false, false), 0);
   EXPECT_TRUE(s->valMapName().isEmpty());
 }
+
+// Whatever happened before, every series of a page points at the value map
+// of that page that has the name the series holds, and at nothing when
+// there is none: the rule a look over the whole page would apply.
+void expectSeriesLinkedByName(Page& page, int32_t step) {
+  const ActivePageScope onPage(&page);
+  const objectList& objects = page.objects();
+  for (int32_t i = 0; i < objects.count(); ++i) {
+    const auto* s = dynamic_cast<const series*>(objects.at(i));
+    if (s == nullptr) continue;
+    const ValueLabelLookup* wanted = nullptr;
+    if (!s->valMapName().isEmpty()) {
+      wanted = dynamic_cast<const ValMap*>(page.findObject(s->valMapName(), typecode::kValueMap, false));
+    }
+    EXPECT_EQ(s->valMap(), wanted) << s->name() << " naming " << str(s->valMapName()) << " after step " << step;
+  }
+}
+
+// Random steps over few names in two pages, so that maps and series meet
+// their names again and again, in every order of the steps; each page also
+// holds `others` series that take no part.
+void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
+  workfile* first = book.currentPage();
+  workfile* pages[] = {first, book.addPage("a 1990 1993", "SECOND")};
+  ASSERT_NE(pages[0], pages[1]);
+  for (workfile* page : pages) {
+    const ActivePageScope onPage(page);
+    for (int32_t i = 0; i < others; ++i) {
+      series* other = series::constructNamed(vstring(("OTHER" + std::to_string(i)).c_str()), true, true,
+                                             serieskind::kNumeric);
+      ASSERT_NE(other, nullptr);
+      other->setValMapName(vstring("NEVER"));
+    }
+  }
+  const char* mapNames[] = {"M1", "M2", "M3", "M4", "M5"};
+  const char* seriesNames[] = {"S1", "S2", "S3", "S4", "S5", "S6", "T1", "T2"};
+  std::mt19937 pick(20270102);
+  const auto any = [&pick](auto& names) { return vstring(names[pick() % std::size(names)]); };
+  for (int32_t step = 0; step < 1500; ++step) {
+    Page* page = pages[pick() % 2];
+    const ActivePageScope onPage(page);
+    const vstring m = any(mapNames);
+    const vstring other = any(mapNames);
+    const vstring s = any(seriesNames);
+    nobject* map = page->findObject(m, typecode::kValueMap, false);
+    nobject* held = page->findObject(s, 0, false);
+    switch (pick() % 9) {
+      case 0:
+        if (page->findObject(m, 0, false) == nullptr) {
+          EXPECT_NE(ValMap::constructNamed(m, true, true), nullptr);
+        }
+        break;
+      case 1: (void)page->deleteObjectByName(m, typecode::kValueMap, false); break;
+      case 2:
+        if (map != nullptr && page->findObject(other, 0, false) == nullptr) (void)map->rename(other, true, true);
+        break;
+      case 3:
+        if (map != nullptr && page->findObject(other, 0, false) == nullptr) (void)map->copy(other);
+        break;
+      case 4: {
+        // Two maps trade names in one command.
+        nobject* second = page->findObject(other, typecode::kValueMap, false);
+        if (map == nullptr || second == nullptr || map == second) break;
+        const ValMapRelinkScope together;
+        (void)map->rename(vstring("SWAP"), true, true);
+        (void)second->rename(m, true, true);
+        (void)map->rename(other, true, true);
+        break;
+      }
+      case 5:
+        if (held == nullptr) {
+          held = s.view()[0] == 'T' ? static_cast<nobject*>(seriesAlpha::constructNamed(4, s, true, true))
+                                    : series::constructNamed(s, true, true, serieskind::kNumeric);
+        }
+        if (auto* named = dynamic_cast<series*>(held)) (void)named->attachValMap(m, false, false);
+        break;
+      case 6: {
+        const vstring to = any(seriesNames);
+        if (held != nullptr && page->findObject(to, 0, false) == nullptr) (void)held->rename(to, true, true);
+        break;
+      }
+      case 7: (void)page->deleteObjectByName(s, 0, false); break;
+      case 8: {
+        // An alpha series' copy keeps the map's name.
+        const vstring to = any(seriesNames);
+        if (dynamic_cast<seriesAlpha*>(held) != nullptr && page->findObject(to, 0, false) == nullptr)
+          (void)held->copy(to);
+        break;
+      }
+    }
+    threadErrorClear();
+    for (workfile* each : pages) expectSeriesLinkedByName(*each, step);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// A page of few objects relinks by a look over them all.
+TEST_F(PageMaps, SeriesFollowMapsInASmallPage) { followMapsThroughRandomSteps(page_, 0); }
+
+// In a page of many, each map finds its own series.
+TEST_F(PageMaps, SeriesFollowMapsInALargePage) { followMapsThroughRandomSteps(page_, 400); }
 
 TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
   testing::TestPage page{"u 4"};

@@ -226,10 +226,38 @@ struct RelinkWaiting {
 };
 thread_local RelinkWaiting relinkWaiting;
 
-// One pass over the page's series for maps of the page, each given once: a
-// series that names one of them takes it, and one that points at one of
-// them but names none lets go of it.
-void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
+// Relinking many maps at once looks over the page's objects once when the
+// maps are at least one in this many of them: a look at each object is
+// cheaper than finding each map's series, and whether the page holds each,
+// by its name.
+constexpr size_t kObjectsPerMapOfOnePass = 32;
+
+// Whether the series is one of the list's, found by its name.
+bool listHolds(const objectList& objects, const series& s) {
+  if (!s.hasName()) return false;
+  const int32_t at = objects.indexOfName(s.name());
+  return at >= 0 && objects.at(at) == static_cast<const object*>(&s);
+}
+
+// The relink through the series that point at each map or name it, never
+// the whole page: one that points at a map but names another lets go of
+// it, then one that names a map takes it.
+void relinkNamedSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
+  for (ValMap* map : maps) {
+    for (series* s : series::seriesPointingAtValMap(map)) {
+      if (!map->hasName() || s->valMapName().view() != map->name()) s->setValMap(nullptr);
+    }
+  }
+  for (ValMap* map : maps) {
+    if (!map->hasName()) continue;
+    for (series* s : series::seriesNamingValMap(map->name())) {
+      if (s->valMap() != static_cast<const ValueLabelLookup*>(map) && listHolds(objects, *s)) s->setValMap(map);
+    }
+  }
+}
+
+// The same relink in one look over the page's series.
+void relinkPageSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
   std::unordered_set<const ValueLabelLookup*> named;
   std::unordered_map<std::string, ValMap*> byName;
   named.reserve(maps.size());
@@ -238,7 +266,6 @@ void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
     named.insert(static_cast<const ValueLabelLookup*>(map));
     if (map->hasName()) byName[std::string(map->name())] = map;
   }
-  const objectList& objects = page.objects();
   for (int32_t i = 0; i < objects.count(); ++i) {
     auto* s = dynamic_cast<series*>(objects.at(i));
     if (s == nullptr) continue;
@@ -248,6 +275,19 @@ void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
     } else if (named.contains(s->valMap())) {
       s->setValMap(nullptr);
     }
+  }
+}
+
+// Relinks the page's series for maps of the page, each given once: a
+// series that names one of them takes it, and one that points at one of
+// them but names another lets go of it. A few maps cost their own series
+// alone, many at once one look over the page.
+void relinkSeriesOf(Page& page, const std::vector<ValMap*>& maps) {
+  const objectList& objects = page.objects();
+  if (maps.size() * kObjectsPerMapOfOnePass >= static_cast<size_t>(objects.count())) {
+    relinkPageSeries(objects, maps);
+  } else {
+    relinkNamedSeries(objects, maps);
   }
 }
 
@@ -551,13 +591,7 @@ void ValMap::replaceEntries(const std::vector<ValLabel>& entries) {
 }
 
 void ValMap::detachAllSeries() {
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  const objectList& objects = page->objects();
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* s = dynamic_cast<series*>(objects.at(i));
-    if (s != nullptr && s->valMap() == static_cast<const ValueLabelLookup*>(this)) s->setValMap(nullptr);
-  }
+  for (series* s : series::seriesPointingAtValMap(this)) s->setValMap(nullptr);
 }
 
 bool ValMap::rename(const vstring& name, bool validate, bool listed) {

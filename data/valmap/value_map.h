@@ -91,7 +91,7 @@ class ValMap : public nobject, public ValueLabelLookup {
   // A new map named into the active page (which owns it); the page's series
   // that name it are attached. Null, the map deleted, when the name is refused.
   static ValMap* constructNamed(const vstring& name, bool validate, bool listed);
-  // Series of the page still pointing at the map are detached (their names stay).
+  // Series still pointing at the map are detached (their names stay).
   ~ValMap() override;
 
   int32_t typeCode() const override;
@@ -165,7 +165,8 @@ class ValMap : public nobject, public ValueLabelLookup {
   int32_t isPlaceholderNA(int32_t position) const;
 
   // Points the page's series that name the map at it and detaches those that
-  // point at it but name another.
+  // point at it but name another; only those series are looked at, so a
+  // loop that makes, renames or copies many maps costs each its own series.
   void relinkSeries();
   // The entries become the given ones (the editor's update); the caller
   // rebuilds the order arrays.
@@ -191,7 +192,7 @@ class ValMap : public nobject, public ValueLabelLookup {
 
  private:
   void addFixedEntries();
-  // The page's series that point at this map lose the pointer.
+  // The series that point at this map lose the pointer.
   void detachAllSeries();
 
   std::vector<std::unique_ptr<ValLabel>> entries_;
@@ -201,9 +202,8 @@ class ValMap : public nobject, public ValueLabelLookup {
 };
 
 // While one lives, the renames of value maps (and the naming of their
-// copies) wait to relink the page's series until it ends, when one pass over
-// each page relinks every map named in its time: a command that names many
-// maps then costs one pass, not one per map. What each series is left
+// copies) wait to relink the page's series until it ends, when every map
+// named in its time is relinked together. What each series is left
 // pointing at is what relinking after every rename leaves: a series that
 // names a map's name at the end takes that map, and one that points at a map
 // named in the time but names another lets go of it. A map deleted in the
