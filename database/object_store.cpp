@@ -175,7 +175,12 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
   // One destination for every step of this store: the check, a merge's read
   // of the stored copy and the write share its specification.
   StoreDestination destination(database);
-  int32_t stored = storeToDatabase(object, name, destination, overwrite);
+  // A numeric series merged into a database reads what is stored under its
+  // name anyway, and writes itself whole when nothing is: the merge is
+  // tried first, without asking the database whether the name is taken.
+  const bool mergeFirst = mode == transfer::kMerge && inDatabase && isNumericSeries(object);
+  int32_t stored = mergeFirst ? mergeOrOverwrite(object, name, destination)
+                              : storeToDatabase(object, name, destination, overwrite);
 
   if (currentThreadErrorCode() == kIllegalName && !running) {
     threadErrorClear();

@@ -109,3 +109,33 @@ call isna("sh at 1999m12", @elem(sh, "1999m12"))
 call is("sh at 2000m1", @elem(sh, "2000m1"), 0)
 call is("sh at 2003m1", @elem(sh, "2003m1"), -36)
 call is("sh at 2009m12", @elem(sh, "2009m12"), -119)
+' A stored matrix under a series' name is written over by the series.
+matrix(2, 2) sm = 5
+store(d=spans) sm
+delete sm
+wfcreate(wf=again) m 2000m1 2000m12
+series sm = 100 + @trend
+store(d=spans) sm
+wfcreate(wf=read) m 2000m1 2000m12
+fetch(d=spans) sm
+call is("sm at 2000m1", @elem(sm, "2000m1"), 100)
+call is("sm at 2000m12", @elem(sm, "2000m12"), 111)
+call is("sm has the series' twelve values", @obs(sm), 12)
+' An undated page merges with nothing: a stored dated series under the name
+' is written over whole, and a new name keeps its observation numbers.
+wfcreate(wf=plain) u 5
+series sa = 10 * @trend
+series sv = na
+smpl 3 5
+sv = 20 + @trend
+smpl @all
+store(d=spans) sa sv
+wfcreate(wf=plainback) u 8
+fetch(d=spans) sa sv
+call is("undated sa at 1", sa(1), 0)
+call is("undated sa at 5", sa(5), 40)
+call isna("undated sa at 6", sa(6))
+call isna("undated sv at 2", sv(2))
+call is("undated sv at 3", sv(3), 22)
+call is("undated sv at 5", sv(5), 24)
+call isna("undated sv at 6", sv(6))
