@@ -219,6 +219,11 @@ bool samePeriods(const PagePeriods& a, const PagePeriods& b) {
       b.hasIdentifierDates()) {
     return false;
   }
+  // One calendar from one position gives the same periods.
+  const PagePeriods::CalendarPositions onA = a.calendarPositions();
+  const PagePeriods::CalendarPositions onB = b.calendarPositions();
+  if (onA.calendar != nullptr && onB.calendar != nullptr && onA.first == onB.first && *onA.calendar == *onB.calendar)
+    return true;
   const auto samePeriod = [&a, &b](int32_t i) {
     return a.periodDate(i, false) == b.periodDate(i, false) && a.periodDate(i, true) == b.periodDate(i, true);
   };

@@ -36,6 +36,13 @@ class PagePeriods {
   // The date numbers of the date identifier series that dates the page's
   // observations, or an empty span when the page's dates are its calendar's.
   [[nodiscard]] virtual std::span<const double> identifierDates() const { return {}; }
+  // The calendar whose position first + i gives observation i's period,
+  // when a calendar alone gives the page's periods; no calendar otherwise.
+  struct CalendarPositions {
+    const FrequencyCalendar* calendar = nullptr;
+    int32_t first = 0;
+  };
+  [[nodiscard]] virtual CalendarPositions calendarPositions() const { return {}; }
 
   [[nodiscard]] bool isIntegerDated() const { return frequencyCode() == kUndatedCode; }
   [[nodiscard]] bool hasIdentifierDates() const { return !identifierDates().empty(); }
@@ -50,6 +57,7 @@ class CalendarPagePeriods final : public PagePeriods {
   [[nodiscard]] int32_t frequencyCode() const override;
   [[nodiscard]] int32_t obsCount() const override { return count_; }
   [[nodiscard]] DatePair periodDate(int32_t i, bool end) const override;
+  [[nodiscard]] CalendarPositions calendarPositions() const override { return {&calendar_, first_}; }
 
  private:
   FrequencyCalendar calendar_;

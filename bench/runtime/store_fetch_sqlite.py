@@ -6,8 +6,8 @@ of every value read, the check that what was read is what was stored.
 
 With "replace" after them, the N series are stored first, untimed, and
 then stored again with new values (i * 2000 + t) in one transaction of
-INSERT OR REPLACE: it prints that store's seconds and the sum of every
-value read back after it.
+INSERT OR REPLACE: it prints that store's seconds, the seconds of reading
+them all back after it, and the sum of every value read.
 
 Usage: store_fetch_sqlite.py FOLDER N M [replace]
 """
@@ -23,9 +23,9 @@ def series_blobs(n, m, step):
     return [struct.pack("<%dd" % m, *[i * step + t for t in range(m)]) for i in range(1, n + 1)]
 
 
-def stored_sum(db, n, m):
-    read = [db.execute("select data from series where name = ?", ("S%d" % i,)).fetchone()[0] for i in range(1, n + 1)]
-    return sum(sum(struct.unpack("<%dd" % m, data)) for data in read)
+def read_all(db, n):
+    """The N series' blobs, each selected by its name."""
+    return [db.execute("select data from series where name = ?", ("S%d" % i,)).fetchone()[0] for i in range(1, n + 1)]
 
 
 def replace(path, n, m):
@@ -41,12 +41,15 @@ def replace(path, n, m):
         db.executemany("insert or replace into series values (?, ?)", (("S%d" % (i + 1), b) for i, b in enumerate(blobs)))
     db.close()
     replaced = time.perf_counter() - start
-    # The check lies outside the clock.
+    start = time.perf_counter()
     db = sqlite3.connect(path)
-    total = stored_sum(db, n, m)
+    read = read_all(db, n)
     db.close()
+    fetched = time.perf_counter() - start
+    # The check lies outside the clock.
+    total = sum(sum(struct.unpack("<%dd" % m, data)) for data in read)
     os.remove(path)
-    print(replaced, total)
+    print(replaced, fetched, total)
 
 
 def main():
@@ -68,7 +71,7 @@ def main():
     stored = time.perf_counter() - start
     start = time.perf_counter()
     db = sqlite3.connect(path)
-    read = [db.execute("select data from series where name = ?", ("S%d" % i,)).fetchone()[0] for i in range(1, n + 1)]
+    read = read_all(db, n)
     db.close()
     fetched = time.perf_counter() - start
     # The check lies outside the clock.

@@ -1432,8 +1432,10 @@ BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::
 // again into yesterday's bank: each merges into its stored copy), timed by
 // the program's clock, against Python's sqlite3 replacing the 1,000 blobs
 // in one transaction of INSERT OR REPLACE (the same script). The program
-// fetches the series back and fails when one is not the new one; both sides
-// give the sum of every value read after the store, which must agree.
+// then fetches the series back into a monthly page, timed as the FETCH of
+// dated series against sqlite3's read of the blobs, and fails when one is
+// not the new one; both sides give the sum of every value read after the
+// store, which must agree.
 void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
   constexpr int kSeries = 1000;
   const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
@@ -1445,41 +1447,46 @@ void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
       "wfcreate(wf=z) m 2000 2008:04\nfor !i = 1 to " + series + "\n  series s!i = !i * 1000 + @trend\nnext\n"
       "dbcreate " + bank + "\nstore(d=" + bank + ") s*\nfor !i = 1 to " + series +
       "\n  s!i = !i * 2000 + @trend\nnext\ntic\nstore(d=" + bank + ") s*\n!store = @toc\n"
-      "wfcreate(wf=y) m 2000 2008:04\nfetch(d=" + bank + ") s*\n!total = 0\nfor !i = 1 to " + series +
+      "wfcreate(wf=y) m 2000 2008:04\ntic\nfetch(d=" + bank + ") s*\n!fetch = @toc\n!total = 0\nfor !i = 1 to " + series +
       "\n  series dif = s!i - (!i * 2000 + @trend)\n  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> 100 then\n"
       "    seterr \"S\" + @str(!i) + \" is not the new one\"\n  endif\n  !total = !total + @sum(s!i)\nnext\n"
-      "shell echo !store !total > " + clock.string() + "\n";
+      "shell echo !store !fetch !total > " + clock.string() + "\n";
   const std::filesystem::path program = writeScratch("tamrix_bench_store_over.prg", text);
   const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
                            folder.string() + " " + series + " 100 replace 2>/dev/null";
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, fetched, peerFetched;
   bool peerRan = true;
   for (auto _ : state) {
     for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
-    const std::vector<double> run = clockedRun(program, clock, 2);
+    const std::vector<double> run = clockedRun(program, clock, 3);
     if (run.empty()) {
       state.SkipWithError("the store over stored series failed");
       return;
     }
     ours.push_back(run[0]);
+    fetched.push_back(run[1]);
     state.SetIterationTime(run[0]);
     if (!peerRan) continue;
-    const std::vector<double> peerRun = tamrix::bench::printedNumbers(peer, 2);
+    const std::vector<double> peerRun = tamrix::bench::printedNumbers(peer, 3);
     peerRan = !peerRun.empty();
     if (!peerRan) continue;
-    if (!(std::abs(peerRun[1] - run[1]) <= 1e-9 * std::abs(peerRun[1]))) {
+    if (!(std::abs(peerRun[2] - run[2]) <= 1e-9 * std::abs(peerRun[2]))) {
       state.SkipWithError("the values read after the store differ from sqlite3's");
       return;
     }
     theirs.push_back(peerRun[0]);
+    peerFetched.push_back(peerRun[1]);
   }
   state.counters["store_s"] = median(ours);
+  state.counters["fetch_monthly_s"] = median(fetched);
   if (!peerRan || theirs.empty()) {
     std::fprintf(stderr, "sqlite3's replacing store skipped: python3 is not installed or failed\n");
     return;
   }
   state.counters["sqlite_replace_s"] = median(theirs);
   state.counters["store_over_sqlite"] = median(ours) / median(theirs);
+  state.counters["sqlite_fetch_s"] = median(peerFetched);
+  state.counters["fetch_monthly_over_sqlite"] = median(fetched) / median(peerFetched);
 }
 BENCHMARK(BM_DatabaseStoreOverStoredAgainstSqlite)
     ->UseManualTime()

@@ -303,20 +303,35 @@ class UndatedPage final : public PagePeriods {
 // keeping the values outside or not, over NA and other starting values,
 // gives what the match merge it replaces gives, value for value; pages of
 // the same frequency but other periods take the match merge as before.
+// Pages of one calendar from one position are known to share their periods
+// without comparing them; the same periods from two calendars are found by
+// comparing, and one calendar from two positions, or two anchors, shares none.
 TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives) {
   const UndatedPage undated(5);
   const UndatedPage undatedLonger(6);
   const UndatedPage undatedLater(5, 3);
   const CalendarPagePeriods months = monthlyPage(5);
   const CalendarPagePeriods laterMonths = monthlyPage(5, 2);
+  // The months of laterMonths, from position 0 of a calendar moved on by two.
+  const CalendarPagePeriods movedMonths(FrequencyCalendar(dateunit::kMonth, 1, 2), 0, 5);
+  FrequencyCalendar fromWednesday(dateunit::kWeek, 1);
+  fromWednesday.setPlain(dateunit::kWeek, 1, DatePair{kDay20010101 + 2, 0}, 0, false);
+  const CalendarPagePeriods weeks(FrequencyCalendar(dateunit::kWeek, 1), 0, 5);
+  const CalendarPagePeriods wednesdayWeeks(fromWednesday, 0, 5);
   const DayRangePage ranges(months.frequencyCode(), {{0, 2}, {3, 3}, {4, 9}, {10, 11}, {12, 20}});
   const struct {
     const char* name;
     const PagePeriods* from;
     const PagePeriods* to;
-  } pairs[] = {{"undated", &undated, &undated},       {"monthly", &months, &months},
-               {"day ranges", &ranges, &ranges},      {"later months", &months, &laterMonths},
-               {"longer page", &undated, &undatedLonger}, {"later observations", &undated, &undatedLater}};
+  } pairs[] = {{"undated", &undated, &undated},
+               {"monthly", &months, &months},
+               {"day ranges", &ranges, &ranges},
+               {"later months", &months, &laterMonths},
+               {"longer page", &undated, &undatedLonger},
+               {"later observations", &undated, &undatedLater},
+               {"the same months of two calendars", &movedMonths, &laterMonths},
+               {"months of a moved calendar", &months, &movedMonths},
+               {"weeks of two anchors", &weeks, &wednesdayWeeks}};
   const std::vector<std::vector<double>> sources{{1.5, NA, -3, 0, 7}, {NA, NA, NA, NA, NA}, {4, 4, 4, 4, 4, 4}};
   for (const auto& pair : pairs) {
     for (int32_t contraction = kContractMean; contraction <= kContractDefault; ++contraction) {

@@ -22,4 +22,9 @@ DatePair WorkfilePagePeriods::periodDate(int32_t i, bool end) const {
   return calendar != nullptr ? calendar->indexToDate(i, end) : kNADate;
 }
 
+PagePeriods::CalendarPositions WorkfilePagePeriods::calendarPositions() const {
+  if (!identifierDates_.empty()) return {};
+  return {page_.pageCalendar(), 0};
+}
+
 }  // namespace tamrix

@@ -21,6 +21,7 @@ class WorkfilePagePeriods final : public PagePeriods {
   [[nodiscard]] int32_t obsCount() const override;
   [[nodiscard]] DatePair periodDate(int32_t i, bool end) const override;
   [[nodiscard]] std::span<const double> identifierDates() const override { return identifierDates_; }
+  [[nodiscard]] CalendarPositions calendarPositions() const override;
 
  private:
   const workfile& page_;
