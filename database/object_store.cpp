@@ -28,6 +28,10 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalName = 829;
+// The largest image a store into a database formats in memory: a larger
+// one is measured first and formatted into the record, so that it never
+// costs a second copy of itself.
+constexpr int64_t kImageHeldInMemory = int64_t{4} << 20;
 
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
@@ -132,15 +136,18 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination&
       return 0;
     }
   }
-  // The bytes the record is to hold are counted only for a write: a store
-  // that finds the name taken writes nothing.
-  const int64_t size = object.storedSize(true);
-  if (threadErrorPending()) return 0;
-  target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+  // The engine makes a record of the image's size: the image is formatted
+  // (only for a write: a store that finds the name taken writes nothing)
+  // into memory and written whole; one too large to hold is formatted
+  // again, straight into the record.
+  ObjectImageBytes image;
+  if (!formatObjectImage(object, kImageHeldInMemory, image)) return 0;
+  target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(image.size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
-  return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), object) && !threadErrorPending()
-             ? 1
-             : 0;
+  auto record = std::make_unique<BorrowedDBIOSpecification>(*target);
+  const bool stored = image.kept ? storeObjectImageBytes(std::move(record), image.bytes, object)
+                                 : storeObjectImage(std::move(record), object);
+  return stored && !threadErrorPending() ? 1 : 0;
 }
 
 int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite) {

@@ -1,10 +1,15 @@
 #pragma once
 // Single-object images: the stored form of one object in a database record,
 // the same format as a workfile file cut down to one section whose header
-// holds the object's entry. The object's stored size is measured by writing
-// it to a target that only counts (nobject::storedSize).
+// holds the object's entry. A database record is made at its image's size:
+// the image is formatted once into memory and written whole, or, beyond a
+// bound, measured by a pass that only counts and formatted again into the
+// record.
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace tamrix {
 
@@ -17,6 +22,24 @@ class workIOFile;
 // caller has named (a database record, or a disk file). True when all of it
 // was written; on failure the target keeps nothing new.
 [[nodiscard]] bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o);
+
+// The image of an object formatted into memory: its bytes, or, for an image
+// of more than `limit` bytes, none (kept false) and only its size.
+struct ObjectImageBytes {
+  std::vector<uint8_t> bytes;
+  int64_t size = 0;
+  bool kept = false;
+};
+
+// Formats the object's image as storeObjectImage writes it; false with the
+// error pending when it cannot be formatted.
+[[nodiscard]] bool formatObjectImage(nobject& o, int64_t limit, ObjectImageBytes& image);
+
+// Writes an image formatted before into the target, which the caller has
+// named (and for a database record sized to the bytes), as storeObjectImage
+// would write the object: true when all of it was written.
+[[nodiscard]] bool storeObjectImageBytes(std::unique_ptr<IOSpecification> target, std::span<const uint8_t> bytes,
+                                         const nobject& o);
 
 // The object of an image that `file` was opened on for reading, named into
 // the active page; null with an error pending when it cannot be loaded (51

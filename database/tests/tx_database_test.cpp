@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/engine_services.h"
+#include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
+#include "database/object_store.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "output/text/text_object.h"
@@ -20,7 +23,11 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/object_image.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -497,6 +504,63 @@ TEST_F(DatabaseObject, AStoreStepThatFindsNoRecordLeavesItsSpecificationClosed) 
   }
   EXPECT_FALSE(spec.isOpen());
   EXPECT_FALSE(threadErrorPending());
+}
+
+// A record a store writes holds, byte for byte, the image the object
+// writes into a file of its own: for a series, an alpha series, a group, a
+// matrix, an equation and a table formatted once in memory, and for a
+// series too large to hold there, measured first and formatted into the
+// record (and written over a smaller stored copy of its name).
+TEST_F(DatabaseObject, ARecordHoldsTheImageTheObjectWritesIntoAFile) {
+  // The commands that make matrices, equations and tables.
+  static const bool installed = [] {
+    installEngineServices();
+    return true;
+  }();
+  (void)installed;
+  const std::filesystem::path folder = testing::freshTestPath("images");
+  std::filesystem::create_directories(folder);
+  // The record's bytes, read back through a specification of its own.
+  const auto recordBytes = [&](const char* name) {
+    DBIOSpecification reader(entry_, -1);
+    reader.setName(vstring(name));
+    std::string bytes;
+    if (!reader.openForRead(true)) return bytes;
+    bytes.resize(static_cast<size_t>(reader.length()));
+    reader.seekForRead(0, 0);
+    if (reader.readBytes(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
+      bytes.clear();
+    return bytes;
+  };
+  const auto storedAsInAFile = [&](const char* name) {
+    SCOPED_TRACE(name);
+    nobject* o =
+        dynamic_cast<nobject*>(activePage()->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false));
+    ASSERT_NE(o, nullptr);
+    StoreDestination destination(vstring(path_.c_str()));
+    ASSERT_EQ(storeObjectWhole(*o, vstring(name), destination, true), 1) << currentThreadErrorCode();
+    const std::filesystem::path file = folder / (std::string(name) + ".img");
+    ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(vstring(file.c_str())), *o));
+    const std::string image = testing::readFileBytes(file);
+    EXPECT_GT(image.size(), 100u);
+    EXPECT_TRUE(recordBytes(name) == image) << "a record of " << recordBytes(name).size() << " bytes for an image of "
+                                            << image.size();
+  };
+  {
+    testing::CreatedWorkfile page("m 2000m1 2009m12");
+    const char* lines[] = {"series s = 100 + @trend", "alpha words = \"w\" + @str(@trend)", "group g s words",
+                           "equation eq.ls s c @trend", "freeze(tb) eq", "series big = @trend"};
+    for (const char* line : lines) ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    auto* mm = new Matrix(3, 4, true);
+    ASSERT_TRUE(mm->assignName(vstring("MM"), true, true));
+    for (size_t i = 0; i < mm->elementSpan().size(); ++i) mm->elementSpan()[i] = 0.5 * static_cast<double>(i) - 2;
+    for (const char* name : {"s", "words", "g", "mm", "eq", "tb", "big"}) storedAsInAFile(name);
+  }
+  // 600,000 values: an image above the four megabytes held in memory.
+  testing::CreatedWorkfile page("u 600000");
+  ASSERT_EQ(testing::runCommandLine("series big = @trend / 7"), 0);
+  storedAsInAFile("big");
+  EXPECT_GT(recordBytes("big").size(), size_t{4} << 20);
 }
 
 TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {

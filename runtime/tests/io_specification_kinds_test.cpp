@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,49 @@ TEST(DummySpec, CountsWhatWouldBeStored) {
   EXPECT_EQ(counter.position(), 8u);
   EXPECT_EQ(counter.size(), 30u);
   EXPECT_EQ(counter.position(), 30u) << "asking for the size moves to the end";
+}
+
+// The memory target against a disk file given the same writes and seeks,
+// holes and seeks from each origin among them: the bytes and the length
+// agree, and past its limit it keeps nothing and counts what a file holds.
+TEST_F(SpecKinds, MemoryKeepsWhatAFileGivenTheSameWritesHolds) {
+  struct Step {
+    int64_t seek;  // -1: none
+    int32_t origin;
+    const char* bytes;
+  };
+  const Step steps[] = {{-1, 0, "header.."}, {20, 0, "after a hole"}, {3, 0, "HEAD"}, {-4, 2, "tail"},
+                        {2, 1, "xy"},        {-9, 1, "back"},         {0, 2, "end"},  {40, 2, "far"},
+                        {-1, 0, "!"}};
+  FileSpecification file;
+  file.setName(pathOf("twin.bin"));
+  ASSERT_TRUE(file.openForWrite(true, true, false));
+  MemorySpec kept(1 << 20);
+  MemorySpec counted(30);
+  for (MemorySpec* memory : {&kept, &counted}) ASSERT_TRUE(memory->openForWrite(true, true, true));
+  for (const Step& step : steps) {
+    IOSpecification* targets[] = {&file, &kept, &counted};
+    for (IOSpecification* target : targets) {
+      if (step.seek != -1) target->seekForWrite(step.seek, step.origin);
+      target->writeBytes(step.bytes, static_cast<int32_t>(std::strlen(step.bytes)));
+    }
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const int64_t size = file.length();
+  EXPECT_EQ(file.close(), 0);
+  const std::string written = readFileBytes(folder_ / "twin.bin");
+  ASSERT_EQ(static_cast<int64_t>(written.size()), size);
+  EXPECT_EQ(kept.length(), size);
+  EXPECT_TRUE(kept.kept());
+  const std::vector<uint8_t> bytes = kept.takeBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), written);
+  EXPECT_EQ(counted.length(), size) << "past its limit it counts";
+  EXPECT_FALSE(counted.kept());
+  EXPECT_TRUE(counted.takeBytes().empty()) << "and lets go of what it kept";
+
+  ASSERT_TRUE(counted.openForWrite(true, true, true));
+  EXPECT_TRUE(counted.kept()) << "an open starts again";
+  EXPECT_EQ(counted.length(), 0);
 }
 
 // A target whose size is given.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sys/file_access.h"
 #include "runtime/text/vstring.h"
@@ -211,6 +212,38 @@ class DummySpec : public IOSpecification {
 };
 
 inline constexpr const char* kSizeCounterName = "xxxx_Size_xxxx";
+
+// A target that keeps in memory the bytes written to it, so that a writer
+// can format what it would store once and hand the bytes on whole. Seeks
+// and positions are a file's (a seek before the start goes to it); bytes a
+// seek past the end leaves unwritten are zero. Beyond `limit` bytes it lets
+// go of what it kept and only counts them, as DummySpec does: the length
+// is then the size of what was written and kept() false, so that a large
+// image costs no copy of itself in memory.
+class MemorySpec : public IOSpecification {
+ public:
+  explicit MemorySpec(int64_t limit);
+
+  // Starts empty: nothing is kept from a write before.
+  [[nodiscard]] bool openForWrite(bool truncate, bool binary, bool overwriteAllowed) override;
+  void writeBytes(const void* data, int32_t n) override;
+  void seekForWrite(int64_t offset, int32_t origin) override;
+  void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t length() override;
+  // Whether every byte written is still held.
+  bool kept() const { return kept_; }
+  // What is held, taken out (empty once the limit was passed).
+  std::vector<uint8_t> takeBytes() { return std::move(bytes_); }
+
+ private:
+  void moveTo(int64_t position);
+
+  std::vector<uint8_t> bytes_;
+  int64_t limit_;
+  int64_t position_ = 0;
+  int64_t end_ = 0;
+  bool kept_ = true;
+};
 
 // Closes and deletes the file of that name; true when it was deleted.
 bool deleteFileNamed(const vstring& path);

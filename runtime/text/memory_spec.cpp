@@ -1,0 +1,51 @@
+#include "runtime/text/io_specification.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+MemorySpec::MemorySpec(int64_t limit) : limit_(std::max<int64_t>(limit, 0)) {}
+
+bool MemorySpec::openForWrite(bool /*truncate*/, bool /*binary*/, bool /*overwriteAllowed*/) {
+  if (threadErrorPending()) return false;
+  bytes_.clear();
+  position_ = end_ = 0;
+  kept_ = true;
+  return true;
+}
+
+void MemorySpec::moveTo(int64_t position) { position_ = std::max<int64_t>(position, 0); }
+
+void MemorySpec::writeBytes(const void* data, int32_t n) {
+  if (threadErrorPending() || n <= 0) return;
+  const int64_t after = position_ + n;
+  if (kept_ && after > limit_) {
+    kept_ = false;
+    std::vector<uint8_t>().swap(bytes_);
+  }
+  if (kept_) {
+    if (static_cast<size_t>(after) > bytes_.size()) bytes_.resize(static_cast<size_t>(after));
+    std::memcpy(bytes_.data() + position_, data, static_cast<size_t>(n));
+  }
+  position_ = after;
+  end_ = std::max(end_, after);
+}
+
+void MemorySpec::seekForWrite(int64_t offset, int32_t origin) {
+  if (threadErrorPending()) return;
+  const int64_t from = origin == 1 ? position_ : (origin == 2 ? end_ : 0);
+  moveTo(from + offset);
+}
+
+void MemorySpec::seekForRead(int64_t offset, int32_t origin) { seekForWrite(offset, origin); }
+
+int64_t MemorySpec::length() {
+  if (threadErrorPending()) return 0;
+  position_ = end_;
+  return end_;
+}
+
+}  // namespace tamrix
