@@ -58,7 +58,8 @@ TEST(DummySpec, CountsWhatWouldBeStored) {
 
 // The memory target against a disk file given the same writes and seeks,
 // holes and seeks from each origin among them: the bytes and the length
-// agree, and past its limit it keeps nothing and counts what a file holds.
+// agree, and past its limit it keeps nothing and counts what a file holds;
+// a seek with no write after it counts as the counter counts it.
 TEST_F(SpecKinds, MemoryKeepsWhatAFileGivenTheSameWritesHolds) {
   struct Step {
     int64_t seek;  // -1: none
@@ -97,6 +98,17 @@ TEST_F(SpecKinds, MemoryKeepsWhatAFileGivenTheSameWritesHolds) {
   ASSERT_TRUE(counted.openForWrite(true, true, true));
   EXPECT_TRUE(counted.kept()) << "an open starts again";
   EXPECT_EQ(counted.length(), 0);
+
+  // A seek past the end with nothing written after it reaches as far as
+  // the counter counts, the bytes up to there zero.
+  DummySpec counter;
+  counter.writeBytes(nullptr, 3);
+  counter.seekForWrite(7, 0);
+  counted.writeBytes("abc", 3);
+  counted.seekForWrite(7, 0);
+  EXPECT_EQ(counted.length(), counter.length());
+  const std::vector<uint8_t> padded = counted.takeBytes();
+  EXPECT_EQ(std::string(padded.begin(), padded.end()), std::string("abc\0\0\0\0", 7));
 }
 
 // A target whose size is given.

@@ -215,11 +215,12 @@ inline constexpr const char* kSizeCounterName = "xxxx_Size_xxxx";
 
 // A target that keeps in memory the bytes written to it, so that a writer
 // can format what it would store once and hand the bytes on whole. Seeks
-// and positions are a file's (a seek before the start goes to it); bytes a
-// seek past the end leaves unwritten are zero. Beyond `limit` bytes it lets
-// go of what it kept and only counts them, as DummySpec does: the length
-// is then the size of what was written and kept() false, so that a large
-// image costs no copy of itself in memory.
+// take their origin as a file's do (a seek before the start goes to it);
+// the length is the furthest position a write or a seek reached, as
+// DummySpec counts it, and bytes nothing was written to are zero. Beyond
+// `limit` bytes it lets go of what it kept and only counts: kept() is then
+// false and the length still the size, so that a large image costs no copy
+// of itself in memory.
 class MemorySpec : public IOSpecification {
  public:
   explicit MemorySpec(int64_t limit);
@@ -236,6 +237,8 @@ class MemorySpec : public IOSpecification {
   std::vector<uint8_t> takeBytes() { return std::move(bytes_); }
 
  private:
+  // Moves the end out to `end` when it lies beyond it.
+  void reach(int64_t end);
   void moveTo(int64_t position);
 
   std::vector<uint8_t> bytes_;

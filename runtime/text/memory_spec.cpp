@@ -17,21 +17,28 @@ bool MemorySpec::openForWrite(bool /*truncate*/, bool /*binary*/, bool /*overwri
   return true;
 }
 
-void MemorySpec::moveTo(int64_t position) { position_ = std::max<int64_t>(position, 0); }
+void MemorySpec::reach(int64_t end) {
+  if (end <= end_) return;
+  end_ = end;
+  if (!kept_) return;
+  if (end > limit_) {
+    kept_ = false;
+    std::vector<uint8_t>().swap(bytes_);
+    return;
+  }
+  bytes_.resize(static_cast<size_t>(end));
+}
+
+void MemorySpec::moveTo(int64_t position) {
+  position_ = std::max<int64_t>(position, 0);
+  reach(position_);
+}
 
 void MemorySpec::writeBytes(const void* data, int32_t n) {
   if (threadErrorPending() || n <= 0) return;
-  const int64_t after = position_ + n;
-  if (kept_ && after > limit_) {
-    kept_ = false;
-    std::vector<uint8_t>().swap(bytes_);
-  }
-  if (kept_) {
-    if (static_cast<size_t>(after) > bytes_.size()) bytes_.resize(static_cast<size_t>(after));
-    std::memcpy(bytes_.data() + position_, data, static_cast<size_t>(n));
-  }
-  position_ = after;
-  end_ = std::max(end_, after);
+  reach(position_ + n);
+  if (kept_) std::memcpy(bytes_.data() + position_, data, static_cast<size_t>(n));
+  position_ += n;
 }
 
 void MemorySpec::seekForWrite(int64_t offset, int32_t origin) {
