@@ -38,20 +38,41 @@ bool linksMayBeCut(const Page* page) {
   return page == nullptr || !pageIsOpen(page) || !page->isClosing();
 }
 
+// The owner leaves a placeholder's dependants. True when that was its last
+// dependant: the placeholder is to go. A held placeholder is being
+// resolved; its resolver deletes it.
+bool leftEmpty(phantomDep& placeholder, nobject* owner) {
+  placeholder.dependants().remove(owner, false);
+  return placeholder.dependants().count() == 0 && placeholder.holdCount() == 0;
+}
+
+// Placeholders that their last dependant has left go: each page takes those
+// of its list out in one pass; one that no open page lists is deleted alone.
+void deleteLeftPlaceholders(std::span<phantomDep* const> left) {
+  if (left.empty()) return;
+  std::vector<phantomDep*> unlisted(left.begin(), left.end());
+  std::vector<phantomDep*> ofPage;
+  for (Page* page : openPages()) {
+    const objectList* list = page->placeholders(false);
+    if (list == nullptr) continue;
+    ofPage.clear();
+    for (phantomDep*& placeholder : unlisted) {
+      if (placeholder == nullptr || !list->contains(placeholder)) continue;
+      ofPage.push_back(placeholder);
+      placeholder = nullptr;
+    }
+    if (!ofPage.empty()) page->deletePlaceholders(ofPage);
+  }
+  const AddressPlaces once{std::span<phantomDep* const>(unlisted)};
+  for (size_t i = 0; i < unlisted.size(); ++i)
+    if (unlisted[i] != nullptr && once.placeOf(unlisted[i]) == i) delete unlisted[i];
+}
+
 // The owner leaves a placeholder's dependants; the placeholder goes with its
 // last dependant.
 void leavePlaceholder(phantomDep& placeholder, nobject* owner) {
-  placeholder.dependants().remove(owner, false);
-  // A held placeholder is being resolved; its resolver deletes it.
-  if (placeholder.dependants().count() > 0 || placeholder.holdCount() > 0) return;
-  for (Page* page : openPages()) {
-    objectList* list = page->placeholders(false);
-    if (list != nullptr && list->contains(&placeholder)) {
-      page->deletePlaceholder(&placeholder);
-      return;
-    }
-  }
-  delete &placeholder;
+  phantomDep* const left[] = {&placeholder};
+  if (leftEmpty(placeholder, owner)) deleteLeftPlaceholders(left);
 }
 
 bool reaches(const dependencySpec& spec, const nobject* target,
@@ -128,11 +149,15 @@ int32_t dependencySpec::resolvePlaceholder(phantomDep* /*placeholder*/, nobject*
 
 void dependencySpec::detachFromSources(bool dropIdle) {
   if (!linksMayBeCut(page_)) return;
+  // The placeholders left empty go together once all are left: a group of
+  // many waiting names would otherwise take each out of the page's sorted
+  // list in turn.
+  std::vector<phantomDep*> leftEmptied;
   for (int32_t i = sources_.count() - 1; i >= 0; --i) {
     object* source = sources_.at(i);
     if (source == nullptr || !source->isNamedObject()) continue;
     if (phantomDep* placeholder = asPlaceholder(source)) {
-      leavePlaceholder(*placeholder, owner_);
+      if (leftEmpty(*placeholder, owner_)) leftEmptied.push_back(placeholder);
       continue;
     }
     auto* named = static_cast<nobject*>(source);
@@ -142,6 +167,7 @@ void dependencySpec::detachFromSources(bool dropIdle) {
     if (dropIdle && spec->isIdle()) named->deleteDependencySpec();
   }
   sources_.clearSlots();
+  deleteLeftPlaceholders(leftEmptied);
 }
 
 void dependencySpec::reset() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/address_places.h"
+#include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
@@ -472,9 +473,26 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
 void objectList::destroyAllClosingWindows() {
   std::vector<object*> doomed(slots(), slots() + count_);
   clearSlots();
-  const auto destroy = [](object* o) {
+  const AddressPlaces ours{std::span<object* const>(doomed)};
+  // A dependant that is none of these objects (a group of the page that took
+  // one of them as a member waiting for its name) is told of it as a DELETE
+  // tells it, last to first, and waits for the name again: it would else
+  // keep the freed object.
+  const auto tellOthers = [&ours](nobject& going) {
+    const dependencySpec* spec = going.dependencySpecification();
+    if (spec == nullptr) return;
+    std::vector<nobject*> others;
+    for (int32_t i = 0; i < spec->dependants().count(); ++i) {
+      object* d = spec->dependants().at(i);
+      if (d != nullptr && d->isNamedObject() && !ours.contains(d)) others.push_back(static_cast<nobject*>(d));
+    }
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
+      if (dependencySpec* theirs = (*it)->dependencySpecification()) (void)theirs->sourceDeleted(&going);
+  };
+  const auto destroy = [&tellOthers](object* o) {
     if (o->isNamedObject()) {
       auto* named = static_cast<nobject*>(o);
+      tellOthers(*named);
       interpreterHooks().forgetObject(*named);
       named->closeWindow();
       // Out of this list, the only one that held it: no page is searched

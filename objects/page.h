@@ -65,6 +65,9 @@ class Page : public obHolder, public PageLookup, public ILagContext {
   virtual phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) = 0;
   // Takes the placeholder out of the list and deletes it.
   virtual void deletePlaceholder(phantomDep* placeholder) = 0;
+  // Takes the placeholders out of the list in one pass and deletes them
+  // (one given twice is deleted once).
+  virtual void deletePlaceholders(std::span<phantomDep* const> placeholders) = 0;
 
   // Scratch objects, made once on request (the page owns them): the shared
   // scratch series, which stands in a list for a member that does not

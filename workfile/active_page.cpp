@@ -360,6 +360,19 @@ void workfile::deletePlaceholder(phantomDep* placeholder) {
   delete placeholder;
 }
 
+void workfile::deletePlaceholders(std::span<phantomDep* const> placeholders) {
+  if (placeholders.size() == 1) {
+    deletePlaceholder(placeholders.front());
+    return;
+  }
+  // A removal from the sorted list shifts every placeholder after it: one
+  // at a time, many take time of the list's length for each.
+  const AddressPlaces going(placeholders);
+  if (content_.placeholders != nullptr) (void)content_.placeholders->removeAll(going);
+  for (size_t i = 0; i < placeholders.size(); ++i)
+    if (placeholders[i] != nullptr && going.placeOf(placeholders[i]) == i) delete placeholders[i];
+}
+
 void workfile::resolvePlaceholders() {
   objectList* list = content_.placeholders;
   if (list == nullptr) return;

@@ -164,6 +164,8 @@ class workfile : public Page {
   phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) override;
   // Takes the placeholder out of the list and deletes it.
   void deletePlaceholder(phantomDep* placeholder) override;
+  // Takes the placeholders out of the list in one pass and deletes them.
+  void deletePlaceholders(std::span<phantomDep* const> placeholders) override;
   // From the last placeholder to the first: when an object of the expected
   // type now has its name, its dependants link to it and it goes.
   void resolvePlaceholders();

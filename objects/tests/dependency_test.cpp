@@ -8,6 +8,7 @@
 
 #include "objects/dependency_hooks.h"
 #include "objects/nobject.h"
+#include "objects/object_list.h"
 #include "objects/placeholder.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
@@ -156,6 +157,48 @@ TEST(Dependencies, ChangeRenameAndDeleteReachTheDependants) {
   // The dependant's own deletion takes the placeholder with it.
   ASSERT_TRUE(page->changeObjectName(*f, nullptr, true, nullptr));
   EXPECT_EQ(page->findPlaceholder(vstring("X")), nullptr);
+}
+
+// The names of the page's placeholders, in the list's order.
+std::string placeholderNames(TestPage& page) {
+  std::string names;
+  const objectList* list = page->placeholders(false);
+  for (int32_t i = 0; list != nullptr && i < list->count(); ++i) names.append(list->at(i)->name()).append(" ");
+  return names;
+}
+
+TEST(Dependencies, ADependantLeavingManyPlaceholdersTakesOutThoseNoOtherWaitsIn) {
+  // F waits for P1 to P40 (in an order of its own), G for every third of
+  // them; F goes with all its placeholders at once on one page, and leaves
+  // them one at a time on the other.
+  const auto waitingPage = [](TestPage& page, SeriesLike*& f) {
+    f = addFormula(page, "F", {});
+    SeriesLike* g = addFormula(page, "G", {});
+    for (int i = 0; i < 40; ++i) {
+      const int n = 1 + (i * 17) % 40;
+      phantomDep* p = page->placeholderForName(vstring(("P" + std::to_string(n)).c_str()), nullptr, typecode::kNoType);
+      specOf(f).attachToSource(p);
+      if (n % 3 == 0) specOf(g).attachToSource(p);
+    }
+  };
+  TestPage together;
+  SeriesLike* f = nullptr;
+  waitingPage(together, f);
+  ASSERT_EQ(together->placeholders(false)->count(), 40);
+  ASSERT_TRUE(together->changeObjectName(*f, nullptr, true, nullptr));
+  const std::string left = placeholderNames(together);
+
+  TestPage inTurn;
+  waitingPage(inTurn, f);
+  for (int32_t i = specOf(f).sources().count() - 1; i >= 0; --i)
+    specOf(f).detachSource(static_cast<nobject*>(specOf(f).sources().at(i)));
+  EXPECT_EQ(left, placeholderNames(inTurn));
+  // P3, P6 ... P39 in name order.
+  EXPECT_EQ(left, "P12 P15 P18 P21 P24 P27 P3 P30 P33 P36 P39 P6 P9 ");
+  for (int n = 1; n <= 40; ++n) {
+    const vstring name(("P" + std::to_string(n)).c_str());
+    EXPECT_EQ(together->findPlaceholder(name) != nullptr, n % 3 == 0) << "P" << n;
+  }
 }
 
 TEST(Dependencies, NamesThatPlaceholdersRefuse) {

@@ -129,3 +129,78 @@ call sametext("the listing after RENAME and COPY of a pattern, against one by on
 ' after C, RESID and the parameter BYPATTERN
 call sametext("the listing's first objects and last", @word(%together, 4) + @word(%together, 5) + @word(%together, 6) + @word(%together, 45) + @word(%together, 46) + @word(%together, 85), "ky1w1w40v1v40")
 call same("the objects listed", @wcount(%together), 85)
+
+' The return frees groups that hold many names waiting: the subroutine's own
+' series renamed away, a page series renamed away inside it, and names a
+' group of the page waits for too, which the subroutine's series took and
+' kept to the end. The page's groups keep their names waiting and take the
+' series made by them after the return.
+wfcreate(wf=waiting) u 4
+for !i = 1 to 5
+  series a!i = !i
+next
+group pa a*
+!m = 800
+for !i = 1 to !m
+  series q!i = -!i
+next
+group pq q*
+delete q*
+
+' P's members are seen by their own names in the call
+subroutine local waits(group p, scalar n, scalar m)
+  for !i = 1 to n
+    series x!i = !i
+  next
+  group g x*
+  group h
+  for !i = n to 1 step -1
+    h.add x!i
+  next
+  rename x* w*
+  call same("members of G waiting", g.@count + h.@count, 2 * n)
+  call sametext("G's and H's first and last waiting names", @word(g.@members, 1) + @word(g.@members, n) + @word(h.@members, 1) + @word(h.@members, n), "X1X" + @str(n) + "X" + @str(n) + "X1")
+  ' the page's A2 renamed away in the call: this group and the page's wait for it
+  group ga a1 a2 a3
+  rename a2 b2
+  call sametext("GA's members after RENAME A2 B2", @word(ga.@members, 1) + @word(ga.@members, 2) + @word(ga.@members, 3), "A1A2A3")
+  call same("the observations of GA's A2, waiting", @obs(ga(2)), 0)
+  ' names the page's PQ waits for, taken by the subroutine's series
+  for !i = 1 to m
+    series q!i = 100 * !i
+  next
+  group lq q*
+  delete q1
+  call same("members of LQ", lq.@count, m)
+  call same("the observations of LQ's Q1, waiting, and its last", @obs(lq(1)) + @obs(lq(m)), 4)
+endsub
+
+call waits(pa, 1500, !m)
+call sametext("the page's objects after the return", @wlookup("*"), "a1 a3 a4 a5 b2 pa pq ")
+call sametext("PA's members after the return", @word(pa.@members, 1) + @word(pa.@members, 2) + @word(pa.@members, 5), "A1A2A5")
+call same("members of PA", pa.@count, 5)
+call same("the observations of PA's A2, waiting", @obs(pa(2)), 0)
+call same("PQ's members after the return", pq.@count, !m)
+' Q99 is the last of Q1 to Q800 in name order
+call sametext("PQ's first and last members, in name order", @word(pq.@members, 1) + @word(pq.@members, !m), "Q1Q99")
+!n = 0
+for !i = 1 to !m
+  !n = !n + @obs(pq(!i))
+next
+call same("the observations of PQ's members, all waiting", !n, 0)
+' the names the subroutine's groups waited for are free on the page
+for !i = 1 to 1500
+  series x!i = 1
+next
+call same("series named X on the page", @wcount(@wlookup("x*")), 1500)
+' PA and PQ take the series that come by their names
+rename b2 a2
+call same("the sum of PA's A2 back", @sum(pa(2)), 8)
+for !i = 1 to !m
+  series q!i = !i
+next
+!total = 0
+for !i = 1 to pq.@count
+  !total = !total + @sum(pq(!i))
+next
+call same("the sum of PQ's members", !total, 2 * !m * (!m + 1))
