@@ -32,6 +32,9 @@ void* ValueLabelLookup::anyPointingHolder() const {
 }
 
 void ValueLabelPointer::aim(const ValueLabelLookup* lookup) {
+  // Read without the lock, so that a series made or freed without a map
+  // never takes it: only the thread working in the series' page aims the
+  // pointer or frees the map it is aimed at.
   if (target_ == lookup) return;
   const std::lock_guard guard(pointingLock());
   if (target_ != nullptr) unlink();
