@@ -91,13 +91,13 @@ vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period)
   return label.assignView(std::to_string(int64_t{period} + 1));
 }
 
-// Every series that names a value map, by the name, and every one that
-// points at a map, by the map. A lock guards it, since it is shared by
-// every thread that makes or frees series; a series without a map name or
-// pointer never takes it. Never destroyed: a series freed during the exit
-// still takes itself out.
-// The series of one name or map: the first in `one`, further ones in
-// `more`, so that the usual key of a single series costs no set of its own.
+// Every series that names a value map, by the name (those that point at a
+// map are in the map's own list). A lock guards it, since it is shared by
+// every thread that makes or frees series; a series without a map name
+// never takes it. Never destroyed: a series freed during the exit still
+// takes itself out.
+// The series of one name: the first in `one`, further ones in `more`, so
+// that the usual name of a single series costs no set of its own.
 struct Users {
   series* one = nullptr;
   std::unique_ptr<std::unordered_set<series*>> more;
@@ -106,7 +106,6 @@ struct Users {
 struct ValMapUsers {
   std::mutex lock;
   std::unordered_map<std::string, Users> byName;
-  std::unordered_map<const ValueLabelLookup*, Users> byMap;
 };
 
 ValMapUsers& valMapUsers() {
@@ -296,14 +295,7 @@ void series::keepValMapName(const vstring& name) {
   valMapName_ = name;
 }
 
-void series::setValMap(const ValueLabelLookup* map) {
-  if (valMap_ == map) return;
-  ValMapUsers& users = valMapUsers();
-  const std::lock_guard guard(users.lock);
-  if (valMap_ != nullptr) dropUser(users.byMap, valMap_, this);
-  if (map != nullptr) addUser(users.byMap[map], this);
-  valMap_ = map;
-}
+void series::setValMap(const ValueLabelLookup* map) { valMap_.aim(map); }
 
 std::vector<series*> series::seriesNamingValMap(std::string_view name) {
   ValMapUsers& users = valMapUsers();
@@ -312,9 +304,13 @@ std::vector<series*> series::seriesNamingValMap(std::string_view name) {
 }
 
 std::vector<series*> series::seriesPointingAtValMap(const ValueLabelLookup* map) {
-  ValMapUsers& users = valMapUsers();
-  const std::lock_guard guard(users.lock);
-  return usersOf(users.byMap, map);
+  std::vector<series*> found;
+  for (void* holder : map->pointingHolders()) found.push_back(static_cast<series*>(holder));
+  return found;
+}
+
+series* series::anySeriesPointingAtValMap(const ValueLabelLookup* map) {
+  return static_cast<series*>(map->anyPointingHolder());
 }
 
 void series::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
@@ -466,7 +462,7 @@ bool series::isUnnamedDerived() const {
 
 bool series::rename(const vstring& name, bool validate, bool listed) {
   if (!nobject::rename(name, validate, listed)) return false;
-  if (!valMapName_.isEmpty() && valMap_ == nullptr) attachNamedValueMap();
+  if (!valMapName_.isEmpty() && valMap() == nullptr) attachNamedValueMap();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "objects/identifier_values.h"
 #include "runtime/global_texts.h"
 #include "runtime/text/vstring.h"
+#include "runtime/value_label_lookup.h"
 
 namespace tamrix {
 
@@ -29,7 +30,6 @@ class viewObject;
 class Page;
 class StoreDestination;
 class MultiKeySort;
-class ValueLabelLookup;
 class vsample;
 class workfile;
 struct SaveChoices;
@@ -113,7 +113,7 @@ class series : public Vector, public IdentifierValues {
   const vstring* displayText() const { return displayText_.get(); }
   void setDisplayText(const vstring& text);
   // The attached value map of the page; null when none.
-  const ValueLabelLookup* valMap() const { return valMap_; }
+  const ValueLabelLookup* valMap() const { return valMap_.get(); }
   void setValMap(const ValueLabelLookup* map);
   // The series that name a value map by exactly that name, and those that
   // point at the map, in any page and in no order: a map made, renamed,
@@ -121,6 +121,8 @@ class series : public Vector, public IdentifierValues {
   // every object of its page.
   static std::vector<series*> seriesNamingValMap(std::string_view name);
   static std::vector<series*> seriesPointingAtValMap(const ValueLabelLookup* map);
+  // One series that points at the map, without a list; null when none does.
+  static series* anySeriesPointingAtValMap(const ValueLabelLookup* map);
   uint8_t sortOrder() const { return sortOrder_; }
   // The frequency-conversion code of the header.
   int16_t conversionCode() const;
@@ -420,7 +422,7 @@ class series : public Vector, public IdentifierValues {
   int32_t kind_ = serieskind::kNumeric;
   vstring valMapName_;
   std::unique_ptr<vstring> displayText_;
-  const ValueLabelLookup* valMap_ = nullptr;
+  ValueLabelPointer valMap_{this};
   uint8_t sortOrder_ = 0;
 };
 

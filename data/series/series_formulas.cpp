@@ -246,7 +246,7 @@ int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool pr
   if (!mapName.isEmpty() && isValidObjectName(mapName, true) != 0) return 1;
   keepValMapName(mapName);
   if (mapName.isEmpty()) {
-    if (valMap_ != nullptr) {
+    if (valMap() != nullptr) {
       setValMap(nullptr);
       touch();
     }
@@ -281,11 +281,11 @@ int32_t series::setConversionText(const vstring& text) {
 vstring& series::valueText(int32_t obs, int16_t formatWord, int32_t* mapped) const {
   if (mapped != nullptr) *mapped = 0;
   const double value = valueAt(obs);
-  if (valMap_ != nullptr) {
-    const int32_t index = valMap_->labelIndexOf(value);
+  if (valMap() != nullptr) {
+    const int32_t index = valMap()->labelIndexOf(value);
     if (index >= 0) {
       if (mapped != nullptr) *mapped = 1;
-      return nextTempString().assign(valMap_->labelAt(index));
+      return nextTempString().assign(valMap()->labelAt(index));
     }
   }
   return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, currentPage()));

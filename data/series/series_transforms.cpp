@@ -194,7 +194,7 @@ void series::editCell(const vstring& text, int32_t t, int32_t code, int16_t form
   if (threadErrorPending() || !readable(page, obsCount(), t, 0)) return;
   if (code == transform::kValueMap) {
     double number = NA;
-    if (valMap_ != nullptr && valMap_->numberForLabel(text.view(), number)) {
+    if (valMap() != nullptr && valMap()->numberForLabel(text.view(), number)) {
       if (setValueAt(t, number) == 0) return;
       touch();
       notifyDependentsOfObservation(t, 1);

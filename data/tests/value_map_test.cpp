@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -18,6 +19,8 @@
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/obj_ref.h"
@@ -398,7 +401,7 @@ void expectSeriesLinkedByName(Page& page, int32_t step) {
 // Random steps over few names in two pages, so that maps and series meet
 // their names again and again, in every order of the steps; each page also
 // holds `others` series that take no part.
-void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
+void followMapsThroughRandomSteps(testing::TestPage& book, testing::ScopedScriptedUi& ui, int32_t others) {
   workfile* first = book.currentPage();
   workfile* pages[] = {first, book.addPage("a 1990 1993", "SECOND")};
   ASSERT_NE(pages[0], pages[1]);
@@ -423,7 +426,7 @@ void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
     const vstring s = any(seriesNames);
     nobject* map = page->findObject(m, typecode::kValueMap, false);
     nobject* held = page->findObject(s, 0, false);
-    switch (pick() % 9) {
+    switch (pick() % 11) {
       case 0:
         if (page->findObject(m, 0, false) == nullptr) {
           EXPECT_NE(ValMap::constructNamed(m, true, true), nullptr);
@@ -466,6 +469,37 @@ void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
           (void)held->copy(to);
         break;
       }
+      case 9: {
+        // The page's maps copied into the other page in one command, over
+        // the maps of their names there.
+        std::vector<nobject*> maps;
+        for (const char* name : mapNames) {
+          if (nobject* each = page->findObject(vstring(name), typecode::kValueMap, false)) maps.push_back(each);
+        }
+        Page* to = page == pages[0] ? pages[1] : pages[0];
+        const ActivePageScope onOther(to);
+        const ValMapRelinkScope together;
+        for (nobject* each : maps) {
+          const vstring name(each->name());
+          if (to->findObject(name, 0, false) != nullptr) ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+          (void)each->copy(name);
+        }
+        break;
+      }
+      case 10: {
+        // Every map of the page moves on to another map name in one
+        // command, onto names that series may wait for.
+        std::vector<std::pair<nobject*, size_t>> maps;
+        for (size_t k = 0; k < std::size(mapNames); ++k) {
+          if (nobject* each = page->findObject(vstring(mapNames[k]), typecode::kValueMap, false))
+            maps.emplace_back(each, k);
+        }
+        const size_t shift = 1 + pick() % (std::size(mapNames) - 1);
+        const ValMapRelinkScope together;
+        for (auto& [each, k] : maps) (void)each->rename(vstring(("MOVING" + std::to_string(k)).c_str()), true, true);
+        for (auto& [each, k] : maps) (void)each->rename(vstring(mapNames[(k + shift) % std::size(mapNames)]), true, true);
+        break;
+      }
     }
     threadErrorClear();
     for (workfile* each : pages) expectSeriesLinkedByName(*each, step);
@@ -474,10 +508,10 @@ void followMapsThroughRandomSteps(testing::TestPage& book, int32_t others) {
 }
 
 // A page of few objects relinks by a look over them all.
-TEST_F(PageMaps, SeriesFollowMapsInASmallPage) { followMapsThroughRandomSteps(page_, 0); }
+TEST_F(PageMaps, SeriesFollowMapsInASmallPage) { followMapsThroughRandomSteps(page_, ui_, 0); }
 
 // In a page of many, each map finds its own series.
-TEST_F(PageMaps, SeriesFollowMapsInALargePage) { followMapsThroughRandomSteps(page_, 400); }
+TEST_F(PageMaps, SeriesFollowMapsInALargePage) { followMapsThroughRandomSteps(page_, ui_, 400); }
 
 TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
   testing::TestPage page{"u 4"};

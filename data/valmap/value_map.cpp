@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "data/series/series.h"
+#include "objects/address_places.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -19,6 +21,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
+#include "runtime/text/hash_key.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
@@ -256,23 +259,59 @@ void relinkNamedSeries(const objectList& objects, const std::vector<ValMap*>& ma
   }
 }
 
-// The same relink in one look over the page's series.
-void relinkPageSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
-  std::unordered_set<const ValueLabelLookup*> named;
-  std::unordered_map<std::string, ValMap*> byName;
-  named.reserve(maps.size());
-  byName.reserve(maps.size());
-  for (ValMap* map : maps) {
-    named.insert(static_cast<const ValueLabelLookup*>(map));
-    if (map->hasName()) byName[std::string(map->name())] = map;
+// The maps of one relink by the byte hash of their names, in one block
+// sorted once and asked by binary search: a node set, one allocation per
+// map in a heap full of what the command has just freed, costs more the
+// larger the page, and so do name comparisons over names spread through it.
+class MapsByName {
+ public:
+  explicit MapsByName(const std::vector<ValMap*>& maps) {
+    sorted_.reserve(maps.size());
+    for (ValMap* map : maps) {
+      if (!map->hasName()) continue;
+      const std::string_view name = map->name();
+      sorted_.push_back({hashOf(name), name, map});
+    }
+    std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
   }
+
+  // The map of exactly that name; null when none is.
+  [[nodiscard]] ValMap* find(std::string_view name) const {
+    const uint32_t hash = hashOf(name);
+    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), hash,
+                               [](const Entry& e, uint32_t h) { return e.hash < h; });
+    for (; at != sorted_.end() && at->hash == hash; ++at) {
+      if (at->name == name) return at->map;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Entry {
+    uint32_t hash;
+    std::string_view name;
+    ValMap* map;
+  };
+  static uint32_t hashOf(std::string_view name) {
+    return hashKey(name.data(), static_cast<int32_t>(name.size()), 0);
+  }
+  std::vector<Entry> sorted_;
+};
+
+// The same relink in one look over the page's series, the maps asked after
+// by address and by name in blocks sorted once.
+void relinkPageSeries(const objectList& objects, const std::vector<ValMap*>& maps) {
+  const std::vector<const ValueLabelLookup*> lookups(maps.begin(), maps.end());
+  const AddressPlaces relinked{std::span<const ValueLabelLookup* const>(lookups)};
+  const MapsByName byName(maps);
   for (int32_t i = 0; i < objects.count(); ++i) {
     auto* s = dynamic_cast<series*>(objects.at(i));
     if (s == nullptr) continue;
-    const auto found = s->valMapName().isEmpty() ? byName.end() : byName.find(std::string(s->valMapName().view()));
-    if (found != byName.end()) {
-      if (s->valMap() != static_cast<const ValueLabelLookup*>(found->second)) s->setValMap(found->second);
-    } else if (named.contains(s->valMap())) {
+    const std::string_view name = s->valMapName().view();
+    ValMap* named = name.empty() ? nullptr : byName.find(name);
+    if (named != nullptr) {
+      s->setValMap(named);
+    } else if (relinked.contains(s->valMap())) {
       s->setValMap(nullptr);
     }
   }
@@ -591,11 +630,16 @@ void ValMap::replaceEntries(const std::vector<ValLabel>& entries) {
 }
 
 void ValMap::detachAllSeries() {
-  for (series* s : series::seriesPointingAtValMap(this)) s->setValMap(nullptr);
+  while (series* s = series::anySeriesPointingAtValMap(this)) s->setValMap(nullptr);
 }
 
 bool ValMap::rename(const vstring& name, bool validate, bool listed) {
   if (!nobject::rename(name, validate, listed)) return false;
+  relinkNamed();
+  return true;
+}
+
+void ValMap::relinkNamed() {
   Page* page = currentPage();
   if (relinkWaiting.depth > 0) {
     // As relinkSeries: nothing while an error is pending or without a page.
@@ -603,7 +647,6 @@ bool ValMap::rename(const vstring& name, bool validate, bool listed) {
   } else {
     relinkSeries();
   }
-  return true;
 }
 
 nobject* ValMap::copy(const vstring& name) const {
@@ -617,7 +660,13 @@ nobject* ValMap::copy(const vstring& name) const {
     }
   }
   made->rebuildIndexes();
-  return placeNewObject(made, name, false, false, vstring(), this, false);
+  // A copy written over an object of its name takes the name without a
+  // rename of its own: the series that name it are linked here.
+  const Page* page = currentPage();
+  const bool over = !name.isEmpty() && page != nullptr && page->findObject(name, 0, false) != nullptr;
+  nobject* placed = placeNewObject(made, name, false, false, vstring(), this, false);
+  if (over && placed != nullptr && placed->hasName()) made->relinkNamed();
+  return placed;
 }
 
 void ValMap::dropDependents() {

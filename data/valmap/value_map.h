@@ -168,6 +168,9 @@ class ValMap : public nobject, public ValueLabelLookup {
   // point at it but name another; only those series are looked at, so a
   // loop that makes, renames or copies many maps costs each its own series.
   void relinkSeries();
+  // relinkSeries for a map just named, or, while a ValMapRelinkScope lives,
+  // the map kept for the scope's relink.
+  void relinkNamed();
   // The entries become the given ones (the editor's update); the caller
   // rebuilds the order arrays.
   void replaceEntries(const std::vector<ValLabel>& entries);

@@ -84,6 +84,17 @@ call shows("s4", "1.000000")
 rename moved m4
 call shows("other", "1.000000")
 call shows("s4", "m4")
+' renamed by a pattern onto names that series wait for: those series take
+' them, and the series of the old names let go
+call waiting("q10s", "q10")
+call waiting("q19s", "q19")
+rename m1? q1?
+call shows("q10s", "m10")
+call shows("q19s", "m19")
+call shows("s10", "1.000000")
+rename q1? m1?
+call shows("q10s", "1.000000")
+call shows("s19", "m19")
 
 ' series renamed, deleted or pointed at another name while they wait:
 ' each is found by what it is and names when the map comes
@@ -126,6 +137,19 @@ delete shared
 call shows("near", "1.000000")
 pageselect here
 call shows("near", "shared")
+' maps copied by a pattern into another page label the series that wait
+' for them there, and those of this page keep theirs
+pageselect there
+call waiting("c21", "m21")
+call waiting("c29", "m29")
+pageselect here
+copy m2? there\
+call shows("s21", "m21")
+pageselect there
+call shows("c21", "m21")
+call shows("c29", "m29")
+call shows("far", "1.000000")
+pageselect here
 
 ' saved and opened: maps and series come back linked, whichever of them
 ' is read first, and one still waiting keeps waiting
