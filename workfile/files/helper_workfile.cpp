@@ -329,6 +329,8 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
 
   auto helper = std::make_unique<HelperWF>(pageRangeFromHeader(file), file.header().observationCount(), 1);
   ActivePageScope scope(helper.get());
+  // A group comes as its definition: its members are not in the helper.
+  const HeldGroupReading definitionsOnly;
   auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
   std::string directory, objectPart;
