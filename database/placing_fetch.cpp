@@ -192,7 +192,8 @@ class PlacingFetch final : public DatabaseFetch {
       return placeSeries(*s, source, *target);
     if (auto* group = dynamic_cast<series_list*>(&object))
       return placeGroup(*group, vstring(group->memberText()), *target);
-    if (auto* held = dynamic_cast<group_spec*>(&object); held != nullptr && held->typeCode() == typecode::kGroup)
+    if (auto* held = dynamic_cast<group_spec*>(&object);
+        held != nullptr && (held->typeCode() == typecode::kGroup || held->typeCode() == typecode::kGroupWithData))
       return placeGroup(*held, held->specText(), *target);
     // A stored link was read into the holder: it reads from the page it goes to.
     if (auto* link = dynamic_cast<seriesLink*>(&object)) link->moveToPage(*target);

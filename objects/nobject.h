@@ -317,8 +317,10 @@ class nobject : public bufferObject {
   virtual void writeDataRecord(workIOFile& /*file*/, ObjRef& /*ref*/) {}
   virtual void readDataRecord(workIOFile& /*file*/, const ObjRef& /*ref*/) {}
   // The bytes the object takes as a single-object image (or, without
-  // singleObject, as a directory entry's records); 0 with an error pending.
-  int64_t storedSize(bool singleObject);
+  // singleObject, as a directory entry's records, in a directory of
+  // `entries`: an object that writes others with it counts them too); 0
+  // with an error pending.
+  int64_t storedSize(bool singleObject, int32_t entries = 1);
 
   // Labels (object_labels.cpp).
   LabelRecord* labelRecord(bool create);

@@ -93,9 +93,10 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
   }
 }
 
-int64_t nobject::storedSize(bool singleObject) {
+int64_t nobject::storedSize(bool singleObject, int32_t entries) {
   if (threadErrorPending()) return 0;
-  workIOFile counter(vstring(), workIOFile::kWriteReplace, 1, kSizeCounterName, 0, this, singleObject);
+  workIOFile counter(vstring(), workIOFile::kWriteReplace, std::max(entries, 1), kSizeCounterName, 0, this,
+                     singleObject);
   writeToDirectory(counter);
   if (threadErrorPending() || counter.target() == nullptr) return 0;
   return counter.target()->length();

@@ -4,6 +4,7 @@
 // holds the object's entry. The object's stored size is measured by writing
 // it to a target that only counts (nobject::storedSize).
 
+#include <cstdint>
 #include <memory>
 
 namespace tamrix {
@@ -13,10 +14,21 @@ class nobject;
 class object;
 class workIOFile;
 
+// The directory index of the group of an image of a group with its series;
+// 0 for any other file.
+int32_t groupEntryIndex(const workIOFile& file);
+
 // Writes the object as a single-object image into the target, which the
-// caller has named (a database record, or a disk file). True when all of it
-// was written; on failure the target keeps nothing new.
-[[nodiscard]] bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o);
+// caller has named (a database record, or a disk file); an object that
+// writes others with it (a group with its series) gives `entries` for all
+// of them, and the image keeps a directory of them. True when all of it was
+// written; on failure the target keeps nothing new.
+[[nodiscard]] bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o, int32_t entries = 1);
+
+// Whether the file opened for reading is an object image: of one object,
+// or of a group with its series (the group's entry is then the one of
+// record type 31, and the image's object is a group).
+bool isObjectImage(const workIOFile& file);
 
 // The object of an image that `file` was opened on for reading, named into
 // the active page; null with an error pending when it cannot be loaded (51

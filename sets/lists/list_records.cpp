@@ -251,6 +251,10 @@ void group_spec::setTexts(const vstring& spec, const vstring& second) {
 
 void group_spec::write(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
+  if (type_ == typecode::kGroupWithData && !storedObjects_.empty()) {
+    writeRecord(file, ref, spec_, second_, recordtype::kGroupWithData, &storedObjects_);
+    return;
+  }
   writeRecord(file, ref, spec_, second_, recordtype::kGroupSpec, nullptr);
 }
 
