@@ -1,8 +1,8 @@
 ' A group stored with g=t keeps its series (those of its members and those
-' its formulas read) with its definition as one object, and a fetch brings them into a page that lacks them, converted to
-' its frequency, before the group that refers to them. The letters l, d and
-' s store the definition, the series or both apart; without a letter the
-' settings store both apart.
+' its formulas read) with its definition as one object, and a fetch brings
+' them into a page that lacks them, converted to its frequency, before the
+' group that refers to them. The letters l, d and s store the definition,
+' the series or both apart; without a letter the settings store both apart.
 include _db_checks
 wfcreate(wf=stored) m 2000 2001:12
 series a = @trend
@@ -22,15 +22,13 @@ call sametext("the definition only", @wlookup("defonly::*"), "g ")
 dbcreate seronly
 store(d=seronly, g=d) g
 call sametext("the series only", @wlookup("seronly::*"), "a b ")
-dbcreate both
-store(d=both, g=s) gl
-call sametext("definition and series apart", @wlookup("both::*"), "gl a b s ")
 
 ' Into a quarterly page without the series: quarter k (from 0) averages
 ' the months 3k to 3k+2, so a is 3k+1 and b 6k+2; an alpha series takes
-' the first month's text.
+' the first month's text. The series a formula reads (b of log(b+1)) came
+' with the group too.
 wfcreate(wf=quarterly) q 2000 2001
-fetch(d=whole) g gl
+fetch(d=whole) gl g
 call sametext("g's members", @word(g.@members, 1) + " " + @word(g.@members, 2), "A B")
 call is("g's member count", @wcount(g.@members), 2)
 call sametext("gl's members", @word(gl.@members, 1) + " " + @word(gl.@members, 2) + " " + @word(gl.@members, 3), "A(-1) LOG(B+1) S")
@@ -39,6 +37,11 @@ call is("g's b in 2001q4", @elem(g(2), "2001q4"), 44)
 alpha third = gl(3)
 call sametext("gl's s in 2000q3", third(3), "v6")
 call sametext("s in 2001q1", s(5), "v12")
+
+wfselect stored
+dbcreate both
+store(d=both, g=s) gl
+call sametext("definition and series apart", @wlookup("both::*"), "gl a b s ")
 
 ' A page's own series of those names take the stored values.
 wfcreate(wf=monthly) m 2000 2001:12
@@ -63,3 +66,10 @@ wfcreate(wf=again) m 2000 2001:12
 fetch(d=whole) g
 call is("a stored again", @elem(a, "2000m02"), 1001)
 call sametext("still one object each", @wlookup("whole::*"), "g gl ")
+
+' Fetched with link, the series that came with the group are the page's
+' own: the database has no entries of theirs to read them again from.
+wfcreate(wf=linked) m 2000 2001:12
+fetch(d=whole, link) g
+pagerefresh
+call is("a after a refresh", @elem(a, "2000m03"), 1002)
