@@ -169,28 +169,22 @@ int32_t storeGroupWithSeries(series_list& group, const vstring& name, StoreDesti
     threadErrorSet(errorcode::kEmptyGroupStore);
     return 0;
   }
-  DBIOSpecification* target = destination.specification(-1);
-  if (target == nullptr || threadErrorPending()) return 0;
-  const int32_t format = target->entry().format;
-  if (format != TX_FORMAT_ID_NATIVE && format != TX_FORMAT_ID_NATIVE_V6) {
-    threadErrorSet(errorcode::kGroupImageNotNative);
-    return 0;
+  if (!destination.database().isEmpty()) {
+    DBIOSpecification* target = destination.specification(-1);
+    if (target == nullptr || threadErrorPending()) return 0;
+    const int32_t format = target->entry().format;
+    if (format != TX_FORMAT_ID_NATIVE && format != TX_FORMAT_ID_NATIVE_V6) {
+      threadErrorSet(errorcode::kGroupImageNotNative);
+      return 0;
+    }
   }
-  if (nameRefused(*target, name, overwrite)) return 0;
   group_spec held(typecode::kGroupWithData, 0);
-  vstring heldName(asciiUpperCopy(name.view()).c_str());
+  vstring heldName(group.name());
   (void)held.setName(heldName, false);
   held.setTexts(vstring(group.toText(true, false)), namesOf(members));
   const auto entries = static_cast<int32_t>(members.size()) + 1;
   held.setStoredObjects(std::move(members));
-  const int64_t size = held.storedSize(false, entries);
-  if (threadErrorPending()) return 0;
-  target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
-  target->setName(heldName);
-  return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), held, entries) &&
-                 !threadErrorPending()
-             ? 1
-             : 0;
+  return storeObjectWhole(held, name, destination, overwrite, entries);
 }
 
 // The group's series stored apart, each under its own name in the
@@ -213,7 +207,8 @@ bool holdsGroupWithSeries(const workfile& helper) {
 
 }  // namespace
 
-int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite) {
+int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite,
+                         int32_t entries) {
   if (threadErrorPending()) return 0;
   const vstring& database = destination.database();
   if (database.isEmpty()) {
@@ -223,19 +218,21 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination&
       threadErrorSetWithTexts(errorcode::kObjectExists, path, vstring());
       return 0;
     }
-    return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
-                                                                                                          : 0;
+    return storeObjectImage(std::make_unique<WinFileSpecification>(path), object, entries) && !threadErrorPending()
+               ? 1
+               : 0;
   }
   DBIOSpecification* target = destination.specification(-1);
   if (target == nullptr || threadErrorPending()) return 0;
   if (nameRefused(*target, name, overwrite)) return 0;
   // The bytes the record is to hold are counted only for a write: a store
   // that finds the name taken writes nothing.
-  const int64_t size = object.storedSize(true);
+  const int64_t size = entries > 1 ? object.storedSize(false, entries) : object.storedSize(true);
   if (threadErrorPending()) return 0;
   target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
-  return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), object) && !threadErrorPending()
+  return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), object, entries) &&
+                 !threadErrorPending()
              ? 1
              : 0;
 }
@@ -244,10 +241,10 @@ int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& 
   if (threadErrorPending()) return 0;
   if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
     return s->storeTrimmed(name, destination, overwrite);
-  // A group in a database: with its series as one object, as its
-  // definition, or (its series stored apart) not at all.
-  if (auto* group = dynamic_cast<series_list*>(&object); group != nullptr && !destination.database().isEmpty()) {
-    const int32_t options = groupStoreFetchOptions();
+  // A group: into a file of its own with its series as one object; into a
+  // database so, as its definition, or (its series stored apart) not at all.
+  if (auto* group = dynamic_cast<series_list*>(&object)) {
+    const int32_t options = destination.database().isEmpty() ? groupopt::kOneObject : groupStoreFetchOptions();
     if ((options & groupopt::kOneObject) != 0) return storeGroupWithSeries(*group, name, destination, overwrite);
     if ((options & groupopt::kDefinition) == 0) return 1;
   }

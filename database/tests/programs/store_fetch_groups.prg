@@ -1,7 +1,7 @@
-' A group stored into a database or a file of its own comes back as its
-' definition: in the page it is fetched into it is a group of that page's
-' series of the same names, in the stored order, with lags, expressions
-' and alpha members as they were.
+' A group stored into a database comes back as its definition: in the page
+' it is fetched into it is a group of that page's series of the same names,
+' in the stored order, with lags, expressions and alpha members as they
+' were.
 include _db_checks
 wfcreate(wf=stored) m 2000 2000:12
 series a = @trend
@@ -42,8 +42,16 @@ series b = 7 * @trend
 fetch(d=groups) g
 call is("g's b after a second fetch", @elem(g(2), "2000m03"), 14)
 
-' From the file of its own, in its stored order.
-fetch(i) gb
+' A file of its own keeps the group's series with it: with l only the
+' definition comes, in its stored order, over the page's series; without
+' it the stored series come too (b = 2t, a = t at t = 3).
+fetch(i, g=l) gb
 call sametext("gb's first member", @word(gb.@members, 1), "B")
 call is("gb's b", @elem(gb(1), "2000m04"), 21)
 call is("gb's a", @elem(gb(2), "2000m04"), 13)
+fetch(i) gb
+call is("gb's stored b", @elem(gb(1), "2000m04"), 6)
+call is("the stored a", @elem(a, "2000m04"), 3)
+wfcreate(wf=empty) m 2000 2000:12
+fetch(i) gb
+call is("gb's b in a page without it", @elem(gb(1), "2000m04"), 6)
