@@ -13,6 +13,7 @@ group gl a(-1) log(b+1) s
 dbcreate whole
 store(d=whole, g=t) g gl
 call sametext("one object each", @wlookup("whole::*"), "g gl ")
+call sametext("listed as groups", @wlookup("whole::*", "group"), "g gl ")
 dbcreate apart
 store(d=apart) g
 call sametext("the settings' store", @wlookup("apart::*"), "g a b ")
@@ -43,6 +44,12 @@ dbcreate both
 store(d=both, g=s) gl
 call sametext("definition and series apart", @wlookup("both::*"), "gl a b s ")
 
+' A copy in the database is the whole object under its new name.
+copy whole::g whole::gcopy
+wfcreate(wf=copied) m 2000 2001:12
+fetch(d=whole) gcopy
+call is("the copy's b", @elem(gcopy(2), "2000m05"), 8)
+
 ' A page's own series of those names take the stored values.
 wfcreate(wf=monthly) m 2000 2001:12
 series a = 100
@@ -65,7 +72,7 @@ store(d=whole, g=t) g
 wfcreate(wf=again) m 2000 2001:12
 fetch(d=whole) g
 call is("a stored again", @elem(a, "2000m02"), 1001)
-call sametext("still one object each", @wlookup("whole::*"), "g gl ")
+call sametext("still one object each", @wlookup("whole::*"), "g gl gcopy ")
 
 ' Fetched with link, the series that came with the group are the page's
 ' own: the database has no entries of theirs to read them again from.
