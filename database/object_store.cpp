@@ -13,6 +13,7 @@
 #include "objects/nobject.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -20,7 +21,9 @@
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/files/group_options.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/object_image.h"
 
@@ -110,7 +113,106 @@ DBIOSpecification* StoreDestination::specification(int32_t sizeHint) {
   return specification_.get();
 }
 
-int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite) {
+namespace {
+
+// Whether the database holds an object of the name; a taken name is error
+// 802 when it may not be written over.
+bool nameRefused(DBIOSpecification& target, const vstring& name, bool overwrite) {
+  if (overwrite) return false;
+  // The engine writes over a record it is handed; an existing one is found
+  // first so that nothing stored is lost unasked.
+  const bool found = target.holdsObjectNamed(asciiUpperCopy(name.view()));
+  if (threadErrorPending()) return true;
+  if (found)
+    threadErrorSetWithTexts(errorcode::kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()), vstring());
+  return found;
+}
+
+// The page's named series that the group's members are or read (the
+// series of a lag, or those an expression reads), each once, in member
+// order; none when no member is a series itself (a group of formulas).
+std::vector<nobject*> groupSeries(const series_list& group) {
+  std::vector<nobject*> found;
+  bool anySeries = false;
+  const auto add = [&found, &group](nobject* o) {
+    if (o != nullptr && o != &group && o->hasName() && o->isSeriesLike() &&
+        std::find(found.begin(), found.end(), o) == found.end())
+      found.push_back(o);
+  };
+  for (int32_t j = 0; j < group.count(); ++j) {
+    nobject* member = group.memberAt(j);
+    if (member != nullptr && member->hasName()) {
+      anySeries = anySeries || member->isSeriesLike();
+      add(member);
+      continue;
+    }
+    std::unique_ptr<CompiledExpression> expression = makeCompiledExpression();
+    if (expression == nullptr || !expression->compileText(group.memberText(j), exprcompile::kNoLocals)) {
+      threadErrorClear();
+      continue;
+    }
+    for (const RPNSeriesMember& read : expression->seriesReferences()) add(read.object);
+  }
+  if (!anySeries) found.clear();
+  return found;
+}
+
+// Their names, blank-separated.
+vstring namesOf(const std::vector<nobject*>& objects) {
+  std::string names;
+  for (const nobject* o : objects) names += (names.empty() ? "" : " ") + std::string(o->name());
+  return vstring(names.c_str());
+}
+
+// The group's definition and the series it names written as one object: a
+// group specification with data whose record lists the series' entries.
+int32_t storeGroupWithSeries(series_list& group, const vstring& name, StoreDestination& destination,
+                             bool overwrite) {
+  std::vector<nobject*> members = groupSeries(group);
+  if (members.empty()) {
+    threadErrorSet(errorcode::kEmptyGroupStore);
+    return 0;
+  }
+  if (!destination.database().isEmpty()) {
+    DBIOSpecification* target = destination.specification(-1);
+    if (target == nullptr || threadErrorPending()) return 0;
+    const int32_t format = target->entry().format;
+    if (format != TX_FORMAT_ID_NATIVE && format != TX_FORMAT_ID_NATIVE_V6) {
+      threadErrorSet(errorcode::kGroupImageNotNative);
+      return 0;
+    }
+  }
+  group_spec held(typecode::kGroupWithData, 0);
+  vstring heldName(group.name());
+  (void)held.setName(heldName, false);
+  held.setTexts(vstring(group.toText(true, false)), namesOf(members));
+  const auto entries = static_cast<int32_t>(members.size()) + 1;
+  held.setStoredObjects(std::move(members));
+  return storeObjectWhole(held, name, destination, overwrite, entries);
+}
+
+// The group's series stored apart, each under its own name in the
+// database, the answer to one overwrite question carried to the next.
+int32_t storeGroupMembers(const series_list& group, const vstring& database, int32_t mode) {
+  for (nobject* member : groupSeries(group)) {
+    if (threadErrorPending() || mode == transfer::kCancelled) break;
+    mode = storeToFile(*member, vstring((std::string(database.view()) + "::" + member->name()).c_str()), mode);
+  }
+  return mode;
+}
+
+bool holdsGroupWithSeries(const workfile& helper) {
+  for (int32_t i = 0; i < helper.objects().count(); ++i) {
+    const auto* object = dynamic_cast<const nobject*>(helper.objects().at(i));
+    if (object != nullptr && object->typeCode() == typecode::kGroupWithData) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite,
+                         int32_t entries) {
   if (threadErrorPending()) return 0;
   const vstring& database = destination.database();
   if (database.isEmpty()) {
@@ -120,33 +222,24 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination&
       threadErrorSetWithTexts(errorcode::kObjectExists, path, vstring());
       return 0;
     }
-    return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
-                                                                                                          : 0;
+    return storeObjectImage(std::make_unique<WinFileSpecification>(path), object, entries) && !threadErrorPending()
+               ? 1
+               : 0;
   }
   DBIOSpecification* target = destination.specification(-1);
   if (target == nullptr || threadErrorPending()) return 0;
-  if (!overwrite) {
-    // The engine writes over a record it is handed; an existing one is
-    // found first so that nothing stored is lost unasked.
-    const bool found = target->holdsObjectNamed(asciiUpperCopy(name.view()));
-    if (threadErrorPending()) return 0;
-    if (found) {
-      threadErrorSetWithTexts(errorcode::kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()),
-                              vstring());
-      return 0;
-    }
-  }
+  if (nameRefused(*target, name, overwrite)) return 0;
   // The engine makes a record of the image's size: the image is formatted
   // (only for a write: a store that finds the name taken writes nothing)
   // into memory and written whole; one too large to hold is formatted
   // again, straight into the record.
   ObjectImageBytes image;
-  if (!formatObjectImage(object, kImageHeldInMemory, image)) return 0;
+  if (!formatObjectImage(object, kImageHeldInMemory, image, entries)) return 0;
   target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(image.size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
   auto record = std::make_unique<BorrowedDBIOSpecification>(*target);
   const bool stored = image.kept ? storeObjectImageBytes(std::move(record), image.bytes, object)
-                                 : storeObjectImage(std::move(record), object);
+                                 : storeObjectImage(std::move(record), object, entries);
   return stored && !threadErrorPending() ? 1 : 0;
 }
 
@@ -154,6 +247,13 @@ int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& 
   if (threadErrorPending()) return 0;
   if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
     return s->storeTrimmed(name, destination, overwrite);
+  // A group: into a file of its own with its series as one object; into a
+  // database so, as its definition, or (its series stored apart) not at all.
+  if (auto* group = dynamic_cast<series_list*>(&object)) {
+    const int32_t options = destination.database().isEmpty() ? groupopt::kOneObject : groupStoreFetchOptions();
+    if ((options & groupopt::kOneObject) != 0) return storeGroupWithSeries(*group, name, destination, overwrite);
+    if ((options & groupopt::kDefinition) == 0) return 1;
+  }
   return storeObjectWhole(object, name, destination, overwrite);
 }
 
@@ -222,6 +322,10 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     if (write) stored = storeToDatabase(object, name, destination, true);
   }
   (void)stored;
+  const auto* group = dynamic_cast<const series_list*>(&object);
+  if (group != nullptr && inDatabase && !threadErrorPending() && mode != transfer::kCancelled &&
+      (groupStoreFetchOptions() & groupopt::kSeriesApart) != 0)
+    mode = storeGroupMembers(*group, database, mode);
   return mode;
 }
 
@@ -273,8 +377,13 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
       }
       return false;
     }
+    // The series stored with a group as one object have no entries of
+    // their own that a link could read.
+    const int32_t linkFlag = state.linkFlag;
+    if (holdsGroupWithSeries(*helper)) state.linkFlag = 0;
     ActivePageScope scope(&page);
     helper->transferToActivePage(0, vstring(text.c_str()));
+    state.linkFlag = linkFlag;
   }
   return !threadErrorPending();
 }

@@ -52,8 +52,11 @@ const char* defaultStoreExtension(int32_t typeCode);
 // pending.
 int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite);
 
-// The same without the series store forms: the object written as it is.
-int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite);
+// The same without the series store forms: the object written as it is (an
+// object that writes others with it, a group with its series, gives the
+// entries of all of them).
+int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite,
+                         int32_t entries = 1);
 
 // Stores the object to the target ("database::name" or a path) with the
 // overwrite, merge and protect choices of the mode and their questions, and

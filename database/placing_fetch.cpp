@@ -19,6 +19,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
@@ -63,14 +64,14 @@ bool placeObject(nobject& object, workfile& source, workfile& target) {
   return true;
 }
 
-// A group is built anew in the page from its member text, so that it refers
-// to the page's own series rather than the holder's.
-bool placeGroup(series_list& group, workfile& target) {
+// A group is built anew in the page from its member text (of a group of an
+// open workfile, or the definition a stored group was read as), so that it
+// refers to the page's own series rather than the holder's.
+bool placeGroup(nobject& group, const vstring& members, workfile& target) {
   TransferState& state = transferState();
   if (!state.prepareNames(group, true)) return false;
   const vstring name = state.destinationName();
   if (name.isEmpty()) return false;
-  const vstring members(group.memberText());
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;
     if (state.isUpdate() && existing->typeCode() != group.typeCode()) return false;
@@ -189,7 +190,11 @@ class PlacingFetch final : public DatabaseFetch {
     auto* s = dynamic_cast<series*>(&object);
     if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
       return placeSeries(*s, source, *target);
-    if (auto* group = dynamic_cast<series_list*>(&object)) return placeGroup(*group, *target);
+    if (auto* group = dynamic_cast<series_list*>(&object))
+      return placeGroup(*group, vstring(group->memberText()), *target);
+    if (auto* held = dynamic_cast<group_spec*>(&object);
+        held != nullptr && (held->typeCode() == typecode::kGroup || held->typeCode() == typecode::kGroupWithData))
+      return placeGroup(*held, held->specText(), *target);
     // A stored link was read into the holder: it reads from the page it goes to.
     if (auto* link = dynamic_cast<seriesLink*>(&object)) link->moveToPage(*target);
     return placeObject(object, source, *target);

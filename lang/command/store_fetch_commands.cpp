@@ -28,6 +28,7 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/files/group_options.h"
 #include "workfile/pages/link_refresh.h"
 #include "workfile/pages/workbook.h"
 
@@ -112,6 +113,7 @@ void storeWord(CommandProcessor& p) {
     return;
   }
   DatabaseCommandScope databases;
+  const GroupOptionScope groupOptions(GroupOptionScope::kStore, p.letterOptionValue('G').view());
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || mode == transfer::kCancelled) break;
     std::string text = unquoted(argument);
@@ -236,6 +238,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   state.fromDatabase = true;
   state.linkFlag = source.link ? 1 : 0;
   DatabaseCommandScope databases;
+  const GroupOptionScope groupOptions(GroupOptionScope::kFetch, p.letterOptionValue('G').view());
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;

@@ -251,8 +251,20 @@ void group_spec::setTexts(const vstring& spec, const vstring& second) {
 
 void group_spec::write(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
+  if (type_ == typecode::kGroupWithData && !storedObjects_.empty()) {
+    writeRecord(file, ref, spec_, second_, recordtype::kGroupWithData, &storedObjects_);
+    return;
+  }
   writeRecord(file, ref, spec_, second_, recordtype::kGroupSpec, nullptr);
 }
+
+namespace {
+thread_local int32_t heldGroupReadings = 0;
+}  // namespace
+
+HeldGroupReading::HeldGroupReading() { ++heldGroupReadings; }
+HeldGroupReading::~HeldGroupReading() { --heldGroupReadings; }
+bool HeldGroupReading::active() { return heldGroupReadings > 0; }
 
 group_spec* group_spec::readRecord(diskBuffer& record) {
   if (threadErrorPending()) return nullptr;
@@ -261,6 +273,11 @@ group_spec* group_spec::readRecord(diskBuffer& record) {
       type == recordtype::kGroupWithData ? typecode::kGroupWithData : typecode::kGroup, 0);
   const int32_t version = record.file().version();
   held->spec_ = record.readString();
+  // A group's record of the oldest files holds its text alone.
+  if (type == recordtype::kSeriesList && version <= kDisplaySpecsAfter) {
+    held->sortOption_ = static_cast<uint8_t>(globalSettings().spreadsheetSortOrder);
+    return held.release();
+  }
   if (type == recordtype::kGroupWithData) {
     const int32_t m = record.readInt32();
     if (threadErrorPending()) return held.release();

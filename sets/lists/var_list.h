@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "matrix/ordering/var_list_lags.h"
@@ -431,11 +432,17 @@ class group_spec : public var_list {
   const vstring& secondText() const { return second_; }
   void setTexts(const vstring& spec, const vstring& second);
 
-  // Record type 45: the two texts and the display settings.
+  // Record type 45: the two texts and the display settings; of a group
+  // specification with data (type code 30) given objects, type 31: the
+  // objects go first, each as an entry of its own, and the record lists them.
   void write(workIOFile& file, ObjRef& ref) override;
-  // A group specification from a record of type 45 or 31. Of type 31 the
-  // directory indexes of the stored objects are kept for the holder that
-  // fetches them (memberDirectoryIndexes); nothing is loaded here.
+  // The objects (not owned) a group specification with data writes.
+  void setStoredObjects(std::vector<nobject*> objects) { storedObjects_ = std::move(objects); }
+  // A group specification from a record of type 45 or 31, or, while a
+  // HeldGroupReading lives, a group's record (type 30) as its definition
+  // (type code 38). Of type 31 the directory indexes of the stored objects
+  // are kept for the holder that fetches them (memberDirectoryIndexes);
+  // nothing is loaded here.
   static group_spec* readRecord(diskBuffer& record);
   const std::vector<int32_t>& memberDirectoryIndexes() const { return directoryIndexes_; }
 
@@ -444,6 +451,20 @@ class group_spec : public var_list {
   vstring spec_;
   vstring second_;
   std::vector<int32_t> directoryIndexes_;
+  std::vector<nobject*> storedObjects_;
+};
+
+// While one lives on the thread, a group's record is read as its held
+// definition (group_spec::readRecord) rather than as a group of the page
+// being loaded: a fetch's holder page has none of the members, and the
+// group is built in the page it is fetched into.
+class HeldGroupReading {
+ public:
+  HeldGroupReading();
+  ~HeldGroupReading();
+  HeldGroupReading(const HeldGroupReading&) = delete;
+  HeldGroupReading& operator=(const HeldGroupReading&) = delete;
+  static bool active();
 };
 
 // The @-member words of groups and their codes; -1 for another word.

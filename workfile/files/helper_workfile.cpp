@@ -33,6 +33,7 @@
 #include "workfile/files/databank_files.h"
 #include "workfile/files/series_text_file.h"
 #include "workfile/files/database_fetch.h"
+#include "workfile/files/group_options.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -300,7 +301,7 @@ OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring&
   reading_ = std::make_unique<WorkfileReading>(false);
   auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
-      (!threadErrorPending() && !file->isSingleObject())) {
+      (!threadErrorPending() && !isObjectImage(*file))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path, vstring());
   }
@@ -329,8 +330,19 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
 
   auto helper = std::make_unique<HelperWF>(pageRangeFromHeader(file), file.header().observationCount(), 1);
   ActivePageScope scope(helper.get());
+  // A group comes as its definition: its members are not in the helper.
+  const HeldGroupReading definitionsOnly;
   auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
+  // A group stored with its series brings them along when the fetch asks
+  // for them; they are placed before the group that refers to them.
+  if (const auto* held = dynamic_cast<const group_spec*>(object);
+      held != nullptr && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0) {
+    for (const int32_t index : held->memberDirectoryIndexes()) {
+      (void)file.loadEntry(index);
+      if (threadErrorPending()) return nullptr;
+    }
+  }
   std::string directory, objectPart;
   splitAtBackslash(std::string(wanted.view()), directory, objectPart);
   const vstring newName(objectPart.c_str());

@@ -45,6 +45,7 @@ void registerCoreRecordReaders() {
       recordtype::kNumberArray,
       [](diskBuffer& record, int32_t) -> object* { return dblArray::readRecord(record); });
   (void)recordtype::registerRecordReader(recordtype::kSeriesList, [](diskBuffer& record, int32_t) -> object* {
+    if (HeldGroupReading::active()) return group_spec::readRecord(record);
     return series_list::readRecord(record);
   });
   for (const int16_t code : {recordtype::kGroupSpec, recordtype::kGroupWithData})
