@@ -19,9 +19,15 @@ store: a series stored by a typed STORE over the series the database holds
 asks the overwrite question, and Yes updates it; Alt with a letter no menu
 takes types nothing.
 
+group: a group stored by a typed STORE keeps its definition and, stored
+apart, its member series; a typed FETCH of the group into a new page that
+holds series of the members' names makes the page's group of them, and one
+into a page without them fetches the members with the group stored with
+its series (G=T).
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -287,12 +293,57 @@ def store(s):
         raise Failure(f"after Yes to the overwrite question the database holds {words}")
 
 
+GROUP_CHECK = """scalar members = @wcount(g.@members)
+scalar firstsum = @sum(g(1))
+scalar secondsum = @sum(g(2))
+text gnotes
+gnotes.append {members} {firstsum} {secondsum}
+gnotes.save group_check.txt
+"""
+
+
+def group(s):
+    """A group stored and fetched back by typed commands: the definition
+    and, apart, the series by default; with G=T as one object."""
+    with open(os.path.join(s.work, "group_check.prg"), "w") as f:
+        f.write(GROUP_CHECK)
+    s.type_line("wfcreate u 4")
+    s.type("dbcreate gdb")
+    s.key("Return")
+    created = s.window_over_main()
+    s.key("Return")
+    s.wait_gone(created)
+    s.ready()
+    for line in ("series a = @trend", "series b = 10 * @trend", "group g a b", "group h a b", "store gdb::g",
+                 "store(g=t) gdb::h"):
+        s.type_line(line)
+    # A page of its own series of the members' names: the group is theirs.
+    for line in ("wfcreate(wf=other) u 4", "series a = 1", "series b = 2", "fetch gdb::g",
+                 "run group_check.prg"):
+        s.type_line(line)
+    written = s.written("group_check.txt")
+    with open(written, encoding="latin-1") as f:
+        words = f.read().split()
+    s.screenshot("group_fetched_over_page_series")
+    if words != ["2", "4", "8"]:
+        raise Failure(f"a group fetched over the page's series holds {words}, not 2 members summing to 4 and 8")
+    os.remove(written)
+    # A page without them: the group stored with its series brings them.
+    for line in ("wfcreate(wf=empty) u 4", "fetch(g=b) gdb::h", "rename h g", "run group_check.prg"):
+        s.type_line(line)
+    with open(s.written("group_check.txt"), encoding="latin-1") as f:
+        words = f.read().split()
+    s.screenshot("group_fetched_with_series")
+    if words != ["2", "6", "60"]:
+        raise Failure(f"a group fetched with its series holds {words}, not 2 members summing to 6 and 60")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
-    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store}[part])
+    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group}[part])
 
 
 if __name__ == "__main__":
