@@ -91,6 +91,24 @@ def type_cell(s, offset, x, row, text):
     s.key("Return")
 
 
+def page_and_database(s, database):
+    """A page of 4 observations and a new database made by a typed DBCREATE:
+    its dialog, filled from the command, taken with OK."""
+    s.type_line("wfcreate u 4")
+    s.type(f"dbcreate {database}")
+    s.key("Return")
+    created = s.window_over_main()
+    s.key("Return")
+    s.wait_gone(created)
+    s.ready()
+
+
+def written_words(s, name):
+    """The words of a file a typed command wrote."""
+    with open(s.written(name), encoding="latin-1") as f:
+        return f.read().split()
+
+
 def valmap(s):
     with open(os.path.join(s.work, "appends.prg"), "w") as f:
         f.write("for !i = 10 to 14\n  vm1.append {!i} v{!i}\nnext\n")
@@ -195,8 +213,7 @@ def finish_import(s, corner, name):
     s.command_window()
     s.key("ctrl+End")
     s.type_line(f"run check_{name}.prg")
-    with open(s.written(f"{name}.txt"), encoding="latin-1") as f:
-        return f.read().split()[1:]
+    return written_words(s, f"{name}.txt")[1:]
 
 
 def csv(s):
@@ -261,14 +278,7 @@ def store(s):
     command window."""
     with open(os.path.join(s.work, "store_check.prg"), "w") as f:
         f.write(STORE_CHECK)
-    s.type_line("wfcreate u 4")
-    # The new database's dialog, filled from the command: OK.
-    s.type("dbcreate tdb")
-    s.key("Return")
-    created = s.window_over_main()
-    s.key("Return")
-    s.wait_gone(created)
-    s.ready()
+    page_and_database(s, "tdb")
     s.type_line("series x_jp = 1")
     s.type_line("store tdb::x_jp")
     s.type_line("x_jp = 2")
@@ -287,8 +297,7 @@ def store(s):
     # Alt+Z: no menu, no mnemonic; the line typed after it runs as typed.
     s.key("alt+z")
     s.type_line("run store_check.prg")
-    with open(s.written("store_check.txt"), encoding="latin-1") as f:
-        words = f.read().split()
+    words = written_words(s, "store_check.txt")
     if words != ["fetched", "2"]:
         raise Failure(f"after Yes to the overwrite question the database holds {words}")
 
@@ -307,13 +316,7 @@ def group(s):
     and, apart, the series by default; with G=T as one object."""
     with open(os.path.join(s.work, "group_check.prg"), "w") as f:
         f.write(GROUP_CHECK)
-    s.type_line("wfcreate u 4")
-    s.type("dbcreate gdb")
-    s.key("Return")
-    created = s.window_over_main()
-    s.key("Return")
-    s.wait_gone(created)
-    s.ready()
+    page_and_database(s, "gdb")
     for line in ("series a = @trend", "series b = 10 * @trend", "group g a b", "group h a b", "store gdb::g",
                  "store(g=t) gdb::h"):
         s.type_line(line)
@@ -321,18 +324,15 @@ def group(s):
     for line in ("wfcreate(wf=other) u 4", "series a = 1", "series b = 2", "fetch gdb::g",
                  "run group_check.prg"):
         s.type_line(line)
-    written = s.written("group_check.txt")
-    with open(written, encoding="latin-1") as f:
-        words = f.read().split()
+    words = written_words(s, "group_check.txt")
     s.screenshot("group_fetched_over_page_series")
     if words != ["2", "4", "8"]:
         raise Failure(f"a group fetched over the page's series holds {words}, not 2 members summing to 4 and 8")
-    os.remove(written)
+    os.remove(os.path.join(s.work, "group_check.txt"))
     # A page without them: the group stored with its series brings them.
     for line in ("wfcreate(wf=empty) u 4", "fetch(g=b) gdb::h", "rename h g", "run group_check.prg"):
         s.type_line(line)
-    with open(s.written("group_check.txt"), encoding="latin-1") as f:
-        words = f.read().split()
+    words = written_words(s, "group_check.txt")
     s.screenshot("group_fetched_with_series")
     if words != ["2", "6", "60"]:
         raise Failure(f"a group fetched with its series holds {words}, not 2 members summing to 6 and 60")
