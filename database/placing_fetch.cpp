@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
+#include "data/valmap/value_map.h"
 #include "database/db_registry.h"
 #include "database/transfer_state.h"
 #include "objects/databases/database_links.h"
@@ -61,6 +62,9 @@ bool placeObject(nobject& object, workfile& source, workfile& target) {
     return false;
   }
   if (object.typeCode() == 3) target.setDefaultEquation(&object);
+  // A value map takes its name without a rename of its own: the series that
+  // name it (those of a map it replaced among them) are linked here.
+  if (auto* map = dynamic_cast<ValMap*>(&object)) map->relinkNamed();
   return true;
 }
 

@@ -178,3 +178,22 @@ call labelmap("m2")
 call shows("s2", "m2")
 pageselect there
 call shows("far", "1.000000")
+
+' fetched from a database: over a map of its name that a series names, and
+' where a series waits for its name
+pageselect here
+valmap fm
+fm.append 1 stored
+valmap fw
+fw.append 1 waited
+dbcreate relinked_maps
+store(d=relinked_maps) fm fw
+delete fm fw
+call labelmap("fm")
+series byfetch = 1
+byfetch.map fm
+call shows("byfetch", "fm")
+call waiting("forfetch", "fw")
+fetch(d=relinked_maps) fm fw
+call shows("byfetch", "stored")
+call shows("forfetch", "waited")
