@@ -62,7 +62,10 @@ if(NOT tamrix_build_inside_source)
 endif()
 
 include(CheckLinkerFlag)
-foreach(linker mold lld)
+# lld first: it is always installed with the build's packages, and mold
+# before 2.0 (Debian 12 has 1.10) refuses the EXTERN of the window
+# module's linker script (cmake/WindowModuleExports.cmake).
+foreach(linker lld mold)
   find_program(TAMRIX_LD_${linker} ld.${linker})
   if(TAMRIX_LD_${linker})
     check_linker_flag(CXX "-fuse-ld=${linker}" TAMRIX_HAS_LD_${linker})
