@@ -73,3 +73,12 @@ sym(4) indefinite
 indefinite.fill 1, .9, .9, .5, 1, -.9, .5, 1, .5, 1
 call fails("factor fbad.ml(n=1) indefinite 100", "must be positive definite for ML estimation")
 call fails("factor fbad.gls(n=1) indefinite 100", "must be positive definite for GLS estimation")
+
+' The fit statistics of a user matrix use N - 1 unless another adjustment
+' is given after the observations.
+if fml.@ncondition <> 1 then
+  call fail("a user matrix's adjustment is " + @str(fml.@ncondition) + ", not 1")
+endif
+call nearscalar("fml.@chisq", 144 * fml.@objective, 1e-12)
+factor fnone.ml(n=4) hs 145 0
+call nearscalar("fnone.@chisq", 145 * fnone.@objective, 1e-12)
