@@ -477,9 +477,8 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
       // The switching steps converge linearly, and where alpha and beta
       // trade off against each other they crawl: a small change can leave
       // the estimates far short of the maximum. From where they stop the
-      // maximisers' iterations over the free coordinates (steps along the
-      // curvature, searched) take them there and end with the closing
-      // check.
+      // maximisers' Marquardt iterations over the free coordinates take
+      // them there and end with the closing check.
       RestrictedLikelihood likelihood(s, hBeta, h0Beta, hAlpha, h0Alpha, k, p1, r, T);
       OptimizationSettings settings;
       settings.tolerance = tolerance;
@@ -488,7 +487,7 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
       std::vector<double> phi = likelihood.coordinates(beta, alpha);
       double value = likelihood.objective(phi);
       if (isNA(value)) break;
-      const int32_t closing = engine.iterateWithStepSearch(phi, value, 1.0);
+      const int32_t closing = engine.iterateMarquardt(phi, value, 1.0, 1e-3);
       if (threadErrorPending()) return false;
       likelihood.point(phi, beta, alpha);
       omega = errorCovariance(s, alpha, beta, k, p1, r);

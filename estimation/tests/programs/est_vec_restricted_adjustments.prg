@@ -53,3 +53,15 @@ for %cvg default 1e-12
   next
   delete t cm
 next
+
+' Where the likelihood is nearly flat along the relation (A(2,1) = 0 alone,
+' normalised by B(1,1) = 1, on these data) the iterations may not reach the
+' maximum within their limit; they never say they converged short of it
+' (its LR statistic is make_vec_restricted_reference.py's a_r1).
+var vw
+vw.append(coint) A(2,1)=0, B(1,1)=1
+vw.ec(c, 1, restrict) 1 1 lgdp lcons linv
+freeze(tw) vw.output
+if @left(tw(9, 1), 21) = "Convergence achieved " then
+  call cellnear(tw, 12, 2, 0.11583877018589903, 1e-5)
+endif
