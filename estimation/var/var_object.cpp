@@ -485,13 +485,15 @@ bool VAR::fitGivenAdjustments(const DblMatrix& x, const DblMatrix& y, LeastSquar
   rest.allocate(T, std::max(k - rank, 0));
   target.allocate(T, n);
   if (threadErrorPending()) return false;
+  std::vector<double> terms(static_cast<size_t>(T) * rank);
+  for (int32_t j = 0; j < rank; ++j)
+    for (int32_t r = 0; r < T; ++r) terms[static_cast<size_t>(j) * T + r] = x.at(r, j);
+  // The error-correction terms times alpha': T x n.
+  std::vector<double> explained(static_cast<size_t>(T) * n);
+  multiplyDense(explained.data(), terms.data(), false, adjustment.data(), true, T, rank, n);
   for (int32_t r = 0; r < T; ++r) {
     for (int32_t j = rank; j < k; ++j) rest.at(r, j - rank) = x.at(r, j);
-    for (int32_t i = 0; i < n; ++i) {
-      double v = y.at(r, i);
-      for (int32_t j = 0; j < rank; ++j) v -= adjustment[static_cast<size_t>(j) * n + i] * x.at(r, j);
-      target.at(r, i) = v;
-    }
+    for (int32_t i = 0; i < n; ++i) target.at(r, i) = y.at(r, i) - explained[static_cast<size_t>(i) * T + r];
   }
   return solveLeastSquares(out, rest, target, nullptr);
 }

@@ -159,6 +159,8 @@ class PrincipalFactorDiscrepancy : public FactorDiscrepancyProblem {
   int32_t p_, k_;
 };
 
+constexpr const char* kFailureLine = "Failure to improve Objective";
+
 FactorClosing closeWith(FactorDiscrepancyProblem& problem, double tolerance, int32_t iterations) {
   OptimizationSettings settings;
   settings.tolerance = tolerance;
@@ -169,7 +171,7 @@ FactorClosing closeWith(FactorDiscrepancyProblem& problem, double tolerance, int
   FactorClosing closing;
   if (isNA(value)) {
     closing.result = optresult::kFailureToImprove;
-    problem.lines().push_back(closingLine("Failure to improve Objective", iterations));
+    problem.lines().push_back(closingLine(kFailureLine, iterations));
   } else {
     closing.result = engine.closeIterations(x, value, iterations);
   }
@@ -179,6 +181,10 @@ FactorClosing closeWith(FactorDiscrepancyProblem& problem, double tolerance, int
 }
 
 }  // namespace
+
+FactorClosing factorClosingFailure(int32_t iterations) {
+  return FactorClosing{optresult::kFailureToImprove, {closingLine(kFailureLine, iterations)}};
+}
 
 FactorClosing closeNewtonFactorEstimate(std::vector<double>& theta, const std::vector<double>& lower,
                                         const std::vector<double>& upper, const FactorMatrix& m, int32_t p,

@@ -25,6 +25,13 @@ struct FactorClosing {
   std::vector<std::string> lines;
 };
 
+// The most times a method's iterations go on from a point the closing check
+// moved to in one estimation; past it the estimation fails to improve.
+inline constexpr int32_t kMostClosingRestarts = 5;
+
+// "Failure to improve Objective after n iterations".
+FactorClosing factorClosingFailure(int32_t iterations);
+
 // ML, GLS or ULS over the log-uniquenesses theta (m is S^-1 for ML and GLS,
 // S for ULS), each within [lower_i, upper_i]; theta moves to the minimum.
 FactorClosing closeNewtonFactorEstimate(std::vector<double>& theta, const std::vector<double>& lower,

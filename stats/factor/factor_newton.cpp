@@ -15,10 +15,10 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/thread_error.h"
-#include "stats/optimization/likelihood_iteration.h"
 #include "stats/factor/factor_closing.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
+#include "stats/optimization/likelihood_iteration.h"
 
 namespace tamrix {
 
@@ -190,6 +190,7 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
   std::vector<double> lower(static_cast<size_t>(p), kLogFloor), upper(static_cast<size_t>(p));
   for (int32_t i = 0; i < p; ++i) upper[static_cast<size_t>(i)] = std::max(kLogFloor, std::log(variances[static_cast<size_t>(i)]));
   FactorClosing closing;
+  int32_t restarts = 0;
   std::vector<double> g, w, step(static_cast<size_t>(p));
   FactorMatrix h, z;
   double gNorm = NA;
@@ -257,10 +258,11 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
       // closing check finishes it or says so.
       closing = closeNewtonFactorEstimate(theta, lower, upper, m, p, k, method, tolerance, updates);
       if (threadErrorPending()) break;
-      if (closing.result < 0) {
+      if (closing.result < 0 && ++restarts <= kMostClosingRestarts) {
         exact = false;
         continue;
       }
+      if (closing.result < 0) closing = factorClosingFailure(updates);
       f = factorObjectiveDerivatives(method, theta, m, p, k, false, g, h, w, z);
       gNorm = 0;
       for (const double x : g) gNorm += x * x;

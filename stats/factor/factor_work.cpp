@@ -392,6 +392,7 @@ int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loading
   relativeChange = NA;
   double lastStep = NA;
   FactorClosing closing;
+  int32_t restarts = 0;
   while (i < maxIterations) {
     if (pumpMessagesAndCheckBreak() != 0) break;
     if (!principalFactorStep(psi, loadings, s, p, k, nullptr)) break;
@@ -439,6 +440,7 @@ int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loading
       if (maxIterations <= 1) break;
       closing = closeIteratedPrincipalFactors(psi, s, p, k, heywood == 3, heywood == 2, tolerance, iterations);
       if (threadErrorPending()) break;
+      if (closing.result < 0 && ++restarts > kMostClosingRestarts) closing = factorClosingFailure(iterations);
       if (closing.result < 0) {
         // A probe found a lower discrepancy: the iterations go on from there.
         stopped = false;
