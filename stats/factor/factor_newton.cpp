@@ -247,9 +247,12 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
       }
     }
     const bool stops = f == 0.0 || tolerance > stepNorm || tolerance > stopGradient;
-    if (updates >= maxIterations && !stops) {
-      closing.result = optresult::kNotConverged;
-      closing.lines = {closingLine("Convergence not achieved", updates)};
+    // A limit of 0 asks for the start itself: no update, no closing steps;
+    // only an exact fit there is the minimum.
+    if (updates >= maxIterations && (!stops || maxIterations <= 0)) {
+      const bool exactFit = f == 0.0;
+      closing.result = exactFit ? optresult::kConverged : optresult::kNotConverged;
+      closing.lines = {closingLine(exactFit ? "Convergence achieved" : "Convergence not achieved", updates)};
       break;
     }
     if (stops) {
