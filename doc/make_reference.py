@@ -1739,9 +1739,9 @@ def samples_html(files):
             f"<title>Sample programs and data - Tamrix</title>\n"
             f'<link rel="stylesheet" href="../{HELP_PAGES}/reference.css">\n</head>\n<body>\n<main>\n'
             f"<h1>Sample programs and data</h1>\n"
-            f"<p>The data the reference's examples open and the programs they include. A program "
-            f"opens a file of this folder by its name (<code>wfopen klein.csv</code>) once the folder "
-            f"is the default directory (<code>cd</code>).</p>\n<ul>\n{rows}</ul>\n</main>\n</body>\n</html>\n")
+            f"<p>The data the reference's examples open and the programs they include. With this "
+            f"folder as the default directory (<code>cd</code>), the examples run as the pages write "
+            f"them (<code>wfopen data/klein.csv</code>).</p>\n<ul>\n{rows}</ul>\n</main>\n</body>\n</html>\n")
 
 
 # ---------------------------------------------------------------------------
@@ -1921,14 +1921,18 @@ def main():
             writer = Writer(ref, pages)
             writer.write_all()
             shutil.copy(os.path.join(root, "doc", "reference.css"), os.path.join(pages, "reference.css"))
-            os.makedirs(os.path.join(args.out, "examples"), exist_ok=True)
-            for path in [EXAMPLE_DATA] + EXAMPLE_PROGRAMS:
+            # The data lie where the examples open them, data/ of the folder
+            # a user runs them from.
+            os.makedirs(os.path.join(args.out, "examples", "data"), exist_ok=True)
+            shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(args.out, "examples", "data"))
+            for path in EXAMPLE_PROGRAMS:
                 shutil.copy(os.path.join(root, path), os.path.join(args.out, "examples"))
             write_readme(root, os.path.join(args.out, "README.md"))
             writer.page(README_PAGE, "Read me", readme_html(writer, user_readme(root)))
             examples = os.path.join(args.out, "examples")
             with open(os.path.join(examples, SAMPLES_PAGE), "w", encoding="utf-8") as f:
-                f.write(samples_html([name for name in os.listdir(examples) if name != SAMPLES_PAGE]))
+                f.write(samples_html(["data/" + name for name in os.listdir(os.path.join(examples, "data"))] +
+                                     [name for name in os.listdir(examples) if name not in (SAMPLES_PAGE, "data")]))
         if args.examples:
             write_examples(ref, root, args.examples)
         if args.limits:

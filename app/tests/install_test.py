@@ -256,7 +256,8 @@ def main():
     # The reference and the man page are installed, and the installed
     # program names the reference under its prefix without a setting.
     docs = os.path.join(installed, "share", "doc", "tamrix")
-    for path in ("Tamrix7Help/index.html", "Tamrix7Help/20000.html", "README.md", "examples/klein.csv"):
+    for path in ("Tamrix7Help/index.html", "Tamrix7Help/20000.html", "README.md", "examples/data/klein.csv",
+                 "Tamrix7Help/readme.html", "examples/readme.html"):
         if not os.path.isfile(os.path.join(docs, path)):
             fail("%s is not installed under share/doc/tamrix" % path)
     if not os.path.isfile(os.path.join(installed, "share", "man", "man1", "tamrix.1")):
