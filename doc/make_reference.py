@@ -95,6 +95,10 @@ CONTEXT_PAGES = {
     "programming": "40001.html",
 }
 
+# The page of the entry "whats new", under the topics of Help's two What's
+# New items (7 and 7.1), which would otherwise open the contents.
+WHATS_NEW_PAGES = ["10001.html", "10002.html"]
+
 # The help folder's pages (app/shell/help_host.cpp, helpPagePath).
 HELP_PAGES = "Tamrix7Help"
 
@@ -883,7 +887,7 @@ def class_page(table):
 
 
 def prose_page(name):
-    return f"{slug(name)}.html"
+    return WHATS_NEW_PAGES[0] if name == "whats new" else f"{slug(name)}.html"
 
 
 def option_words(head):
@@ -1253,8 +1257,9 @@ class Writer:
             if not is_own_page(name):
                 continue
             if name not in ("objects", "functions", "matrix", "programming", "index"):
-                self.page(prose_page(name), e.one("title") or name,
-                          f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
+                for target in WHATS_NEW_PAGES if name == "whats new" else [prose_page(name)]:
+                    self.page(target, e.one("title") or name,
+                              f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
         self.write_index()
 
     def list_row(self, target, words, summary):

@@ -5,9 +5,9 @@ contents without a setting: the documents are installed (`cmake --install
 lib/tamrix/ as the install places it (linked, not copied), and the desktop's
 opener is a recorder script first on PATH. After the menu item is chosen the
 recorder must have been handed <prefix>/share/doc/tamrix/Tamrix7Help/
-index.html, a page that exists and is the reference's contents; READ ME
-and Sample Programs & Data then hand it the installed README page and the
-examples' page. A picture of the screen with the Help menu open is kept.
+index.html, a page that exists and is the reference's contents; What's
+New in Tamrix 7, READ ME and Sample Programs & Data then hand it the
+installed page of what is new, the README page and the examples' page. A picture of the screen with the Help menu open is kept.
 
 usage: xvfb_help_topics.py BUILD_DIR WORK_DIR ARTIFACT_DIR
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
@@ -122,10 +122,12 @@ def main():
         if "Tamrix language reference" not in page or 'href="20000.html"' not in page:
             print(f"{opened} is not the reference's contents")
             return 1
-        # READ ME and Sample Programs & Data, which the installed documents
-        # turn on, open the README's page and the examples' page.
+        # What's New opens its page, not the contents; READ ME and Sample
+        # Programs & Data, which the installed documents turn on, open the
+        # README's page and the examples' page.
         docs = os.path.join(prefix, "share", "doc", "tamrix")
-        for key, item, page in (("d", "READ ME", os.path.join(docs, "Tamrix7Help", "readme.html")),
+        for key, item, page in (("w", "What's New in Tamrix 7", os.path.join(docs, "Tamrix7Help", "10001.html")),
+                                ("d", "READ ME", os.path.join(docs, "Tamrix7Help", "readme.html")),
                                 ("s", "Sample Programs & Data", os.path.join(docs, "examples", "readme.html"))):
             count = len(read_lines(record))
             xdotool("key", "alt+h")
