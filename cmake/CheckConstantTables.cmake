@@ -4,7 +4,8 @@
 # GCC's, whose constant evaluation allows some thirty times the steps of
 # clang's (about a million by default); a check over a table that GCC takes
 # could stop the fuzzing build, which only clang makes. Files of ui/ and gui/
-# folders are left out (they need Qt's headers and hold no such tables).
+# folders are left out (they need Qt's headers and hold no such tables), and
+# so are the tests, which the fuzzing build does not compile.
 # With -DSELF_TEST=ON -DSCRATCH_DIR=..., the check runs on a scratch tree
 # whose one file takes more steps than clang allows, and must fail there.
 
@@ -27,7 +28,7 @@ file(GLOB_RECURSE candidates RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${S
 set(checked 0)
 set(refused "")
 foreach(file IN LISTS candidates)
-  if(file MATCHES "^(build|\\.)" OR file MATCHES "(^|/)(ui|gui)/")
+  if(file MATCHES "^(build|\\.)" OR file MATCHES "(^|/)(ui|gui|tests)/")
     continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" constant_lines REGEX "consteval|static_assert\\([A-Za-z_:]+\\(")
