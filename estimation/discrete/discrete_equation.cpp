@@ -166,7 +166,7 @@ int32_t estimateBinary(EqHandler& handler) {
   if (x < 0.0) pageStartValues(model.coefficients, k);
   model.startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model.maximize(0.001, 0.001);
+  const int32_t status = model.maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   (void)model.logLikelihood();
   if (threadErrorPending()) return 1;
@@ -275,7 +275,7 @@ int32_t estimateCount(EqHandler& handler) {
   if (x < 0.0) pageStartValues(model->coefficients, k);
   model->startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model->maximize(0.001, 0.001);
+  const int32_t status = model->maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model->logLikelihood();
   if (threadErrorPending()) return 1;
@@ -621,7 +621,7 @@ int32_t estimateCensored(EqHandler& handler) {
   IterationSettingsScope iterationSettings(equation);
   if (!censoredStartValues(handler, data, model, handler.startValueOption())) return 1;
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model.maximize(0.001, 0.0001);
+  const int32_t status = model.maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model.logLikelihood();
   if (threadErrorPending()) return 1;
@@ -778,7 +778,7 @@ int32_t estimateOrdered(EqHandler& handler) {
     limit = previous + 1e-8;
   }
   IterationSettingsScope iterationSettings(equation);
-  const int32_t status = model->maximize(0.001, 0.001);
+  const int32_t status = model->maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model->logLikelihood();
   if (threadErrorPending()) return 1;

@@ -239,7 +239,7 @@ bool OrderedModel::startValues(double x) {
       fit.coefficients.assign(static_cast<size_t>(regressors_ + 1), 0.0);
       fit.quiet = true;
       fit.startValues(1.0);
-      const int32_t status = fit.maximize(0.001, 0.001);
+      const int32_t status = fit.maximize(0.001);
       if (status < 0 || status == 2 || threadErrorPending()) {
         threadErrorSet(kStartValuesError);
         return false;

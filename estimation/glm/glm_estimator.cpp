@@ -301,8 +301,12 @@ int32_t GlmEstimator::maximizeLikelihood() {
   MLOptimizer optimizer;
   optimizer.construct(*this, glmObjectiveCallback, glmHessianCallback);
   optimizer.setHessianCallback(glmObservedHessianCallback);
+  // The Marquardt factor shrinks without a floor: the matrix is the
+  // information or minus the Hessian itself, and a floor would hold each
+  // step along a direction the data hardly fix (a regressor beside its own
+  // square) to a sliver of the scoring step.
   const int32_t status =
-      method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.001) : optimizer.iterateWithStepSearch(1.0);
+      method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.0) : optimizer.iterateWithStepSearch(1.0);
   optimizer.destroy();
   ui::clearStatusText();
   // The optimizer's inverse of the final information, unpacked.
