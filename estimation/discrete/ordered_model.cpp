@@ -29,6 +29,14 @@ double OrderedModel::cdf(double z) const {
   }
 }
 
+double OrderedModel::survival(double z) const {
+  switch (variant_) {
+    case method::kOrderedLogit: return invLogitOfNegative(z);
+    case method::kOrderedExtreme: return extremeValueSurvival(z);
+    default: return normalUpperTail(z);
+  }
+}
+
 double OrderedModel::density(double z) const {
   switch (variant_) {
     case method::kOrderedLogit: return logisticDensity(z);
@@ -63,9 +71,15 @@ bool OrderedModel::limitsAscend() const {
 
 double OrderedModel::categoryProbability(int32_t c, double u) const {
   const int32_t m = limitCount();
-  const double upper = c < m ? cdf(coefficients[static_cast<size_t>(regressors_ + c)] - u) : 1.0;
-  const double lower = c > 0 ? cdf(coefficients[static_cast<size_t>(regressors_ + c - 1)] - u) : 0.0;
-  return upper - lower;
+  const bool hasUpper = c < m;
+  const bool hasLower = c > 0;
+  const double a = hasUpper ? coefficients[static_cast<size_t>(regressors_ + c)] - u : 0.0;
+  const double b = hasLower ? coefficients[static_cast<size_t>(regressors_ + c - 1)] - u : 0.0;
+  if (!hasLower) return hasUpper ? cdf(a) : 1.0;
+  if (!hasUpper) return survival(b);
+  // The difference is taken in the tail where both terms are small, so
+  // that it keeps its digits where one of them rounds to 1.
+  return cdf(b) > 0.5 ? survival(b) - survival(a) : cdf(a) - cdf(b);
 }
 
 double OrderedModel::logLikelihood() {

@@ -34,12 +34,23 @@ void copyInto(SymmMatrix& target, const std::vector<double>& s) {
     for (int32_t j = 0; j <= i; ++j) *target.elementAddress(i, j) = s[static_cast<size_t>(i * m + j)];
 }
 
+// The log likelihood at a trial point. A step that drives a mean out of
+// the family's range (a gamma mean below zero under the inverse link, from
+// a start where every mean is positive) leaves the region: its point has
+// no likelihood, and the iterations back off the step instead of stopping
+// on the error the family raised there.
+double trialLogLikelihood(BaseHandler& handler) {
+  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  if (isNA(v) && currentThreadErrorCode() == errorcode::kPositiveArgument) threadErrorClear();
+  return v;
+}
+
 double glmObjectiveCallback(BaseHandler& handler, double* value) {
   if (breakPending()) {
     *value = NA;
     return NA;
   }
-  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  const double v = trialLogLikelihood(handler);
   *value = isNA(v) ? kObjectiveFloor : v;
   return *value;
 }
@@ -52,7 +63,7 @@ double glmPreIterationObjective(BaseHandler& handler, double* value) {
     *value = NA;
     return NA;
   }
-  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  const double v = trialLogLikelihood(handler);
   *value = isNA(v) ? -2.0 * kObjectiveFloor : -2.0 * v;
   return *value;
 }
