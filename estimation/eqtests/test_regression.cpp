@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "data/series/series.h"
 #include "estimation/diagnostics/diagnostic_tables.h"
@@ -370,6 +371,7 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   if (leastSquares && p == 1 && !tested.empty()) table.addT("t-statistic", tStatisticOf(unrestricted, tested), q);
   if (leastSquares) table.addF("F-statistic", f, p, q);
   table.addChiSquare("Likelihood ratio", lr, p);
+  table.addConvergenceNotes(unrestricted, restricted);
   auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
   // A weighted count may pass any 32-bit integer.
   const auto n = static_cast<int64_t>(stat(unrestricted, summarystat::kObservations));
@@ -494,6 +496,33 @@ void TestTable::addValue(const std::string& label, double value, double probabil
 void TestTable::addNote(const std::string& s) {
   text(0, s, kLeft);
   ++row_;
+}
+
+namespace {
+
+// The closing line of a fit whose iterations stopped short; empty for one
+// that converged or did not iterate.
+std::string stoppedShortLine(const Equation& equation) {
+  const EqEstimates* estimates = equation.estimates();
+  if (estimates == nullptr) return {};
+  for (int32_t i = EqEstimates::kReservedHeaderLines; i < estimates->lineCount(); ++i) {
+    const std::string& line = estimates->headerLine(i);
+    if (line.starts_with("Convergence not achieved") || line.starts_with("Failure to improve")) return line;
+  }
+  return {};
+}
+
+}  // namespace
+
+void TestTable::addConvergenceNotes(const Equation& unrestricted, const Equation& restricted) {
+  bool blank = true;
+  for (const auto& [fit, name] : {std::pair{&unrestricted, "unrestricted"}, std::pair{&restricted, "restricted"}}) {
+    const std::string line = stoppedShortLine(*fit);
+    if (line.empty()) continue;
+    if (blank) addNote("");
+    blank = false;
+    addNote(std::string("WARNING: the ") + name + " fit did not converge (" + line + ")");
+  }
 }
 
 void TestTable::addT(const std::string& label, double value, int64_t df) {
