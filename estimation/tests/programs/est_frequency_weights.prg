@@ -6,9 +6,12 @@
 ' program): coefficients, standard errors, log likelihood, "Sum squared
 ' resid", "S.E. of regression", R-squared where it is printed, and the
 ' observation count. The GLM's d.f. factor n/(n-k) counts the weighted
-' observations.
+' observations: statsmodels' binomial GLM with the same frequency weights
+' (make_swisslabor_reference.py) gives the standard errors without the
+' factor, those of NODF.
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/swisslabor.csv
+include _swisslabor_reference
 pagerename swisslabor byweight
 series fw = 1 + @mod(@obsnum, 3)
 series inc2 = income^2
@@ -80,3 +83,20 @@ call compare("Poisson", "count(", "kids c income age education foreign", 5, 1, 1
 call compare("tobit", "censored(l=0,", "kids c income age education foreign", 6, 1, 0)
 call compare("binomial GLM", "glm(family=binomial,", "part c income inc2 age education foreign", 6, 0, 0)
 call compare("Poisson GLM", "glm(family=poisson,", "kids c income age education foreign", 5, 0, 0)
+
+pageselect byweight
+scalar nw = @sum(fw)
+for !nodf = 0 to 1
+  %o = "nodf, "
+  !factor = 1
+  if !nodf = 0 then
+    %o = ""
+    !factor = @sqrt(nw / (nw - 6))
+  endif
+  equation gw.glm({%o}family=binomial, fwgt=fw) part c income inc2 age education foreign
+  for !j = 1 to 6
+    call within("weighted GLM " + %o + " coef " + @str(!j), gw.@coefs(!j), ref_fwglm_b{!j}, 1e-6)
+    call within("weighted GLM " + %o + " s.e. " + @str(!j), gw.@stderrs(!j), ref_fwglm_se{!j} * !factor, 1e-6)
+  next
+  call within("weighted GLM " + %o + " logl", gw.@logl, ref_fwglm_ll, 1e-10)
+next

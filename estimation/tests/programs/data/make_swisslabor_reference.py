@@ -15,7 +15,11 @@ standard errors from the Hessian, _ll the log likelihood):
   logit0         the logit without INC2 (the restricted fit of a test that
                  adds it);
   poisson        KIDS = YOUNGKIDS + OLDKIDS on C INCOME INC2 AGE AGE2
-                 EDUCATION FOREIGN.
+                 EDUCATION FOREIGN;
+  fwglm          the binomial GLM (logit link) of PART on C INCOME INC2 AGE
+                 EDUCATION FOREIGN with frequency weights FW = 1 + the
+                 observation number modulo 3, its standard errors the
+                 inverse information's as they stand (scale 1).
 Run from this folder with Debian's python3."""
 import os
 
@@ -50,6 +54,10 @@ def main():
     fits.append(("logit0", r.params, r.bse, r.llf))
     r = sm.Poisson(d.kids.values, xc).fit(**newton)
     fits.append(("poisson", r.params, r.bse, r.llf))
+    fw = 1 + np.arange(1, len(d) + 1) % 3
+    xw = sm.add_constant(d[["income", "inc2", "age", "education", "foreign"]]).values
+    r = sm.GLM(y, xw, family=sm.families.Binomial(), freq_weights=fw).fit(tol=1e-14, scale=1.0)
+    fits.append(("fwglm", r.params, r.bse, r.llf))
     with open(OUT, "w") as f:
         f.write("' Reference fits of the SwissLabor data, written by\n")
         f.write("' data/make_swisslabor_reference.py (see it for the models).\n")
