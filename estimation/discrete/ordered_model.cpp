@@ -235,6 +235,10 @@ bool OrderedModel::startValues(double x) {
       const auto lo = static_cast<int64_t>(std::floor(sorted.front()));
       const auto hi = static_cast<int64_t>(std::floor(sorted.back()));
       if (cut == lo || cut == hi) cut = (lo + hi) / 2;
+      // Two adjacent values (a 0/1 variable) have their midpoint at the
+      // lower one, where y >= N holds everywhere and the binary fit has no
+      // second category to climb towards: the cut goes between them.
+      if (cut <= lo) cut = lo + 1;
       DiscreteData binary;
       binary.rows = data_.rows;
       binary.w = data_.w;

@@ -1,3 +1,4 @@
+' warns: Convergence not achieved after 1 iteration
 ' Likelihoods that are finite stay finite in the tails, and a step that
 ' leaves the model's region is backed off. The ordered extreme value model
 ' forms each category's probability from the complements where they are
@@ -8,7 +9,10 @@
 ' from a moderate start, and a 0/1 variable, whose ordered fit is the
 ' binary extreme value model (slopes alike, the limit minus the constant;
 ' make_swisslabor_reference.py), from the default start and from a start at
-' the far tail. The gamma GLM with the inverse link (the cherry trees,
+' the far tail. The default start of that 0/1 fit takes the slopes of the
+' binary fit of y >= 1 (the midpoint rule cut at y >= 0, where every
+' observation is a success and the binary fit has nothing to fit), so that
+' one iteration all but reaches the maximum. The gamma GLM with the inverse link (the cherry trees,
 ' make_trees_gamma_reference.R, R's glm) from a start where every mean is
 ' positive and the first step drives some below zero.
 include ../../../lang/tests/programs/_fn_checks
@@ -54,6 +58,9 @@ for !user = 0 to 1
   call within("part " + %s + " limit", p.@coefs(9), -ref_extreme_b1, 1e-6)
   call within("part " + %s + " logl", p.@logl, ref_extreme_ll, 1e-10)
 next
+
+equation p1.ordered(d=x, m=1) part income inc2 age age2 education youngkids oldkids foreign
+call within("part after one iteration, logl", p1.@logl, ref_extreme_ll, 1e-5)
 
 wfopen data/trees.csv
 include _trees_gamma_reference
