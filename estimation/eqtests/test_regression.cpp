@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <utility>
 
 #include "data/series/series.h"
 #include "estimation/diagnostics/diagnostic_tables.h"
@@ -498,31 +497,10 @@ void TestTable::addNote(const std::string& s) {
   ++row_;
 }
 
-namespace {
-
-// The closing line of a fit whose iterations stopped short; empty for one
-// that converged or did not iterate.
-std::string stoppedShortLine(const Equation& equation) {
-  const EqEstimates* estimates = equation.estimates();
-  if (estimates == nullptr) return {};
-  for (int32_t i = EqEstimates::kReservedHeaderLines; i < estimates->lineCount(); ++i) {
-    const std::string& line = estimates->headerLine(i);
-    if (line.starts_with("Convergence not achieved") || line.starts_with("Failure to improve")) return line;
-  }
-  return {};
-}
-
-}  // namespace
-
 void TestTable::addConvergenceNotes(const Equation& unrestricted, const Equation& restricted) {
-  bool blank = true;
-  for (const auto& [fit, name] : {std::pair{&unrestricted, "unrestricted"}, std::pair{&restricted, "restricted"}}) {
-    const std::string line = stoppedShortLine(*fit);
-    if (line.empty()) continue;
-    if (blank) addNote("");
-    blank = false;
-    addNote(std::string("WARNING: the ") + name + " fit did not converge (" + line + ")");
-  }
+  const std::vector<std::string> notes = convergenceNotes(unrestricted, restricted);
+  if (!notes.empty()) addNote("");
+  for (const std::string& note : notes) addNote(note);
 }
 
 void TestTable::addT(const std::string& label, double value, int64_t df) {

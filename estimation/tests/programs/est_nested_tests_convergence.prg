@@ -1,3 +1,4 @@
+' warns: Convergence not achieved after 1 weight iterations
 ' warns: Convergence not achieved after 3 iterations
 ' The tests that re-estimate the equation (TESTADD, TESTDROP, the Chow
 ' breakpoint test and, for least squares, RESET) say in their own table
@@ -6,7 +7,8 @@
 ' with and without INCOME^2: at the maxima the likelihood ratio is
 ' statsmodels' (make_swisslabor_reference.py) and the table warns of
 ' nothing; with the iterations cut to three, both fits stop short and the
-' table says so for each.
+' table says so for each. A pool's TESTADD after one weight iteration says
+' so for the pool it was run on.
 include ../../../lang/tests/programs/_fn_checks
 include _table_lines
 wfopen data/swisslabor.csv
@@ -59,3 +61,18 @@ freeze(t4) s1.testdrop inc2
 call checktest(t4, "TESTDROP after 3 iterations", NA, 1, 1)
 freeze(t6) s1.chow 436
 call checktest(t6, "Chow after 3 iterations", NA, 1, 1)
+
+include _pool_grunfeld
+p1.ls(wgt=cxdiag, iter=sim, m=1) inv? c value?
+freeze(t7) p1.testadd capital?
+scalar row7 = 0
+call findline(t7, "WARNING: the restricted fit did not converge (Convergence not achieved after 1 weight iterations)", row7)
+if row7 = 0 then
+  call fail("the pool's TESTADD does not say that its fit did not converge")
+endif
+p1.ls(wgt=cxdiag, iter=sim) inv? c value?
+freeze(t8) p1.testadd capital?
+call findline(t8, "WARNING", row7)
+if row7 > 0 then
+  call fail("the converged pool's TESTADD warns " + t8(row7, 1))
+endif
