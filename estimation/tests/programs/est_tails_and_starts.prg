@@ -64,15 +64,17 @@ call within("part after one iteration, logl", p1.@logl, ref_extreme_ll, 1e-5)
 
 wfopen data/trees.csv
 include _trees_gamma_reference
-for !user = 0 to 1
-  %s = ""
-  if !user then
+' The default start, then the start given under each iteration: Marquardt
+' steps that leave the region are damped, the step searches halve them.
+for %m default marquardt irls newton
+  %s = "family=gamma, link=inverse"
+  if %m <> "default" then
+    %s = %s + ", s, estmethod=" + %m
     c(1) = 0.05
     c(2) = 0
     c(3) = 0
-    %s = "s"
   endif
-  equation g.glm({%s}, family=gamma, link=inverse) volume c girth height
+  equation g.glm({%s}) volume c girth height
   for !j = 1 to 3
     call within("gamma " + %s + " coef " + @str(!j), g.@coefs(!j), ref_trees_b{!j}, 1e-6)
     call within("gamma " + %s + " s.e. " + @str(!j), g.@stderrs(!j), ref_trees_se{!j}, 1e-5)
