@@ -40,6 +40,7 @@
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -1005,14 +1006,28 @@ int32_t estimateArch(EqHandler& handler) {
   globalSettings().maxIterations = estimationGlobals().maxIterations;
   ArchRun best;
   bool ran = runArchOptimizer(handler, s, b, best);
-  // A component model also climbs from the GARCH(1,1) it extends; the
-  // higher maximum stands. A start the user gave is taken alone.
-  if (ran && o.variant == 2 && !s.tangentGammas && handler.startValueOption() >= 0.0) {
+  // A component model also climbs from the GARCH(1,1) it extends, from the
+  // user's start too: the higher maximum stands. Where the user's start
+  // reached a lower one, a converged closing line alone would pass that
+  // lower maximum off as the estimate; the output says which it is.
+  if (ran && o.variant == 2 && !s.tangentGammas) {
     std::vector<double> start;
     ArchRun second;
+    const bool given = handler.startValueOption() < 0.0;
+    // The user's start keeps a maximum the other start reaches again (to
+    // the likelihood's rounding in the iterations).
+    const double margin = given ? 1e-6 : 0.0;
     if (componentStartFromGarch(handler, s, b, start) && runArchOptimizer(handler, s, start, second) &&
-        !isNA(second.logLikelihood) && (isNA(best.logLikelihood) || second.logLikelihood > best.logLikelihood))
+        !isNA(second.logLikelihood) &&
+        (isNA(best.logLikelihood) || second.logLikelihood > best.logLikelihood + margin)) {
+      if (given && !isNA(best.logLikelihood)) {
+        const std::string lower = trimmedText(g12Text(best.logLikelihood), BlankSet::kSpaceTab);
+        second.messages.insert(second.messages.begin(),
+                               {"The start given reaches a lower maximum: logL " + lower,
+                                "Estimates from the start at the GARCH(1,1) fit"});
+      }
       best = std::move(second);
+    }
     ran = !threadErrorPending();
   }
   globalSettings().convergence = convergence;

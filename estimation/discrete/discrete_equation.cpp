@@ -62,7 +62,28 @@ void setDependentMoments(SummaryStatList& stats, const DiscreteData& data) {
 void residualStatistics(EqHandler& handler, SummaryStatList& stats, const DiscreteData& data,
                         const std::vector<double>& residuals) {
   handler.residualStatistics(stats, data.y, residuals, NA);
-  if (data.weighted) setDependentMoments(stats, data);
+  if (!data.weighted) return;
+  setDependentMoments(stats, data);
+  // The sums of squares count each observation with its weight, as the
+  // likelihood does: a frequency weight of 2 is the row twice.
+  if (residuals.size() != data.y.size()) return;
+  long double sum = 0.0L;
+  for (size_t i = 0; i < data.y.size(); ++i) sum += static_cast<long double>(data.w[i]) * data.y[i];
+  const long double mean = sum / data.n;
+  long double ssr = 0.0L;
+  long double tss = 0.0L;
+  for (size_t i = 0; i < data.y.size(); ++i) {
+    const long double e = residuals[i];
+    ssr += data.w[i] * e * e;
+    tss += data.w[i] * (data.y[i] - mean) * (data.y[i] - mean);
+  }
+  const double n = data.n;
+  const auto k = static_cast<double>(handler.coefficientCount());
+  const double r2 = 1.0 - static_cast<double>(ssr / tss);
+  stats.setValue(static_cast<double>(ssr), summarystat::kSsr);
+  stats.setValue(n > k ? std::sqrt(static_cast<double>(ssr) / (n - k)) : NA, summarystat::kStandardError);
+  stats.setValue(r2, summarystat::kRSquared);
+  stats.setValue(n > k ? 1.0 - (1.0 - r2) * (n - 1.0) / (n - k) : NA, summarystat::kAdjustedRSquared);
 }
 
 // Wrapped in parentheses when it holds an operator outside parentheses.
@@ -166,7 +187,7 @@ int32_t estimateBinary(EqHandler& handler) {
   if (x < 0.0) pageStartValues(model.coefficients, k);
   model.startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model.maximize(0.001, 0.001);
+  const int32_t status = model.maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   (void)model.logLikelihood();
   if (threadErrorPending()) return 1;
@@ -275,7 +296,7 @@ int32_t estimateCount(EqHandler& handler) {
   if (x < 0.0) pageStartValues(model->coefficients, k);
   model->startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model->maximize(0.001, 0.001);
+  const int32_t status = model->maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model->logLikelihood();
   if (threadErrorPending()) return 1;
@@ -621,7 +642,7 @@ int32_t estimateCensored(EqHandler& handler) {
   IterationSettingsScope iterationSettings(equation);
   if (!censoredStartValues(handler, data, model, handler.startValueOption())) return 1;
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = model.maximize(0.001, 0.0001);
+  const int32_t status = model.maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model.logLikelihood();
   if (threadErrorPending()) return 1;
@@ -778,7 +799,7 @@ int32_t estimateOrdered(EqHandler& handler) {
     limit = previous + 1e-8;
   }
   IterationSettingsScope iterationSettings(equation);
-  const int32_t status = model->maximize(0.001, 0.001);
+  const int32_t status = model->maximize(0.001);
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model->logLikelihood();
   if (threadErrorPending()) return 1;

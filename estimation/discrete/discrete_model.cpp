@@ -388,7 +388,7 @@ std::vector<double> unpackSymmetric(const std::vector<double>& packed, int32_t k
   return full;
 }
 
-int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmallest) {
+int32_t LikelihoodModel::maximize(double marquardtFirst) {
   if (threadErrorPending()) return -1;
   const Equation& equation = owner_.equation();
   MLOptimizer optimizer;
@@ -397,7 +397,7 @@ int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmalles
   raiseInadmissible = false;
   const int32_t status = equation.hasOption("R") || equation.hasOption("B")
                              ? optimizer.iterateWithStepSearch(1.0)
-                             : optimizer.iterateMarquardt(marquardtFirst, marquardtSmallest);
+                             : optimizer.iterateMarquardt(marquardtFirst, 0.0);
   raiseInadmissible = true;
   optimizer.destroy();
   return threadErrorPending() ? -1 : status;

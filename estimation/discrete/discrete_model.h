@@ -145,9 +145,14 @@ class LikelihoodModel : public BaseHandler {
   virtual bool derivatives(SymmMatrix& matrix, bool hessian) = 0;
 
   // Runs the optimizer with Newton-Raphson or BHHH step searches ("R",
-  // "B") or Marquardt iterations with the tuning values given; answers the
-  // optimizer's status, or -1 with the error pending.
-  int32_t maximize(double marquardtFirst, double marquardtSmallest);
+  // "B") or Marquardt iterations whose diagonal factor starts at
+  // `marquardtFirst`; answers the optimizer's status, or -1 with the error
+  // pending. The Marquardt matrix is minus the Hessian itself, so the
+  // factor shrinks after accepted steps without a floor: a floor would
+  // hold every step along a direction the data hardly fix (a regressor
+  // beside its own square) to a sliver of the Newton step, and the
+  // iterations would crawl there for thousands of steps.
+  int32_t maximize(double marquardtFirst);
   // The trailing k x k block of derivatives(hessian) packed by columns;
   // false with the error pending.
   bool informationBlock(bool hessian, std::vector<double>& packed);

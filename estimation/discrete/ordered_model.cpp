@@ -29,6 +29,14 @@ double OrderedModel::cdf(double z) const {
   }
 }
 
+double OrderedModel::survival(double z) const {
+  switch (variant_) {
+    case method::kOrderedLogit: return invLogitOfNegative(z);
+    case method::kOrderedExtreme: return extremeValueSurvival(z);
+    default: return normalUpperTail(z);
+  }
+}
+
 double OrderedModel::density(double z) const {
   switch (variant_) {
     case method::kOrderedLogit: return logisticDensity(z);
@@ -63,9 +71,15 @@ bool OrderedModel::limitsAscend() const {
 
 double OrderedModel::categoryProbability(int32_t c, double u) const {
   const int32_t m = limitCount();
-  const double upper = c < m ? cdf(coefficients[static_cast<size_t>(regressors_ + c)] - u) : 1.0;
-  const double lower = c > 0 ? cdf(coefficients[static_cast<size_t>(regressors_ + c - 1)] - u) : 0.0;
-  return upper - lower;
+  const bool hasUpper = c < m;
+  const bool hasLower = c > 0;
+  const double a = hasUpper ? coefficients[static_cast<size_t>(regressors_ + c)] - u : 0.0;
+  const double b = hasLower ? coefficients[static_cast<size_t>(regressors_ + c - 1)] - u : 0.0;
+  if (!hasLower) return hasUpper ? cdf(a) : 1.0;
+  if (!hasUpper) return survival(b);
+  // The difference is taken in the tail where both terms are small, so
+  // that it keeps its digits where one of them rounds to 1.
+  return cdf(b) > 0.5 ? survival(b) - survival(a) : cdf(a) - cdf(b);
 }
 
 double OrderedModel::logLikelihood() {
@@ -221,6 +235,10 @@ bool OrderedModel::startValues(double x) {
       const auto lo = static_cast<int64_t>(std::floor(sorted.front()));
       const auto hi = static_cast<int64_t>(std::floor(sorted.back()));
       if (cut == lo || cut == hi) cut = (lo + hi) / 2;
+      // Two adjacent values (a 0/1 variable) have their midpoint at the
+      // lower one, where y >= N holds everywhere and the binary fit has no
+      // second category to climb towards: the cut goes between them.
+      if (cut <= lo) cut = lo + 1;
       DiscreteData binary;
       binary.rows = data_.rows;
       binary.w = data_.w;
@@ -239,7 +257,7 @@ bool OrderedModel::startValues(double x) {
       fit.coefficients.assign(static_cast<size_t>(regressors_ + 1), 0.0);
       fit.quiet = true;
       fit.startValues(1.0);
-      const int32_t status = fit.maximize(0.001, 0.001);
+      const int32_t status = fit.maximize(0.001);
       if (status < 0 || status == 2 || threadErrorPending()) {
         threadErrorSet(kStartValuesError);
         return false;

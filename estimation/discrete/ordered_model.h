@@ -42,6 +42,8 @@ class OrderedModel final : public LikelihoodModel {
 
  private:
   double cdf(double z) const;
+  // 1 - cdf(z), formed without the subtraction.
+  double survival(double z) const;
   double density(double z) const;
   double densityDerivative(double z) const;
   double quantile(double p) const;

@@ -399,6 +399,7 @@ Table* givenSegmentsTable(const Equation& equation, const Equation& unrestricted
   if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
   table.addChiSquare("Log likelihood ratio", c.lr, c.p);
   if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
+  table.addConvergenceNotes(unrestricted, equation);
   return table.finish(unrestricted, "Unrestricted Test Equation:");
 }
 

@@ -1,5 +1,7 @@
 #include "estimation/eqtests/nested_tests.h"
 
+#include <utility>
+
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "objects/keywords/summary_stat_keys.h"
@@ -31,7 +33,28 @@ void putNestedNumber(DenseTable& t, int32_t c, int32_t r, double x, double forma
   t.setNumberJustified(c, r, x, format, 2);
 }
 
+// The closing line of a fit whose iterations stopped short; empty for one
+// that converged or did not iterate.
+std::string stoppedShortLine(const Equation& equation) {
+  const EqEstimates* estimates = equation.estimates();
+  if (estimates == nullptr) return {};
+  for (int32_t i = EqEstimates::kReservedHeaderLines; i < estimates->lineCount(); ++i) {
+    const std::string& line = estimates->headerLine(i);
+    if (line.starts_with("Convergence not achieved") || line.starts_with("Failure to improve")) return line;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::vector<std::string> convergenceNotes(const Equation& unrestricted, const Equation& restricted) {
+  std::vector<std::string> notes;
+  for (const auto& [fit, name] : {std::pair{&unrestricted, "unrestricted"}, std::pair{&restricted, "restricted"}}) {
+    const std::string line = stoppedShortLine(*fit);
+    if (!line.empty()) notes.push_back(std::string("WARNING: the ") + name + " fit did not converge (" + line + ")");
+  }
+  return notes;
+}
 
 bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted, double& f,
                                double& lr, int32_t& p, int64_t& q) {
@@ -91,6 +114,7 @@ std::unique_ptr<DenseTable> compareNestedEquations(const Equation& larger, const
   putNestedText(*table, 2, r, "    Prob. Chi-Square", 0);
   putNestedNumber(*table, 3, r, p, 9.0);
   putNestedNumber(*table, 4, r++, isNA(lr) ? NA : chiSquareUpperTail(lr, p), 6.4);
+  for (const std::string& note : convergenceNotes(larger, smaller)) putNestedText(*table, 0, r++, note.c_str(), 0);
   table->isValidCell(0, r, false);
   table->showRow(r);
   if (threadErrorPending()) return nullptr;

@@ -370,6 +370,7 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   if (leastSquares && p == 1 && !tested.empty()) table.addT("t-statistic", tStatisticOf(unrestricted, tested), q);
   if (leastSquares) table.addF("F-statistic", f, p, q);
   table.addChiSquare("Likelihood ratio", lr, p);
+  table.addConvergenceNotes(unrestricted, restricted);
   auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
   // A weighted count may pass any 32-bit integer.
   const auto n = static_cast<int64_t>(stat(unrestricted, summarystat::kObservations));
@@ -494,6 +495,12 @@ void TestTable::addValue(const std::string& label, double value, double probabil
 void TestTable::addNote(const std::string& s) {
   text(0, s, kLeft);
   ++row_;
+}
+
+void TestTable::addConvergenceNotes(const Equation& unrestricted, const Equation& restricted) {
+  const std::vector<std::string> notes = convergenceNotes(unrestricted, restricted);
+  if (!notes.empty()) addNote("");
+  for (const std::string& note : notes) addNote(note);
 }
 
 void TestTable::addT(const std::string& label, double value, int64_t df) {

@@ -195,6 +195,11 @@ class TestTable {
   void addValue(const std::string& label, double value, double probability, double probabilityFormat = 6.4);
   // A row of text under the statistics.
   void addNote(const std::string& text);
+  // A warning line for each of the two fits whose iterations stopped short
+  // of the optimum (its estimates carry "Convergence not achieved" or
+  // "Failure to improve"), naming the fit and quoting that line: the test's
+  // statistics are then those of estimates that are no maximum.
+  void addConvergenceNotes(const Equation& unrestricted, const Equation& restricted);
   // A row of numbers after its label, the first `integral` of them without
   // decimals; and a row of right-aligned headings over such rows.
   void addNumbers(const std::string& label, const std::vector<double>& values, size_t integral = 0);

@@ -415,7 +415,8 @@ int32_t estimateGlm(EqHandler& handler) {
   (void)estimator.estimate();
   if (threadErrorPending()) return 1;
   const int32_t k = estimator.coefficientCount();
-  const double n = handler.observationCount();
+  // The observations the likelihood counts: with frequency weights, their sum.
+  const double n = data.work->sampleSize();
   const double f = options.dfAdjustment != 0 && k < n ? n / (n - k) : 1.0;
   if (f != 1.0) {
     for (double& v : estimator.covariance()) v *= f;

@@ -34,12 +34,23 @@ void copyInto(SymmMatrix& target, const std::vector<double>& s) {
     for (int32_t j = 0; j <= i; ++j) *target.elementAddress(i, j) = s[static_cast<size_t>(i * m + j)];
 }
 
+// The log likelihood at a trial point. A step that drives a mean out of
+// the family's range (a gamma mean below zero under the inverse link, from
+// a start where every mean is positive) leaves the region: its point has
+// no likelihood, and the iterations back off the step instead of stopping
+// on the error the family raised there.
+double trialLogLikelihood(BaseHandler& handler) {
+  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  if (isNA(v) && currentThreadErrorCode() == errorcode::kPositiveArgument) threadErrorClear();
+  return v;
+}
+
 double glmObjectiveCallback(BaseHandler& handler, double* value) {
   if (breakPending()) {
     *value = NA;
     return NA;
   }
-  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  const double v = trialLogLikelihood(handler);
   *value = isNA(v) ? kObjectiveFloor : v;
   return *value;
 }
@@ -52,7 +63,7 @@ double glmPreIterationObjective(BaseHandler& handler, double* value) {
     *value = NA;
     return NA;
   }
-  const double v = estimatorOf(handler).logLikelihood(kGlmLogLikelihood, nullptr);
+  const double v = trialLogLikelihood(handler);
   *value = isNA(v) ? -2.0 * kObjectiveFloor : -2.0 * v;
   return *value;
 }
@@ -301,8 +312,12 @@ int32_t GlmEstimator::maximizeLikelihood() {
   MLOptimizer optimizer;
   optimizer.construct(*this, glmObjectiveCallback, glmHessianCallback);
   optimizer.setHessianCallback(glmObservedHessianCallback);
+  // The Marquardt factor shrinks without a floor: the matrix is the
+  // information or minus the Hessian itself, and a floor would hold each
+  // step along a direction the data hardly fix (a regressor beside its own
+  // square) to a sliver of the scoring step.
   const int32_t status =
-      method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.001) : optimizer.iterateWithStepSearch(1.0);
+      method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.0) : optimizer.iterateWithStepSearch(1.0);
   optimizer.destroy();
   ui::clearStatusText();
   // The optimizer's inverse of the final information, unpacked.

@@ -27,6 +27,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -406,6 +407,33 @@ int32_t SysHandler::fimlOuterProduct(SymmMatrix& out) {
   return 0;
 }
 
+bool SysHandler::fimlStartIsValid() {
+  if (threadErrorPending()) return false;
+  for (size_t i = 0; i < equations.size(); ++i) {
+    const std::string left = asciiUpperCopy(trimmedText(equations[i].left, BlankSet::kSpaceTab));
+    for (size_t j = i + 1; j < equations.size(); ++j) {
+      if (asciiUpperCopy(trimmedText(equations[j].left, BlankSet::kSpaceTab)) != left) continue;
+      const std::string detail = "(equations " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                 " both have " + left +
+                                 " as their dependent variable: FIML needs a different one in each)";
+      threadErrorSetWithTexts(errorcode::kSingularJacobian, vstring(), vstring(detail.c_str()));
+      return false;
+    }
+  }
+  if (fimlLogLikelihood() != kFailedLikelihood) return !threadErrorPending();
+  if (threadErrorPending()) return false;
+  const double jacobian = logJacobianSum();
+  if (threadErrorPending()) threadErrorClear();
+  if (isNA(jacobian)) {
+    threadErrorSetWithTexts(errorcode::kJacobianUnavailable, vstring(),
+                            vstring("at the starting values: its determinant is not positive"));
+  } else {
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(),
+                            vstring("in the residual covariance at the starting values"));
+  }
+  return false;
+}
+
 void SysHandler::estimateFiml() {
   if (threadErrorPending()) return;
   projectedRegressors.reset();
@@ -417,6 +445,7 @@ void SysHandler::estimateFiml() {
   if (jacobianList == nullptr && !prepareFimlAnalytic()) return;
   coefficients.assign(static_cast<size_t>(k), 0.0);
   for (int32_t i = 0; i < k; ++i) coefficients[static_cast<size_t>(i)] = coefficientValue(i);
+  if (!fimlStartIsValid()) return;
   SystemIterationScope scope(convergence, maxIterations, 1.0);
   MLOptimizer optimizer;
   optimizer.construct(*this, fimlValueCallback, fimlDerivativeCallback);

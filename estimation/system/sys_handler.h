@@ -254,6 +254,13 @@ class SysHandler : public BaseHandler {
   [[nodiscard]] bool prepareJacobianDerivatives();
   // -1.7976931348623157e308 where the likelihood cannot be evaluated.
   double fimlLogLikelihood();
+  // Whether FIML can start from the present coefficients: each equation
+  // has a dependent variable of its own (error 1606 naming the one two
+  // share: the Jacobian of the residuals in the dependent variables is then
+  // singular at every point), and the likelihood can be evaluated there
+  // (error 1608 for the Jacobian, 15 for the residual covariance). False
+  // with the error pending.
+  [[nodiscard]] bool fimlStartIsValid();
   // The contributions of the observations at the present Sigma; their sum.
   double fimlContributions(std::vector<double>& out);
   // T ln det J when J is constant, else the sum over the observations; NA

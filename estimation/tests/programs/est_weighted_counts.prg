@@ -48,7 +48,9 @@ endif
 ' weights leave the maximum-likelihood estimates and scale the information
 ' by f, so the weighted chi-square is f times the unweighted one, and that
 ' one is (b2 - 1)^2 / var(b2) from the coefficient covariance (the table
-' shows six figures, three for numbers past nine characters). The member
+' shows six figures, three for numbers past nine characters). The GLM's
+' covariance carries the d.f. factor n/(n - k) over the observations the
+' weights count: 100/98 unweighted, 1e10/(1e10 - 2) weighted. The member
 ' C(2) reads the same coefficient.
 series yb = y > 1
 series yc = @round(@exp(0.3 * x1))
@@ -66,7 +68,11 @@ for !i = 1 to 3
   freeze(tw0) {%e}0.wald c(2) = 1
   freeze(tw1) {%e}1.wald c(2) = 1
   call within(%e + " Wald chi-square", @val(tw0(7, 2)), chi0, 1e-4)
-  call within(%e + " weighted Wald chi-square", @val(tw1(7, 2)), chi0 * 1e8, 1e-3)
+  !df = 1
+  if %e = "eg" then
+    !df = (100 / 98) / (1e10 / (1e10 - 2))
+  endif
+  call within(%e + " weighted Wald chi-square", @val(tw1(7, 2)), chi0 * 1e8 * !df, 1e-3)
   call within(%e + " member C(2)", {%e}0.c(2), {%e}0.@coefs(2), 0)
   delete tw0 tw1
 next
