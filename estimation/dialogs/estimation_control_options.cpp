@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "estimation/equation/equation.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -22,28 +24,13 @@ namespace {
 constexpr size_t kOptionTextLimit = 15;
 constexpr size_t kWeightTextLimit = 255;
 
-std::string optionNameOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
-}
-
-std::string valueOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
-}
-
 // The value of NAME=..., the name without case; empty when none.
-std::string optionValue(const EquationOptions& options, const char* upperName) {
-  for (const std::string& option : options) {
-    if (optionNameOf(option) == upperName) return valueOf(option);
-  }
-  return {};
+std::string optionValue(const EquationOptions& options, std::string_view name) {
+  return std::string(settingValue(std::span<const std::string>(options), name));
 }
 
-std::string firstValue(const EquationOptions& options, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
+std::string firstValue(const EquationOptions& options, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
     std::string value = optionValue(options, name);
     if (!value.empty()) return value;
   }
@@ -51,13 +38,8 @@ std::string firstValue(const EquationOptions& options, std::initializer_list<con
 }
 
 // A bare word among the options, without case.
-bool optionPresent(const EquationOptions& options, const char* upperWord) {
-  for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos &&
-        asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab)) == upperWord)
-      return true;
-  }
-  return false;
+bool optionPresent(const EquationOptions& options, std::string_view word) {
+  return hasOptionWord(std::span<const std::string>(options), word);
 }
 
 bool numberOf(const std::string& text, double& out) {
@@ -175,8 +157,9 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
   for (const std::string& option : *options) {
-    if (option.rfind("DERIV=", 0) == 0 && option.size() > 6) {
-      const char first = option[6];
+    const OptionParts parts = optionParts(option);
+    if (parts.isSetting && isSameOptionName(parts.name, "DERIV") && !parts.value.empty()) {
+      const char first = textchars::asciiUpper(parts.value[0]);
       if (first == 'F') {
         derivativesSpeed = 1;
         derivativesAccuracy = 0;
@@ -184,13 +167,13 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
         derivativesSpeed = 0;
         derivativesAccuracy = 1;
       }
-      const char second = option.size() > 7 ? option[7] : '\0';
+      const char second = parts.value.size() > 1 ? textchars::asciiUpper(parts.value[1]) : '\0';
       if (second == 'N') numericDerivativesOnly = 1;
       if (second == 'A') numericDerivativesOnly = 0;
-    } else if (option == "SHOWOPTS" || option == "+SHOWOPTS") {
-      displaySettings = 1;
-    } else if (option == "-SHOWOPTS") {
-      displaySettings = 0;
+    } else if (!parts.isSetting && !parts.name.empty()) {
+      const bool minus = parts.name.front() == '-';
+      const std::string_view word = parts.name.front() == '+' || minus ? parts.name.substr(1) : parts.name;
+      if (isSameOptionName(word, "SHOWOPTS")) displaySettings = minus ? 0 : 1;
     }
   }
 }
@@ -230,15 +213,14 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   if (optionPresent(*options, "Z")) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
-    if (optionNameOf(option) == "BACKCAST" && numberOf(valueOf(option), x))
-      presampleChoice = presampleChoiceFromValue(x);
+    if (numberOf(std::string(settingValue(option, {"BACKCAST"})), x)) presampleChoice = presampleChoiceFromValue(x);
   }
   const std::string series = firstValue(*options, {"WEIGHT", "W"});
   if (!series.empty()) {
     weighted = 1;
     weightSeries = nameCased(series);
   }
-  const std::string frequency = optionValue(*options, "FREQWGT");
+  const std::string frequency = optionValue(*options, "FWGT");
   if (!frequency.empty()) frequencyWeights = nameCased(frequency);
 }
 

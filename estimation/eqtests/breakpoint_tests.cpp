@@ -42,6 +42,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -620,7 +621,7 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     value = std::stoi(text);
     return true;
   };
-  if (const std::string text = optionValueOf(call.options, "TRIM"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "TRIM")); !text.empty()) {
     int32_t percent = 0;
     if (!wholeNumber(text, percent) || multipleBreakTableBreaks(percent) == 0) {
       refuseWithText(errorcode::kIllegalSpecification, "TRIM=" + text + " (5, 10, 15, 20 or 25)");
@@ -628,14 +629,14 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     }
     out.trimPercent = percent;
   }
-  if (const std::string text = optionValueOf(call.options, "MAXBREAKS"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "MAXBREAKS")); !text.empty()) {
     if (!wholeNumber(text, out.maxBreaks) || out.maxBreaks < 1 || out.maxBreaks > 9) {
       refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + text + " (1 to 9)");
       return false;
     }
     out.maxGiven = true;
   }
-  if (const std::string text = optionValueOf(call.options, "SIZE"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "SIZE")); !text.empty()) {
     const char* end = nullptr;
     const double size = scanCNumber(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || isNA(multipleBreakCritical(BreakStatistic::kSequential, 15, 1, 0, size))) {
@@ -644,7 +645,7 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     }
     out.size = size;
   }
-  const std::string info = optionValueOf(call.options, "INFO");
+  const std::string info = asciiUpperCopy(settingValue(call.options, "INFO"));
   if (!info.empty() && info != "BIC" && info != "SIC" && info != "SCHWARZ" && info != "LWZ") {
     refuseWithText(errorcode::kIllegalSpecification, "INFO=" + info + " (BIC or LWZ)");
     return false;
@@ -1082,7 +1083,7 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
 
 viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
-  const std::string methodWord = optionValueOf(call.options, "METHOD");
+  const std::string methodWord = asciiUpperCopy(settingValue(call.options, "METHOD"));
   if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC")
     return multipleBreakpointTest(call, methodWord);
   if (!methodWord.empty()) {
@@ -1095,8 +1096,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   QuandtAndrewsOptions options;
   options.trimPercent = 15;
   options.varyText = call.arguments;
-  options.lrStatName = optionValueOf(call.options, "LR");
-  options.waldStatName = optionValueOf(call.options, "WALD");
+  options.lrStatName = asciiUpperCopy(settingValue(call.options, "LR"));
+  options.waldStatName = asciiUpperCopy(settingValue(call.options, "WALD"));
   const bool noOptions = std::all_of(call.options.begin(), call.options.end(), [](const vstring& option) {
     return trimmedText(option.view(), BlankSet::kSpaceTabLine).empty();
   });
@@ -1113,7 +1114,7 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     quandtAndrewsFromDialog(options, answer.values);
     options.lrStatName = asciiUpperCopy(trimmedText(options.lrStatName, BlankSet::kSpaceTabLine));
     options.waldStatName = asciiUpperCopy(trimmedText(options.waldStatName, BlankSet::kSpaceTabLine));
-  } else if (const std::string trimText = optionValueOf(call.options, "TRIM"); !trimText.empty()) {
+  } else if (const std::string trimText = asciiUpperCopy(settingValue(call.options, "TRIM")); !trimText.empty()) {
     const auto known = std::find_if(kTrimmingPercents.begin(), kTrimmingPercents.end(),
                                     [&](int32_t percent) { return std::to_string(percent) == trimText; });
     if (known == kTrimmingPercents.end()) {

@@ -16,6 +16,7 @@
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -189,7 +190,7 @@ viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   if (call.code == kArchCode) return archTest(equation, call.count < 0 ? 1 : call.count);
   if (call.code == kWhiteCode) return whiteTest(equation, !hasOptionWord(call.options, "N"));
-  const std::string type = optionValueOf(call.options, "TYPE");
+  const std::string type = asciiUpperCopy(settingValue(call.options, "TYPE"));
   int32_t kind = kBreuschPagan;
   if (type == "HARVEY") kind = kHarvey;
   else if (type == "GLEJSER") kind = kGlejser;
@@ -200,7 +201,7 @@ viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
     return nullptr;
   }
   if (kind == kArchKind) {
-    const std::string lags = optionValueOf(call.options, "LAGS");
+    const std::string lags = asciiUpperCopy(settingValue(call.options, "LAGS"));
     char* end = nullptr;
     const long value = lags.empty() ? 1 : std::strtol(lags.c_str(), &end, 10);
     if (!lags.empty() && (end == nullptr || *end != '\0')) {

@@ -6,7 +6,6 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
-#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::optiontexts {
@@ -130,16 +129,3 @@ int32_t reportInvalid(bool report, int32_t code, const char* subject, const char
 }
 
 }  // namespace tamrix::optiontexts
-
-namespace tamrix {
-
-std::string optionValueOf(std::span<const vstring> options, std::string_view name) {
-  for (const vstring& option : options) {
-    const std::string o = asciiUpperCopy(std::string(option.view()));
-    if (o.size() > name.size() && o.compare(0, name.size(), name) == 0 && o[name.size()] == '=')
-      return trimmedText(std::string_view(o).substr(name.size() + 1), BlankSet::kSpaceTabLine);
-  }
-  return {};
-}
-
-}  // namespace tamrix

@@ -58,12 +58,3 @@ int32_t reportInvalid(bool report, int32_t code, const char* subject, const char
 inline constexpr const char* kValidValuePrefix = "Please enter a valid value ";
 
 }  // namespace tamrix::optiontexts
-
-namespace tamrix {
-
-// The value of an option NAME=value among a command's option words,
-// upper-cased and trimmed (empty when absent); whether a bare option word is
-// given is hasOptionWord's (runtime/text/command_options.h).
-std::string optionValueOf(std::span<const vstring> options, std::string_view name);
-
-}  // namespace tamrix

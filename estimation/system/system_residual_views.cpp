@@ -68,7 +68,7 @@ bool refuseUnestimated(const System& s, const char* text) {
 std::string saveName(std::span<const vstring> options) {
   std::string name;
   for (const vstring& o : options)
-    if (std::string v = vartest::optionValue(o.view(), {"SAVE=", "NAME="}); !v.empty() && name.empty())
+    if (std::string v = asciiUpperCopy(settingValue(o.view(), {"SAVE", "NAME"})); !v.empty() && name.empty())
       name = v;
   return name;
 }
@@ -170,7 +170,7 @@ viewObject* System::residualCorrelogram(std::span<const vstring> options) {
     } else if (o == "BYSER" || o == "BYVAR") {
       layout = 1;
     } else if (arch) {
-      const std::string v = vartest::optionValue(o, {"FACTOR="});
+      const std::string v = asciiUpperCopy(settingValue(o, {"FACTOR"}));
       if (v == "COR") kind = 2;
       if (v == "COV") kind = 1;
       if (v == "CHOL") kind = 0;
@@ -205,7 +205,7 @@ viewObject* System::normalityTest(std::span<const vstring> options) {
   bool given = false;
   for (const vstring& option : options) {
     const std::string o(trimmedView(option.view(), BlankSet::kSpaceTab));
-    const std::string v = vartest::optionValue(o, {"F=", "FACTOR="});
+    const std::string v = asciiUpperCopy(settingValue(o, {"F", "FACTOR"}));
     if (v.empty()) continue;
     if (v == "CHOL") {
       code = 0;

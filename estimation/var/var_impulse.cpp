@@ -21,6 +21,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -289,9 +290,9 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   std::string seName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (std::string v = vartest::optionValue(o, {"SESAVE="}); !v.empty()) {
+    if (std::string v = asciiUpperCopy(settingValue(o, {"SESAVE"})); !v.empty()) {
       seName = v;
-    } else if (v = vartest::optionValue(o, {"SAVE=", "NAME="}); !v.empty()) {
+    } else if (v = asciiUpperCopy(settingValue(o, {"SAVE", "NAME"})); !v.empty()) {
       saveName = v;
     }
   }

@@ -21,6 +21,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -242,9 +243,9 @@ viewObject* VAR::laglenView(std::span<const vstring> options) {
       numberGiven = true;
     } else if (o == "PROMPT") {
       prompt = true;
-    } else if (std::string v = vartest::optionValue(o, {"VNAME=", "VSAVE="}); !v.empty()) {
+    } else if (std::string v = asciiUpperCopy(settingValue(o, {"VNAME", "VSAVE"})); !v.empty()) {
       vectorName = v;
-    } else if (std::string m = vartest::optionValue(o, {"MNAME=", "MSAVE="}); !m.empty()) {
+    } else if (std::string m = asciiUpperCopy(settingValue(o, {"MNAME", "MSAVE"})); !m.empty()) {
       matrixName = m;
     }
   }

@@ -18,6 +18,7 @@
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -52,7 +53,7 @@ LagOptions readLagOptions(std::span<const vstring> options, int32_t& setting, in
       numberGiven = true;
     } else if (o == "PROMPT") {
       prompt = true;
-    } else if (std::string v = vartest::optionValue(o, {"SAVE=", "NAME="}); !v.empty()) {
+    } else if (std::string v = asciiUpperCopy(settingValue(o, {"SAVE", "NAME"})); !v.empty()) {
       out.name = v;
     }
   }

@@ -22,6 +22,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -67,7 +68,7 @@ bool refuseUnestimated(const VAR& var) {
 std::string saveNameOf(std::span<const vstring> options) {
   std::string name;
   for (const vstring& option : options)
-    if (std::string v = vartest::optionValue(asciiUpperCopy(option.view()), {"SAVE=", "NAME="}); !v.empty()) name = v;
+    if (std::string v = asciiUpperCopy(settingValue(option.view(), {"SAVE", "NAME"})); !v.empty()) name = v;
   return name;
 }
 
@@ -227,7 +228,7 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab));
     if (o == "PROMPT") prompt = true;
-    const std::string v = vartest::optionValue(o, {"F=", "FACTOR="});
+    const std::string v = asciiUpperCopy(settingValue(o, {"F", "FACTOR"}));
     if (v.empty()) continue;
     static constexpr struct {
       const char* word;

@@ -13,6 +13,7 @@
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -126,7 +127,8 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
     return nullptr;
   }
   std::string name;
-  if (!options.empty()) name = vartest::optionValue(options[0].view(), {"NAME=", "SAVE="});
+  for (const vstring& option : options)
+    if (name.empty()) name = asciiUpperCopy(settingValue(option.view(), {"NAME", "SAVE"}));
   if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   std::vector<int32_t> lags;
   if (!expandLagPairs(lags)) return nullptr;
