@@ -35,6 +35,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -416,8 +417,7 @@ Table* derivativesTable(EqHandler& handler) {
   ++counter;
   bool derivOption = handler.methodCode == method::kArch;
   for (const std::string& option : equation.options()) {
-    const std::string upper = asciiUpperCopy(option);
-    if (upper.rfind("DERIV=", 0) == 0 && upper.size() > 6) derivOption = true;
+    if (!settingValue(option, {"DERIV"}).empty()) derivOption = true;
   }
   if (derivOption) derivativeMethodLines(*table, counter, handler);
   rule(*table, counter);

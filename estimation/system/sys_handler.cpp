@@ -333,7 +333,7 @@ bool SysHandler::readArchOptions() {
   std::vector<vstring> words;
   for (const std::string& o : system.options) {
     const std::string word = asciiUpperCopy(o);
-    if (word.rfind("COEF=", 0) == 0 && word.size() > 5) coefName = word.substr(5);
+    if (const std::string_view v = settingValue(word, {"COEF"}); !v.empty()) coefName = v;
     words.emplace_back(o.c_str());
   }
   varianceSpec = buildVarianceSpec(vstring(system.archSpecText.c_str()), words, equationCount());

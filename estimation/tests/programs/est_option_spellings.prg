@@ -68,3 +68,13 @@ for !r = 1 to 3
 next
 call samespellings("v1.impulse(10, _O_)", "save", "ro", "ro(3, 2)", 1)
 call samespellings("v1.impulse(10, se=a, _O_)", "sesave", "rose", "rose(3, 2)", 1)
+call samespellings("v1.arroots(_O_)", "save", "rr", "rr(2, 1)", 1)
+
+' The Hodrick-Prescott filter's LAMBDA= is the smoothing number given alone.
+dlgdp.hpf(1600) hpn
+call samespellings("dlgdp.hpf(_O_) hpt", "lambda", "1600", "@sum((dlgdp - hpt)^2)", 0)
+call within("the cycle by LAMBDA=", @sum((dlgdp - hpt)^2), @sum((dlgdp - hpn)^2), 1e-12)
+dlgdp.hpf(10) hpn
+if @abs(@sum((dlgdp - hpt)^2) - @sum((dlgdp - hpn)^2)) < 1e-8 then
+  call fail("the trend does not depend on lambda")
+endif
