@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -49,7 +50,7 @@ bool hasAnyOptionWord(std::span<const vstring> options) {
 
 bool promptWanted(std::span<const vstring> options) {
   const std::span<const vstring> slots = commandOptionSlots(options);
-  return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), "PROMPT");
+  return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), "PROMPT"_option);
 }
 
 bool promptAllowed(std::span<const vstring> options) {

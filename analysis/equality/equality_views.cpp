@@ -10,6 +10,7 @@
 #include "analysis/equality/equality_blocks.h"
 #include "analysis/equality/equality_options.h"
 #include "data/series/series.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "sets/lists/var_list.h"
@@ -289,7 +290,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   std::string title;
   if (!classifyByMembers(map, group, classificationSettingsOf(o), n, title)) return nullptr;
   const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  if (!confirmTabulationSize(map, "Categorization", hasOptionWord(options.data(), slots, "NOLIMIT")))
+  if (!confirmTabulationSize(map, "Categorization", hasOptionWord(options.data(), slots, "NOLIMIT"_option)))
     return nullptr;
   const std::vector<double> x = viewSeriesValues(s, n);
   if (o.testMeans != 0) return meansByClass(s, x, map, title, smpl);

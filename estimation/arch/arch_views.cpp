@@ -18,6 +18,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -149,7 +150,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
     if (!fittedSeries(handler, fitted)) return nullptr;
   }
   const bool wanted = !(!varianceName.empty() && (!permanentName.empty() || !fitted.component)) ||
-                      hasOptionWord(options, "PROMPT");
+                      hasOptionWord(options, "PROMPT"_option);
   if (varianceName.empty()) varianceName = std::string(page->uniqueNameFor(vstring("GARCH"), false).view());
   namespace dlg = makegarchdlg;
   varianceName = varianceName.substr(0, dlg::kNameChars);
@@ -189,7 +190,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"));
+    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"_option));
     if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
     if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;

@@ -29,6 +29,7 @@
 #include "lang/solve/system_views.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -417,7 +418,7 @@ Table* derivativesTable(EqHandler& handler) {
   ++counter;
   bool derivOption = handler.methodCode == method::kArch;
   for (const std::string& option : equation.options()) {
-    if (!settingValue(option, {"DERIV"}).empty()) derivOption = true;
+    if (!settingValue(option, {"DERIV"_option}).empty()) derivOption = true;
   }
   if (derivOption) derivativeMethodLines(*table, counter, handler);
   rule(*table, counter);

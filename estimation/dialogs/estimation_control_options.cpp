@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "estimation/equation/equation.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -213,7 +214,7 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   if (optionPresent(*options, "Z")) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
-    if (numberOf(std::string(settingValue(option, {"BACKCAST"})), x)) presampleChoice = presampleChoiceFromValue(x);
+    if (numberOf(std::string(settingValue(option, {"BACKCAST"_option})), x)) presampleChoice = presampleChoiceFromValue(x);
   }
   const std::string series = firstValue(*options, {"WEIGHT", "W"});
   if (!series.empty()) {

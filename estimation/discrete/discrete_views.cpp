@@ -26,6 +26,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/ordering/ranking.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -343,7 +344,7 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
       }
     }
   }
-  if ((!given || hasOptionWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+  if ((!given || hasOptionWord(options, "PROMPT"_option)) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }

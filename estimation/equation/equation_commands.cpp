@@ -18,6 +18,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
 #include "platform/text/ascii_case.h"
@@ -226,11 +227,11 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   const bool unnamed = name.empty();
   if (unnamed) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
   // S wins over G.
-  const int32_t requested = hasOptionWord(options, "S") ? 3 : hasOptionWord(options, "G") ? 2 : 0;
+  const int32_t requested = hasOptionWord(options, "S"_option) ? 3 : hasOptionWord(options, "G"_option) ? 2 : 0;
   int32_t kind = allowedResidualKind(requested);
   // PROMPT in a program asks too; the slots are read only when all are there.
   const vstring* slots = options.size() >= static_cast<size_t>(kCommandOptionSlots) ? options.data() : nullptr;
-  if ((unnamed || hasOptionWord(options, "PROMPT")) && interactivePromptAllowed(slots) && ui::canAskUser()) {
+  if ((unnamed || hasOptionWord(options, "PROMPT"_option)) && interactivePromptAllowed(slots) && ui::canAskUser()) {
     namespace dlg = makeresiddlg;
     ui::DialogRequest request;
     request.templateName = dlg::kTemplate;
@@ -356,15 +357,15 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     return runView(view, 1);
   }
   if (code == 37 || code == 39) {
-    if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
+    if (hasOptionWord(options, "T"_option) && hasOptionWord(options, "G"_option)) {
       threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
       return nullptr;
     }
     // "T" the spreadsheet, "G" the graph, neither the summary table; the
     // quantile regression answers its own gradients view.
-    if (hasOptionWord(options, "G")) {
+    if (hasOptionWord(options, "G"_option)) {
       code += 1;
-    } else if (!hasOptionWord(options, "T") && !(code == 37 && mainMethod_ == method::kQreg)) {
+    } else if (!hasOptionWord(options, "T"_option) && !(code == 37 && mainMethod_ == method::kQreg)) {
       code = code == 37 ? 41 : 42;
     }
   }

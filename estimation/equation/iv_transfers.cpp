@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -88,7 +89,7 @@ constexpr const char* kLimlCovarianceNames[] = {"IV based", "K-Class based", "Be
 
 bool TslsTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
   if (!LsTransfer::readOptions(options, sampleCount)) return false;
-  noConstantInstrument = hasOptionWord(options, "NOCINST");
+  noConstantInstrument = hasOptionWord(options, "NOCINST"_option);
   return true;
 }
 
@@ -134,8 +135,8 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
       return false;
     }
   }
-  noConstantInstrument = hasOptionWord(options, "NOCINST");
-  dfFlag = hasOptionWord(options, "NODF") ? 0 : 1;
+  noConstantInstrument = hasOptionWord(options, "NOCINST"_option);
+  dfFlag = hasOptionWord(options, "NODF"_option) ? 0 : 1;
   if (weighting.type == kWeightingUser && userMatrixName.empty()) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("\"INSTWGT=USER\" needs \"INSTWGTMAT=\" a matrix name"));

@@ -23,6 +23,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "objects/keywords/logl_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
@@ -120,8 +121,8 @@ LoglEstimateChoices MLEobject::choicesOfOptions() const {
   c.method = methodOfOptions(options);
   c.forwardDerivatives = forwardOfOptions(options);
   for (const std::string& w : options) {
-    if (const std::string_view v = settingValue(w, {"M"}); !v.empty()) c.maxIterationsText = v;
-    if (const std::string_view v = settingValue(w, {"C"}); !v.empty()) c.convergenceText = v;
+    if (const std::string_view v = settingValue(w, {"M"_option}); !v.empty()) c.maxIterationsText = v;
+    if (const std::string_view v = settingValue(w, {"C"_option}); !v.empty()) c.convergenceText = v;
   }
   return c;
 }

@@ -22,6 +22,7 @@
 #include "estimation/pool/pool_list.h"
 #include "estimation/system/system.h"
 #include "estimation/var/var_object.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -439,7 +440,7 @@ void Pool::makeResids(const std::string& names, std::span<const vstring> options
   std::string name;
   for (const vstring& o : options) {
     const std::string text(o.view());
-    if (const std::string_view v = settingValue(text, {"N"}); !v.empty()) name = v;
+    if (const std::string_view v = settingValue(text, {"N"_option}); !v.empty()) name = v;
   }
   if (name.empty()) {
     // A group left untitled would vanish in a program: the series stay.
@@ -573,7 +574,7 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
   std::string name;
   for (const vstring& o : options) {
     const std::string word(o.view());
-    if (const std::string_view v = settingValue(word, {"NAME"}); !v.empty()) name = v;
+    if (const std::string_view v = settingValue(word, {"NAME"_option}); !v.empty()) name = v;
   }
   // A program has no window to keep an untitled System in: it takes the
   // next free SYS name.

@@ -25,6 +25,7 @@
 #include "estimation/quantile/quantile_process.h"
 #include "estimation/quantile/quantile_test_options.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/cell_slot.h"
@@ -259,7 +260,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   const bool valid = settings.validate(false) != 0;
   const vstring* slots = options.size() >= static_cast<size_t>(kEquationOptionCount) ? options.data() : nullptr;
   const bool prompt =
-      (!valid || (argumentText.empty() && !anyOption(options))) || hasOptionWord(options, "PROMPT");
+      (!valid || (argumentText.empty() && !anyOption(options))) || hasOptionWord(options, "PROMPT"_option);
   if (prompt && installedPrompt() != nullptr && interactivePromptAllowed(slots) && ui::canAskUser()) {
     std::optional<QuantileTestOptions>& remembered = rememberedSettings(view);
     if (remembered && argumentText.empty() && !anyOption(options)) settings = *remembered;

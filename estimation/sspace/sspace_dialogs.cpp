@@ -7,6 +7,7 @@
 
 #include "estimation/sspace/sspace_dialogs.h"
 #include "estimation/sspace/state_space.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
@@ -40,8 +41,8 @@ int32_t StateSpace::estimationDialog(const ui::NativeWindow* owner) {
   request.values.setNumber(sspacedialog::kMarquardt, method);
   std::string iterations, convergence;
   for (const std::string& w : options) {
-    if (const std::string_view v = settingValue(w, {"M"}); !v.empty()) iterations = v;
-    if (const std::string_view v = settingValue(w, {"C"}); !v.empty()) convergence = v;
+    if (const std::string_view v = settingValue(w, {"M"_option}); !v.empty()) iterations = v;
+    if (const std::string_view v = settingValue(w, {"C"_option}); !v.empty()) convergence = v;
   }
   request.values.setText(sspacedialog::kMaxIterations, iterations);
   request.values.setText(sspacedialog::kConvergence, convergence);

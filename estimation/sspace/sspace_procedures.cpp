@@ -15,6 +15,7 @@
 #include "estimation/sspace/sspace_series.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/date_structure.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -70,7 +71,7 @@ std::string observationLabel(int32_t t) {
 
 void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  std::string kind = asciiUpperCopy(settingValue(options, "T"));
+  std::string kind = asciiUpperCopy(settingValue(options, "T"_option));
   if (kind.empty()) kind = states ? "SMOOTH" : "PRED";
   const std::string member = seriesMemberOf(kind, states);
   if (member.empty()) {
@@ -94,20 +95,20 @@ void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std
 
 void StateSpace::forecast(const std::string& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  std::string method = asciiUpperCopy(settingValue(options, "M"));
+  std::string method = asciiUpperCopy(settingValue(options, "M"_option));
   if (method.empty()) method = "N";
   if (method != "N" && method != "1" && method != "S") {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("M=" + method).c_str()));
     return;
   }
-  std::string initial = asciiUpperCopy(settingValue(options, "I"));
+  std::string initial = asciiUpperCopy(settingValue(options, "I"_option));
   if (initial.empty()) initial = "F";
   if (initial != "F" && initial != "S") {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("I=" + initial).c_str()));
     return;
   }
-  const std::string errorNameText = asciiUpperCopy(settingValue(options, "SE"));
-  const bool withErrors = hasOptionWord(options, "SE") || !errorNameText.empty();
+  const std::string errorNameText = asciiUpperCopy(settingValue(options, "SE"_option));
+  const bool withErrors = hasOptionWord(options, "SE"_option) || !errorNameText.empty();
   std::unique_ptr<SspaceHandler> fitted = resultsHandler();
   if (fitted == nullptr) return;
   Page* page = currentPage();
@@ -279,7 +280,7 @@ void placeGroup(const std::vector<std::string>& names, std::span<const vstring> 
     (void)group->addByName(vstring(n.c_str()), typecode::kSeries, false, 0);
     if (threadErrorPending()) return;
   }
-  const vstring name(asciiUpperCopy(settingValue(options, "N")).c_str());
+  const vstring name(asciiUpperCopy(settingValue(options, "N"_option)).c_str());
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
   if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
 }

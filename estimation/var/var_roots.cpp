@@ -19,6 +19,7 @@
 #include "matrix/products/var_autocovariances.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
@@ -182,7 +183,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   std::string saveName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (const std::string_view v = settingValue(o, {"SAVE", "NAME"}); !v.empty()) saveName = v;
+    if (const std::string_view v = settingValue(o, {"SAVE"_option, "NAME"_option}); !v.empty()) saveName = v;
     if (o == "G" || o == "GRAPH") graph = true;
   }
   std::vector<double> re;

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
@@ -516,7 +517,7 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
   std::string groupName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (const std::string_view v = settingValue(o, {"NAME"}); !v.empty()) groupName = v;
+    if (const std::string_view v = settingValue(o, {"NAME"_option}); !v.empty()) groupName = v;
   }
   std::string members;
   for (int32_t i = 0; i < eqCount; ++i) {

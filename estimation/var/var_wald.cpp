@@ -10,6 +10,7 @@
 #include "estimation/var/var_test_support.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -128,7 +129,7 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
   }
   std::string name;
   for (const vstring& option : options)
-    if (name.empty()) name = asciiUpperCopy(settingValue(option.view(), {"NAME", "SAVE"}));
+    if (name.empty()) name = asciiUpperCopy(settingValue(option.view(), {"NAME"_option, "SAVE"_option}));
   if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   std::vector<int32_t> lags;
   if (!expandLagPairs(lags)) return nullptr;

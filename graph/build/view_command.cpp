@@ -12,6 +12,7 @@
 #include "graph/model/layer_lists.h"
 #include "graph/smoothing/option_text.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
@@ -370,8 +371,8 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
 
 // The CONTRACT (DATA) option; false with the error set for an unknown one.
 bool readContractionOption(std::span<const vstring> options, int32_t& contraction, double& quantile) {
-  vstring value = optionValue("CONTRACT", options.data(), static_cast<int32_t>(options.size()));
-  if (value.isEmpty()) value = optionValue("DATA", options.data(), static_cast<int32_t>(options.size()));
+  vstring value = optionValue("CONTRACT"_option, options.data(), static_cast<int32_t>(options.size()));
+  if (value.isEmpty()) value = optionValue("DATA"_option, options.data(), static_cast<int32_t>(options.size()));
   if (value.isEmpty()) return true;
   value.upperCaseAll();
   contraction = contractionCodeOf(value, quantile);

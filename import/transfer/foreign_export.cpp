@@ -15,6 +15,7 @@
 #include "import/transfer/table_dialog.h"
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
@@ -454,7 +455,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
   workfile& page = book != nullptr && book->currentPage() != nullptr ? *book->currentPage() : holder;
   std::array<vstring, kCommandOptionSlots> options;
   for (size_t i = 0; i < options.size() && i < rawOptions.size(); ++i) options[i] = rawOptions[i];
-  if (text.isEmpty() && optionValue("type", options.data(), kCommandOptionSlots).isEmpty()) {
+  if (text.isEmpty() && optionValue("type"_option, options.data(), kCommandOptionSlots).isEmpty()) {
     int32_t slot = firstEmptyString(options.data(), kCommandOptionSlots - 1);
     if (slot < 0) slot = kCommandOptionSlots - 1;
     options[static_cast<size_t>(slot)] = vstring("TYPE=ODBC");

@@ -29,6 +29,7 @@
 #include "lang/program/program.h"
 #include "lang/program/program_run_context.h"
 #include "objects/keywords/option_table.h"
+#include "objects/keywords/option_words.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -635,7 +636,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
     const vstring frequency(p.optionValue("FREQ"));
     const char letter =
         frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);
-    const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
+    const vstring workfileName(optionValue("WF"_option, rawOptions.data(), kCommandOptionSlots));
     (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
     return;
   }
