@@ -26,12 +26,12 @@ constexpr size_t kOptionTextLimit = 15;
 constexpr size_t kWeightTextLimit = 255;
 
 // The value of NAME=..., the name without case; empty when none.
-std::string optionValue(const EquationOptions& options, std::string_view name) {
+std::string optionValue(const EquationOptions& options, OptionWord name) {
   return std::string(settingValue(std::span<const std::string>(options), name));
 }
 
-std::string firstValue(const EquationOptions& options, std::initializer_list<std::string_view> names) {
-  for (const std::string_view name : names) {
+std::string firstValue(const EquationOptions& options, std::initializer_list<OptionWord> names) {
+  for (const OptionWord name : names) {
     std::string value = optionValue(options, name);
     if (!value.empty()) return value;
   }
@@ -39,7 +39,7 @@ std::string firstValue(const EquationOptions& options, std::initializer_list<std
 }
 
 // A bare word among the options, without case.
-bool optionPresent(const EquationOptions& options, std::string_view word) {
+bool optionPresent(const EquationOptions& options, OptionWord word) {
   return hasOptionWord(std::span<const std::string>(options), word);
 }
 
@@ -140,16 +140,16 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   numericDerivativesOnly = (settings.estimationOptions & 2) != 0 ? 1 : 0;
   displaySettings = (settings.estimationOptions & 4) != 0 ? 1 : 0;
   if (options == nullptr) return;
-  bhhh = optionPresent(*options, "B") ? 1 : 0;
+  bhhh = optionPresent(*options, "B"_option) ? 1 : 0;
   if (bhhh != 0) {
     marquardt = 0;
     newtonRaphson = 0;
   }
   double c = NA;
-  if (numberOf(firstValue(*options, {"C", "CONVERGENCE", "CONVERGE", "CONV"}), c))
+  if (numberOf(firstValue(*options, {"C"_option, "CONVERGENCE"_option, "CONVERGE"_option, "CONV"_option}), c))
     tolerance = std::clamp(c, 1e-24, 0.2);
   double m = NA;
-  if (numberOf(firstValue(*options, {"M", "MAXIT", "MAXITER", "MAXITERS"}), m) && std::trunc(m) > 0.0 &&
+  if (numberOf(firstValue(*options, {"M"_option, "MAXIT"_option, "MAXITER"_option, "MAXITERS"_option}), m) && std::trunc(m) > 0.0 &&
       std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
@@ -159,7 +159,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   estimationGlobals().maxIterations = limit;
   for (const std::string& option : *options) {
     const OptionParts parts = optionParts(option);
-    if (parts.isSetting && isSameOptionName(parts.name, "DERIV") && !parts.value.empty()) {
+    if (parts.isSetting && isSameOptionName(parts.name, "DERIV"_option.view()) && !parts.value.empty()) {
       const char first = textchars::asciiUpper(parts.value[0]);
       if (first == 'F') {
         derivativesSpeed = 1;
@@ -174,7 +174,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
     } else if (!parts.isSetting && !parts.name.empty()) {
       const bool minus = parts.name.front() == '-';
       const std::string_view word = parts.name.front() == '+' || minus ? parts.name.substr(1) : parts.name;
-      if (isSameOptionName(word, "SHOWOPTS")) displaySettings = minus ? 0 : 1;
+      if (isSameOptionName(word, "SHOWOPTS"_option.view())) displaySettings = minus ? 0 : 1;
     }
   }
 }
@@ -183,45 +183,45 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   parse(options);
   if (equation_ == nullptr || threadErrorPending() || options == nullptr) return;
   const int32_t main = equation_->mainMethod();
-  if (optionPresent(*options, "S")) {
+  if (optionPresent(*options, "S"_option)) {
     startChoice = 5;
-  } else if (const std::string s = optionValue(*options, "S"); !s.empty()) {
+  } else if (const std::string s = optionValue(*options, "S"_option); !s.empty()) {
     startChoice = startChoiceFromText(s);
   }
-  if (optionPresent(*options, "H") && main != method::kStepls) {
+  if (optionPresent(*options, "H"_option) && main != method::kStepls) {
     whiteCovariance = 1;
     neweyWestCovariance = 0;
     glmCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "N") && main != method::kGmm && main != method::kStepls) {
+  if (optionPresent(*options, "N"_option) && main != method::kGmm && main != method::kStepls) {
     neweyWestCovariance = 1;
     whiteCovariance = 0;
     glmCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "G") && main == method::kCount) {
+  if (optionPresent(*options, "G"_option) && main == method::kCount) {
     glmCovariance = 1;
     whiteCovariance = 0;
     neweyWestCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "R") && main >= 12 && main <= 15) {
+  if (optionPresent(*options, "R"_option) && main >= 12 && main <= 15) {
     newtonRaphson = 1;
     marquardt = 0;
     bhhh = 0;
   }
-  if (optionPresent(*options, "Z")) backcastMa = 0;
+  if (optionPresent(*options, "Z"_option)) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
     if (numberOf(std::string(settingValue(option, {"BACKCAST"_option})), x)) presampleChoice = presampleChoiceFromValue(x);
   }
-  const std::string series = firstValue(*options, {"WEIGHT", "W"});
+  const std::string series = firstValue(*options, {"WEIGHT"_option, "W"_option});
   if (!series.empty()) {
     weighted = 1;
     weightSeries = nameCased(series);
   }
-  const std::string frequency = optionValue(*options, "FWGT");
+  const std::string frequency = optionValue(*options, "FWGT"_option);
   if (!frequency.empty()) frequencyWeights = nameCased(frequency);
 }
 

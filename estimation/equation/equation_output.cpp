@@ -547,7 +547,7 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const bool hasConstant =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });
     // A differenced panel model has no constant to add: it differences away.
-    const std::string transform = optiontexts::valueOf(equation.options(), "CX");
+    const std::string transform = optiontexts::valueOf(equation.options(), "CX"_option);
     const bool differenced = equation.panelEstimates() != nullptr && (transform == "FD" || transform == "OD");
     if (!hasConstant && !differenced && !equation.hasOption("NOCINST"))
       writeCellText(*table, 0, counter++, "Constant added to instrument list", kLeft);

@@ -16,21 +16,24 @@ std::array<vstring, kEquationOptionCount> commandOptionsOf(const EquationOptions
   return out;
 }
 
-std::string valueOf(const EquationOptions& options, const char* name) {
+std::string valueOfName(const EquationOptions& options, std::string_view name) {
   const auto list = commandOptionsOf(options);
-  return std::string(optionValue(name, list.data(), kEquationOptionCount).view());
+  return std::string(optionValue(std::string(name).c_str(), list.data(), kEquationOptionCount).view());
 }
 
-std::string codeOf(const EquationOptions& options, const char* name) {
+std::string valueOf(const EquationOptions& options, OptionWord name) { return valueOfName(options, name.view()); }
+
+std::string codeOfName(const EquationOptions& options, std::string_view name) {
   vstring value;
-  value.assignView(valueOf(options, name));
+  value.assignView(valueOfName(options, name));
   value.lowerCaseOutsideQuotes();
   return std::string(value.view());
 }
 
-bool isPresent(const EquationOptions& options, const char* word) {
-  const auto list = commandOptionsOf(options);
-  return hasOptionWord(list.data(), kEquationOptionCount, word);
+std::string codeOf(const EquationOptions& options, OptionWord name) { return codeOfName(options, name.view()); }
+
+bool isPresent(const EquationOptions& options, OptionWord word) {
+  return hasOptionWord(std::span<const std::string>(options), word);
 }
 
 std::string nameCased(std::string_view text, size_t limit) {

@@ -451,7 +451,7 @@ void PanelHandler::preliminaryEstimate(Vector& start) {
   set.createDependentAndRegressors(*armaDependentSource_, *armaRegressorSource_, *index_);
   applyTermTransforms(set);
   if (threadErrorPending()) return;
-  const std::string iter = panelwords::upper(optiontexts::valueOf(equation().options(), "ITER"));
+  const std::string iter = panelwords::upper(optiontexts::valueOf(equation().options(), "ITER"_option));
   const bool none = iter == "NONE";
   TsCxEqSettings preliminary;
   preliminary.reset();
@@ -475,7 +475,7 @@ void PanelHandler::preliminaryEstimate(Vector& start) {
 
 void PanelHandler::applyStartOption(Vector& start) {
   if (threadErrorPending() || coefficientList_ == nullptr) return;
-  const std::string text = panelwords::upper(optiontexts::valueOf(equation().options(), "START"));
+  const std::string text = panelwords::upper(optiontexts::valueOf(equation().options(), "START"_option));
   if (text == "U") {
     coefficientList_->copyValuesToVector(start);
     return;

@@ -28,7 +28,9 @@ inline constexpr std::string_view kRowWords[] = {
 
 consteval char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// A row's word, or one after "+" or "-" (as a signed flag is written).
 consteval bool isRowWord(std::string_view word) {
+  if (!word.empty() && (word.front() == '+' || word.front() == '-')) word.remove_prefix(1);
   for (const std::string_view row : kRowWords) {
     if (row.size() != word.size()) continue;
     size_t i = 0;
