@@ -99,9 +99,7 @@ bool isInstrumentalEquation(const Equation& equation) { return isInstrumentalMet
 // The single-equation methods, whose specification has derivatives: all
 // but the pool and system codes.
 bool hasDerivativeTable(const Equation& equation) {
-  const int32_t m = equation.mainMethod();
-  return m == method::kLeastSquares || m == method::kTsls || m == method::kArch || m == method::kGmm ||
-         (m >= method::kCensored && m <= method::kCointreg);
+  return isSingleEquationMethod(equation.mainMethod());
 }
 
 constexpr int32_t kMaTerms = 2;

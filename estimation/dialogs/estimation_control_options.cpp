@@ -206,7 +206,7 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
     neweyWestCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "R"_option) && main >= 12 && main <= 15) {
+  if (optionPresent(*options, "R"_option) && isLimitedDependentMethod(main)) {
     newtonRaphson = 1;
     marquardt = 0;
     bhhh = 0;
@@ -234,7 +234,7 @@ int32_t EstimationControlOptions::writeStartAndCovarianceOptions(EquationOptions
     if (startChoice >= 0 && startChoice <= 4) entry = put(*options, entry, kStartValues[startChoice]);
     if (startChoice == 5) entry = put(*options, entry, "S");
   }
-  if ((main == method::kArch || (main >= 12 && main <= 15)) && robustCovariance != 0) {
+  if ((main == method::kArch || isLimitedDependentMethod(main)) && robustCovariance != 0) {
     entry = put(*options, entry, neweyWestCovariance != 0 ? "N" : glmCovariance != 0 ? "G" : "H");
   }
   if (bhhh != 0) {

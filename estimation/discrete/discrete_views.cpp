@@ -137,7 +137,7 @@ void meanAndDeviation(const DiscreteFit& fit, const std::vector<double>& column,
 
 viewObject* frequencyView(Equation& equation) {
   const int32_t main = equation.mainMethod();
-  if (main != 13 && main != 14 && main != 15) {
+  if (main != method::kOrdered && main != method::kCount && main != method::kBinary) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -178,7 +178,7 @@ viewObject* frequencyView(Equation& equation) {
 // for censored ones.
 viewObject* meansView(Equation& equation) {
   const int32_t main = equation.mainMethod();
-  if (main != 15 && main != 12) {
+  if (main != method::kBinary && main != method::kCensored) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -192,7 +192,7 @@ viewObject* meansView(Equation& equation) {
   std::vector<std::string> heads;
   std::vector<std::vector<uint8_t>> members;
   bool truncated = false;
-  if (main == 15) {
+  if (main == method::kBinary) {
     heads = {"Dep=0", "Dep=1"};
     members.assign(2, std::vector<uint8_t>(rows, 0));
     for (size_t i = 0; i < rows; ++i) members[fit.data.y[i] == 1.0 ? 1 : 0][i] = 1;
@@ -226,9 +226,9 @@ viewObject* meansView(Equation& equation) {
   auto table = std::make_unique<DenseTable>();
   table->constructSized(columns, 2 * q + 20, 120, false);
   if (threadErrorPending()) return nullptr;
-  table->setColumnWidth(0, main == 12 && columns >= 5 ? 170 : 200);
+  table->setColumnWidth(0, main == method::kCensored && columns >= 5 ? 170 : 200);
   titleBlock(*table,
-             main == 15 ? "Categorical Descriptive Statistics for Explanatory Variables"
+             main == method::kBinary ? "Categorical Descriptive Statistics for Explanatory Variables"
                         : "Categorical Descriptive Statistics for Variables",
              equation);
   rule(*table, 3);
@@ -797,7 +797,7 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
   const bool ours =
       equation != nullptr &&
       (call.code == kFrequencyView || call.code == kMeansView || call.code == eqproc::kMakeLimits ||
-       ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == 15 || main == 13)));
+       ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == method::kBinary || main == method::kOrdered)));
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
     if (previous == nullptr) {
@@ -813,9 +813,9 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
   switch (call.code) {
     case kFrequencyView: return frequencyView(*equation);
     case kMeansView: return meansView(*equation);
-    case kPredictView: return main == 13 ? orderedPredictionView(*equation) : binaryPredictionView(*equation, call.options);
+    case kPredictView: return main == method::kOrdered ? orderedPredictionView(*equation) : binaryPredictionView(*equation, call.options);
     case kGoodnessOfFitView:
-      if (main != 15) {
+      if (main != method::kBinary) {
         threadErrorSet(errorcode::kNotForMethod);
         return nullptr;
       }

@@ -67,10 +67,7 @@ std::string optionAt(std::span<const vstring> options, size_t i) {
 }
 
 bool isEstimationCode(int32_t code) {
-  using eqproc::estimation;
-  return (code >= estimation(method::kLeastSquares) && code <= estimation(method::kGmm)) ||
-         (code >= estimation(method::kCensored) && code <= estimation(method::kCointreg)) ||
-         code == estimation(method::kBinaryExtreme);
+  return code > kFirstProcedureCode && isEstimationWordCode(eqproc::methodOf(code));
 }
 
 // The entry of another subsystem that carries out a view or procedure code;

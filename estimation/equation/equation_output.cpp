@@ -256,12 +256,12 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       if (++t >= tokens.size()) break;
       token = tokens[t];
       if (token == "@") break;
-      const char* title = main == 5    ? "Variance Equation"
-                          : main == 12 ? "Error Distribution"
-                          : main == 14 ? "Mixture Parameter"
-                          : main == 13 ? "Limit Points"
+      const char* title = main == method::kArch       ? "Variance Equation"
+                          : main == method::kCensored ? "Error Distribution"
+                          : main == method::kCount    ? "Mixture Parameter"
+                          : main == method::kOrdered  ? "Limit Points"
                                        : nullptr;
-      if (main == 5) {
+      if (main == method::kArch) {
         varianceStarted = true;
         varianceTargetPending = equation.hasOption("VT");
         colonNames = token.find(':') != std::string::npos;
@@ -293,7 +293,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
     }
     if (asciiUpperCopy(token) == "DIST-PARAM") {
       writeSeparatorRow(table, counter);
-      name = method == 39 ? "T-DIST. DOF" : method == 40 ? "GED PARAMETER" : name;
+      name = method == method::kArchStudentT ? "T-DIST. DOF" : method == method::kArchGed ? "GED PARAMETER" : name;
     }
     bool igarch = false;
     if (asciiUpperCopy(name).rfind("IGARCH(", 0) == 0) {
@@ -409,7 +409,8 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
   if (threadErrorPending()) return;
   const int32_t main = equation.mainMethod();
   const EqEstimates& est = *equation.estimates();
-  if ((main == 1 || main == 2 || main == 5 || main == 6) && est.extraMatrix &&
+  if ((main == method::kLeastSquares || main == method::kTsls || main == method::kArch || main == method::kGmm) &&
+      est.extraMatrix &&
       est.extraMatrix->columns >= 4) {
     const auto& m = *est.extraMatrix;
     for (int32_t part = 0; part < 2; ++part) {

@@ -504,9 +504,9 @@ int32_t EqHandler::estimate(sample* base) {
   if (threadErrorPending()) return 1;
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
-  if (code == 1 || code == 2 || code == 6 || code == 19) {
+  if (code == method::kLeastSquares || isInstrumentalMethod(code)) {
     int32_t status = 1;
-    if (code == 1) {
+    if (code == method::kLeastSquares) {
       acceptArmaTerms = true;
       if (!prepareEstimation()) return 1;
       status = arma_ != nullptr     ? estimateLeastSquaresARMA()
@@ -516,7 +516,7 @@ int32_t EqHandler::estimate(sample* base) {
     } else {
       // The instrumental methods of a list read ARMA terms.
       acceptArmaTerms = true;
-      status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
+      status = code == method::kTsls ? estimateTwoStage() : code == method::kGmm ? estimateGmm() : estimateKClass();
     }
     if (status != 0) return status;
     if (pdl_ != nullptr && pdl_->count() > 0) {

@@ -539,7 +539,7 @@ bool EqHandler::regressorMatrix(DblMatrix& out, bool noProjection) const {
     for (int32_t j = 0; j < d.k; ++j) out.at(i, j + 1) = d.xAt(i, j);
   }
   const int32_t code = equation_.mainMethod();
-  if (noProjection || (code != 2 && code != 6 && code != 19)) return true;
+  if (noProjection || !isInstrumentalMethod(code)) return true;
   return projectOnInstruments(out);
 }
 

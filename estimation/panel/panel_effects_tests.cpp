@@ -286,7 +286,7 @@ double hausmanStatistic(const Equation& random, const Equation& fixed, std::vect
 std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation) {
   if (!checkPanelEstimates(equation)) return nullptr;
   const int32_t method = equation.mainMethod();
-  if (method == 2 || method == 6) {
+  if (method == method::kTsls || method == method::kGmm) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }

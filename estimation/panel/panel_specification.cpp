@@ -114,7 +114,7 @@ void PanelHandler::parseLinearOrExpression() {
   const int32_t method = equation().mainMethod();
   const bool retry = code == errorcode::kCoefficientExpression ||
                      (code == errorcode::kNotDefined && variables_ != nullptr && variables_->count() <= 1);
-  if (retry && (method == 1 || method == 2 || method == 6)) {
+  if (retry && (method == method::kLeastSquares || method == method::kTsls || method == method::kGmm)) {
     const vstring subject(threadErrorRecord().subject);
     const vstring detail(threadErrorRecord().detail);
     threadErrorClear();
