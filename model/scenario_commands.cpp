@@ -182,9 +182,10 @@ void Model::excludeProc(std::span<const vstring> options, const vstring& argumen
   for (size_t i = 0; i < options.size() && i < 10; ++i) {
     const std::string_view o = options[i].view();
     if (o == "M") merge = true;
-    if (const OptionParts parts = optionParts(o); parts.isSetting && parts.name.size() >= 8 &&
-                                                  isSameOptionName(parts.name.substr(0, 8), "ACTEXIST")) {
-      active->excludeWhereActuals = !parts.value.empty() && textchars::asciiUpper(parts.value[0]) == 'T' ? 1 : 0;
+    if (const OptionParts parts = optionParts(o);
+        parts.isSetting && parts.name.size() >= 8 && isSameOptionName(parts.name.substr(0, 8), "ACTEXIST")) {
+      active->excludeWhereActuals =
+          !parts.value.empty() && textchars::asciiUpper(parts.value[0]) == 'T' ? 1 : 0;
     }
   }
   const std::string list = argumentText(arguments.view());

@@ -17,10 +17,10 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {

@@ -129,7 +129,8 @@ viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const v
   if (object.requireEstimates(0, true)) return nullptr;
   EigenDisplayOptions options(opts);
   const bool noOptions = opts.empty() || opts[0].length() == 0;
-  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
+  const bool prompt =
+      !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
   if (prompt || (noOptions && interactivePromptAllowed(opts.empty() ? nullptr : opts.data()))) {
     if (!ui::canAskUser()) {
       threadErrorSet(kFactorBatchDialogError);

@@ -14,8 +14,8 @@
 
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/covariance_views.h"
-#include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_fit_view.h"
+#include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/sample_scope.h"
 #include "data/matrix/base_matrix.h"

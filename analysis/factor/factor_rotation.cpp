@@ -12,8 +12,8 @@
 
 #include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_object.h"
-#include "analysis/factor/score_options.h"
 #include "analysis/factor/rotation_options.h"
+#include "analysis/factor/score_options.h"
 #include "analysis/factor/square_matrices.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
@@ -176,7 +176,8 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   RotationOptions spec(m, p, results.rotation.rotated != 0, opts);
   if (threadErrorPending()) return;
 
-  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
+  const bool prompt =
+      !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && (noOptions || !spec.validate(false)))) {
     // Without a user to answer, the dialog is an error rather than a

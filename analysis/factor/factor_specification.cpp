@@ -392,7 +392,9 @@ std::string joinedOptions(const FactorOptionList& options) {
   return text;
 }
 
-std::string factorOptionValue(std::span<const vstring> options, OptionWord name) { return valueOf(options, name); }
+std::string factorOptionValue(std::span<const vstring> options, OptionWord name) {
+  return valueOf(options, name);
+}
 
 bool factorOptionPresent(std::span<const vstring> options, OptionWord word) { return present(options, word); }
 

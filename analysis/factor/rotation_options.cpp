@@ -139,7 +139,8 @@ void RotationOptions::parse(std::span<const vstring> options) {
   iteration.parse(options);
   const int32_t t = typeIndex(factorOptionValue(options, "type"_option));
   if (t >= 0) type = t;
-  const int32_t m = factorKeywordIndex(factorOptionValue(options, "method"_option), kMethodKeywords.data(), 22);
+  const int32_t m =
+      factorKeywordIndex(factorOptionValue(options, "method"_option), kMethodKeywords.data(), 22);
   if (m >= 0) method = m;
   if (!orthogonalMethods.test(static_cast<size_t>(method))) type = 1;
   if (!obliqueMethods.test(static_cast<size_t>(method))) type = 0;
@@ -155,7 +156,8 @@ void RotationOptions::parse(std::span<const vstring> options) {
   }
   const int32_t w = factorKeywordIndex(factorOptionValue(options, "wgts"_option), kWeightKeywords.data(), 3);
   if (w >= 0) rowWeight = w;
-  const int32_t s = factorKeywordIndex(factorOptionValue(options, "prior"_option), kStartKeywords.data(), previousAllowed ? 4 : 3);
+  const int32_t s = factorKeywordIndex(factorOptionValue(options, "prior"_option), kStartKeywords.data(),
+                                       previousAllowed ? 4 : 3);
   if (s >= 0) startKind = s;
   if (startKind == 1) {
     const std::string reps = factorOptionValue(options, "preps"_option);

@@ -82,7 +82,8 @@ bool HPFilterRun::parseSpec(std::span<const vstring> options, const vstring& arg
       lambda = option.parseNumberLenient();
       if (!(lambda >= 0) && !refuseOrAsk(option, canAsk, dialog)) return false;
       power = hpPowerFromLambda(lambda, periodsPerYear);
-    } else if (const OptionParts parts = optionParts(word); parts.isSetting && isSameOptionName(parts.name, "POWER")) {
+    } else if (const OptionParts parts = optionParts(word);
+               parts.isSetting && isSameOptionName(parts.name, "POWER")) {
       power = vstring(std::string(parts.value).c_str()).toDouble();
       if (power > 0) lambda = hpLambdaFromPower(power, periodsPerYear);
       if ((!(power > 0) || isNA(lambda)) && !refuseOrAsk(option, canAsk, dialog)) return false;

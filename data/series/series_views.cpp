@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
 #include "data/series/sample_text_without_nas.h"
 #include "data/series/seas_dialog_ids.h"
+#include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"

@@ -190,7 +190,8 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"_option));
+    if (call.code == kVarianceViewCode)
+      return varianceGraph(*equation, !hasOptionWord(call.options, "V"_option));
     if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
     if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;

@@ -98,9 +98,7 @@ bool isInstrumentalEquation(const Equation& equation) { return isInstrumentalMet
 
 // The single-equation methods, whose specification has derivatives: all
 // but the pool and system codes.
-bool hasDerivativeTable(const Equation& equation) {
-  return isSingleEquationMethod(equation.mainMethod());
-}
+bool hasDerivativeTable(const Equation& equation) { return isSingleEquationMethod(equation.mainMethod()); }
 
 constexpr int32_t kMaTerms = 2;
 

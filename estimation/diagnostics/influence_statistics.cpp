@@ -101,7 +101,8 @@ int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vs
     for (int32_t i = 0; i < kRowChoices; ++i)
       if (rows == kRowValues[i]) rowsIndex = i;
     obsOrder = hasOptionWord(o, kCommandOptionSlots, "SORTDISP"_option) ? 0 : 1;
-    const std::string sort = asciiUpperCopy(std::string(optionValue("SORT"_option, o, kCommandOptionSlots).view()));
+    const std::string sort =
+        asciiUpperCopy(std::string(optionValue("SORT"_option, o, kCommandOptionSlots).view()));
     for (int32_t i = 0; i < kSortCount; ++i)
       if (sort == kSortValues[i]) sortBy = i;
     if (dfbetas != 0) {

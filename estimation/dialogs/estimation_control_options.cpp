@@ -149,8 +149,8 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   if (numberOf(firstValue(*options, {"C"_option, "CONVERGENCE"_option, "CONVERGE"_option, "CONV"_option}), c))
     tolerance = std::clamp(c, 1e-24, 0.2);
   double m = NA;
-  if (numberOf(firstValue(*options, {"M"_option, "MAXIT"_option, "MAXITER"_option, "MAXITERS"_option}), m) && std::trunc(m) > 0.0 &&
-      std::trunc(m) < 2147483647.0)
+  if (numberOf(firstValue(*options, {"M"_option, "MAXIT"_option, "MAXITER"_option, "MAXITERS"_option}), m) &&
+      std::trunc(m) > 0.0 && std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
   convergenceText = leadingText(g12Text(tolerance), kOptionTextLimit);
@@ -214,7 +214,8 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   if (optionPresent(*options, "Z"_option)) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
-    if (numberOf(std::string(settingValue(option, {"BACKCAST"_option})), x)) presampleChoice = presampleChoiceFromValue(x);
+    if (numberOf(std::string(settingValue(option, {"BACKCAST"_option})), x))
+      presampleChoice = presampleChoiceFromValue(x);
   }
   const std::string series = firstValue(*options, {"WEIGHT"_option, "W"_option});
   if (!series.empty()) {

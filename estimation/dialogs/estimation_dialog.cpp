@@ -125,7 +125,8 @@ bool isPanelPage() {
 
 bool isPanelContext(const Equation& equation) {
   const int32_t main = equation.mainMethod();
-  return (main == method::kLeastSquares || main == method::kTsls || main == method::kArch || main == method::kGmm) &&
+  return (main == method::kLeastSquares || main == method::kTsls || main == method::kArch ||
+          main == method::kGmm) &&
          isPanelPage();
 }
 

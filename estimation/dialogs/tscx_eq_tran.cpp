@@ -143,7 +143,8 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
   } else if (isPresent(options, "C"_option) || isPresent(options, "N"_option)) {
     crossSectionEffects = tscx::kNoEffects;
   }
-  crossSectionEffects = indexOf(valueOf(options, "CX"_option), {{"F", 1}, {"R", 2}, {"N", 0}}, crossSectionEffects);
+  crossSectionEffects =
+      indexOf(valueOf(options, "CX"_option), {{"F", 1}, {"R", 2}, {"N", 0}}, crossSectionEffects);
   periodEffects = indexOf(valueOf(options, "PER"_option), {{"F", 1}, {"R", 2}, {"N", 0}}, periodEffects);
 
   if (isPresent(options, "W"_option)) {

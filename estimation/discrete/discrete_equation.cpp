@@ -907,7 +907,8 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   }
   DiscreteData unused;
   BinaryModel binary(handler, unused, equation.method());
-  CensoredModel censored(handler, unused, main == method::kCensored ? equation.method() : method::kCensoredNormal, 0, {}, {},
+  CensoredModel censored(handler, unused,
+                         main == method::kCensored ? equation.method() : method::kCensoredNormal, 0, {}, {},
                          setup.truncated);
   censored.coefficients.assign(1, b.empty() ? NA : b.back());
   constexpr double kLargest = std::numeric_limits<double>::max();

@@ -32,8 +32,8 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/text/number_evaluation.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -229,7 +229,7 @@ viewObject* meansView(Equation& equation) {
   table->setColumnWidth(0, main == method::kCensored && columns >= 5 ? 170 : 200);
   titleBlock(*table,
              main == method::kBinary ? "Categorical Descriptive Statistics for Explanatory Variables"
-                        : "Categorical Descriptive Statistics for Variables",
+                                     : "Categorical Descriptive Statistics for Variables",
              equation);
   rule(*table, 3);
   int32_t r = 4;
@@ -344,7 +344,8 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
       }
     }
   }
-  if ((!given || hasOptionWord(options, "PROMPT"_option)) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+  if ((!given || hasOptionWord(options, "PROMPT"_option)) && mayAsk(options) &&
+      !askPredictionCutoff(cutoff)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }
@@ -794,10 +795,10 @@ ViewEntryHandler& previousHandler() {
 viewObject* discreteViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   const int32_t main = equation != nullptr ? equation->mainMethod() : 0;
-  const bool ours =
-      equation != nullptr &&
-      (call.code == kFrequencyView || call.code == kMeansView || call.code == eqproc::kMakeLimits ||
-       ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == method::kBinary || main == method::kOrdered)));
+  const bool ours = equation != nullptr && (call.code == kFrequencyView || call.code == kMeansView ||
+                                            call.code == eqproc::kMakeLimits ||
+                                            ((call.code == kPredictView || call.code == kGoodnessOfFitView) &&
+                                             (main == method::kBinary || main == method::kOrdered)));
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
     if (previous == nullptr) {
@@ -813,7 +814,9 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
   switch (call.code) {
     case kFrequencyView: return frequencyView(*equation);
     case kMeansView: return meansView(*equation);
-    case kPredictView: return main == method::kOrdered ? orderedPredictionView(*equation) : binaryPredictionView(*equation, call.options);
+    case kPredictView:
+      return main == method::kOrdered ? orderedPredictionView(*equation)
+                                      : binaryPredictionView(*equation, call.options);
     case kGoodnessOfFitView:
       if (main != method::kBinary) {
         threadErrorSet(errorcode::kNotForMethod);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "estimation/eqtests/breakpoint_options.h"
 #include "estimation/eqtests/chow_forecast.h"
 #include "estimation/eqtests/multiple_breaks.h"
 #include "estimation/eqtests/nested_tests.h"
@@ -34,11 +35,14 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/stored_series.h"
 #include "estimation/equation/temporary_series.h"
+#include "lang/command/command_processor.h"
 #include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
+#include "objects/nobject.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -47,13 +51,9 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "estimation/eqtests/breakpoint_options.h"
-#include "lang/command/command_processor.h"
-#include "platform/ui/modal_dialog.h"
-#include "runtime/type_codes.h"
-#include "objects/nobject.h"
 
 namespace tamrix {
 namespace {
@@ -630,7 +630,8 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     }
     out.trimPercent = percent;
   }
-  if (const std::string text = asciiUpperCopy(settingValue(call.options, "MAXBREAKS"_option)); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "MAXBREAKS"_option));
+      !text.empty()) {
     if (!wholeNumber(text, out.maxBreaks) || out.maxBreaks < 1 || out.maxBreaks > 9) {
       refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + text + " (1 to 9)");
       return false;
@@ -1115,7 +1116,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     quandtAndrewsFromDialog(options, answer.values);
     options.lrStatName = asciiUpperCopy(trimmedText(options.lrStatName, BlankSet::kSpaceTabLine));
     options.waldStatName = asciiUpperCopy(trimmedText(options.waldStatName, BlankSet::kSpaceTabLine));
-  } else if (const std::string trimText = asciiUpperCopy(settingValue(call.options, "TRIM"_option)); !trimText.empty()) {
+  } else if (const std::string trimText = asciiUpperCopy(settingValue(call.options, "TRIM"_option));
+             !trimText.empty()) {
     const auto known = std::find_if(kTrimmingPercents.begin(), kTrimmingPercents.end(),
                                     [&](int32_t percent) { return std::to_string(percent) == trimText; });
     if (known == kTrimmingPercents.end()) {

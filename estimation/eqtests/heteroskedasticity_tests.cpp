@@ -14,8 +14,8 @@
 #include "estimation/equation/equation.h"
 #include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
-#include "runtime/error_codes.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -212,7 +212,8 @@ viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
     return archTest(equation, static_cast<int32_t>(value));
   }
   if (kind == kWhiteKind) return whiteTest(equation, !hasOptionWord(call.options, "N"_option));
-  return varianceRegressionTest(equation, kind, hasOptionWord(call.options, "KOENKER"_option), call.arguments);
+  return varianceRegressionTest(equation, kind, hasOptionWord(call.options, "KOENKER"_option),
+                                call.arguments);
 }
 
 }  // namespace tamrix

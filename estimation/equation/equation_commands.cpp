@@ -9,35 +9,35 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/base_handler.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/makeresid_dialog.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/option_list_texts.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/option_words.h"
-#include "objects/object_window.h"
+#include "objects/object_header.h"
 #include "objects/object_view_services.h"
+#include "objects/object_window.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
 #include "platform/text/ascii_case.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
-#include "sets/lists/var_list.h"
-#include "objects/object_header.h"
-#include "objects/page.h"
-#include "sets/samples/sample.h"
-#include "output/table/dense_table.h"
-#include "platform/ui/modal_dialog.h"
-#include "platform/ui/ui_port.h"
-#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/whole_number.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -224,11 +224,14 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   const bool unnamed = name.empty();
   if (unnamed) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
   // S wins over G.
-  const int32_t requested = hasOptionWord(options, "S"_option) ? 3 : hasOptionWord(options, "G"_option) ? 2 : 0;
+  const int32_t requested = hasOptionWord(options, "S"_option)   ? 3
+                            : hasOptionWord(options, "G"_option) ? 2
+                                                                 : 0;
   int32_t kind = allowedResidualKind(requested);
   // PROMPT in a program asks too; the slots are read only when all are there.
   const vstring* slots = options.size() >= static_cast<size_t>(kCommandOptionSlots) ? options.data() : nullptr;
-  if ((unnamed || hasOptionWord(options, "PROMPT"_option)) && interactivePromptAllowed(slots) && ui::canAskUser()) {
+  if ((unnamed || hasOptionWord(options, "PROMPT"_option)) && interactivePromptAllowed(slots) &&
+      ui::canAskUser()) {
     namespace dlg = makeresiddlg;
     ui::DialogRequest request;
     request.templateName = dlg::kTemplate;

@@ -260,7 +260,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
                           : main == method::kCensored ? "Error Distribution"
                           : main == method::kCount    ? "Mixture Parameter"
                           : main == method::kOrdered  ? "Limit Points"
-                                       : nullptr;
+                                                      : nullptr;
       if (main == method::kArch) {
         varianceStarted = true;
         varianceTargetPending = equation.hasOption("VT");
@@ -293,7 +293,9 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
     }
     if (asciiUpperCopy(token) == "DIST-PARAM") {
       writeSeparatorRow(table, counter);
-      name = method == method::kArchStudentT ? "T-DIST. DOF" : method == method::kArchGed ? "GED PARAMETER" : name;
+      name = method == method::kArchStudentT ? "T-DIST. DOF"
+             : method == method::kArchGed    ? "GED PARAMETER"
+                                             : name;
     }
     bool igarch = false;
     if (asciiUpperCopy(name).rfind("IGARCH(", 0) == 0) {
@@ -409,9 +411,9 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
   if (threadErrorPending()) return;
   const int32_t main = equation.mainMethod();
   const EqEstimates& est = *equation.estimates();
-  if ((main == method::kLeastSquares || main == method::kTsls || main == method::kArch || main == method::kGmm) &&
-      est.extraMatrix &&
-      est.extraMatrix->columns >= 4) {
+  if ((main == method::kLeastSquares || main == method::kTsls || main == method::kArch ||
+       main == method::kGmm) &&
+      est.extraMatrix && est.extraMatrix->columns >= 4) {
     const auto& m = *est.extraMatrix;
     for (int32_t part = 0; part < 2; ++part) {
       const int32_t reColumn = 2 * part;

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "estimation/equation/weighting_vocabulary.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"

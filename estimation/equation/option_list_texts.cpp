@@ -21,7 +21,9 @@ std::string valueOfName(const EquationOptions& options, std::string_view name) {
   return std::string(optionValue(std::string(name).c_str(), list.data(), kEquationOptionCount).view());
 }
 
-std::string valueOf(const EquationOptions& options, OptionWord name) { return valueOfName(options, name.view()); }
+std::string valueOf(const EquationOptions& options, OptionWord name) {
+  return valueOfName(options, name.view());
+}
 
 std::string codeOfName(const EquationOptions& options, std::string_view name) {
   vstring value;
@@ -30,7 +32,9 @@ std::string codeOfName(const EquationOptions& options, std::string_view name) {
   return std::string(value.view());
 }
 
-std::string codeOf(const EquationOptions& options, OptionWord name) { return codeOfName(options, name.view()); }
+std::string codeOf(const EquationOptions& options, OptionWord name) {
+  return codeOfName(options, name.view());
+}
 
 bool isPresent(const EquationOptions& options, OptionWord word) {
   return hasOptionWord(std::span<const std::string>(options), word);

@@ -516,7 +516,9 @@ int32_t EqHandler::estimate(sample* base) {
     } else {
       // The instrumental methods of a list read ARMA terms.
       acceptArmaTerms = true;
-      status = code == method::kTsls ? estimateTwoStage() : code == method::kGmm ? estimateGmm() : estimateKClass();
+      status = code == method::kTsls  ? estimateTwoStage()
+               : code == method::kGmm ? estimateGmm()
+                                      : estimateKClass();
     }
     if (status != 0) return status;
     if (pdl_ != nullptr && pdl_->count() > 0) {

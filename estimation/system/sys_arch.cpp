@@ -582,7 +582,8 @@ void SysHandler::pairwiseGarchStart(const std::string& first, const std::string&
   for (const std::string& word : system.options) {
     if (word.empty()) break;
     const OptionParts parts = optionParts(word);
-    if (parts.isSetting && !isSameOptionName(parts.name, "C") && !isSameOptionName(parts.name, "BACKCAST")) continue;
+    if (parts.isSetting && !isSameOptionName(parts.name, "C") && !isSameOptionName(parts.name, "BACKCAST"))
+      continue;
     if (w + 1 < words.size()) words[w++] = word;
   }
   words[w] = "DERIV=FN";

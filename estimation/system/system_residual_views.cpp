@@ -69,7 +69,8 @@ bool refuseUnestimated(const System& s, const char* text) {
 std::string saveName(std::span<const vstring> options) {
   std::string name;
   for (const vstring& o : options)
-    if (std::string v = asciiUpperCopy(settingValue(o.view(), {"SAVE"_option, "NAME"_option})); !v.empty() && name.empty())
+    if (std::string v = asciiUpperCopy(settingValue(o.view(), {"SAVE"_option, "NAME"_option}));
+        !v.empty() && name.empty())
       name = v;
   return name;
 }

@@ -284,7 +284,8 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   }
   record.dependentVariables = memberText;
   const std::vector<vstring> slots = paddedOptionSlots(options);
-  const std::string name = asciiUpperCopy(optionValue("NAME"_option, slots.data(), kCommandOptionSlots).view());
+  const std::string name =
+      asciiUpperCopy(optionValue("NAME"_option, slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
       transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);
   const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "estimation/var/imp_rsp.h"
-#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/svar.h"
+#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"

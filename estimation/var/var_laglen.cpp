@@ -244,9 +244,11 @@ viewObject* VAR::laglenView(std::span<const vstring> options) {
       numberGiven = true;
     } else if (o == "PROMPT") {
       prompt = true;
-    } else if (std::string v = asciiUpperCopy(settingValue(o, {"VNAME"_option, "VSAVE"_option})); !v.empty()) {
+    } else if (std::string v = asciiUpperCopy(settingValue(o, {"VNAME"_option, "VSAVE"_option}));
+               !v.empty()) {
       vectorName = v;
-    } else if (std::string m = asciiUpperCopy(settingValue(o, {"MNAME"_option, "MSAVE"_option})); !m.empty()) {
+    } else if (std::string m = asciiUpperCopy(settingValue(o, {"MNAME"_option, "MSAVE"_option}));
+               !m.empty()) {
       matrixName = m;
     }
   }

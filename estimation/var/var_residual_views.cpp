@@ -69,7 +69,9 @@ bool refuseUnestimated(const VAR& var) {
 std::string saveNameOf(std::span<const vstring> options) {
   std::string name;
   for (const vstring& option : options)
-    if (std::string v = asciiUpperCopy(settingValue(option.view(), {"SAVE"_option, "NAME"_option})); !v.empty()) name = v;
+    if (std::string v = asciiUpperCopy(settingValue(option.view(), {"SAVE"_option, "NAME"_option}));
+        !v.empty())
+      name = v;
   return name;
 }
 

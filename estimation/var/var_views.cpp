@@ -586,8 +586,10 @@ viewObject* VAR::makeCoint(std::span<const vstring> options) {
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
     const OptionParts parts = optionParts(o);
-    if (parts.isSetting && isSameOptionName(parts.name, "NAME")) groupName = parts.value;
-    else if (groupName.empty() && !parts.isSetting && !parts.name.empty()) groupName = parts.name;
+    if (parts.isSetting && isSameOptionName(parts.name, "NAME"))
+      groupName = parts.value;
+    else if (groupName.empty() && !parts.isSetting && !parts.name.empty())
+      groupName = parts.name;
   }
   work = std::make_unique<VARWork>(*this);
   struct Dropper {

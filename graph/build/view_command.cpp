@@ -345,8 +345,8 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
     if (present("M"_option, options) || present("MULT"_option, options)) w.subKind |= grsubkind::kMultiple;
   }
   if (a.mixed && present("L"_option, options) && (w.subKind & grsubkind::kMultiple) == 0) w.type |= 0x1000;
-  if (a.stack && (present("S"_option, options) || present("STACK"_option, options)) && (w.type & 0x1000) == 0 &&
-      (w.subKind & grsubkind::kMultiple) == 0)
+  if (a.stack && (present("S"_option, options) || present("STACK"_option, options)) &&
+      (w.type & 0x1000) == 0 && (w.subKind & grsubkind::kMultiple) == 0)
     w.type |= 0x2000;
   if ((a.family == Family::kDistribution || a.family == Family::kQuantile) && present("S"_option, options)) {
     w.subKind = (w.subKind & ~grsubkind::kMultiple) | grsubkind::kKeptFromView;
@@ -372,7 +372,8 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
 // The CONTRACT (DATA) option; false with the error set for an unknown one.
 bool readContractionOption(std::span<const vstring> options, int32_t& contraction, double& quantile) {
   vstring value = optionValue("CONTRACT"_option, options.data(), static_cast<int32_t>(options.size()));
-  if (value.isEmpty()) value = optionValue("DATA"_option, options.data(), static_cast<int32_t>(options.size()));
+  if (value.isEmpty())
+    value = optionValue("DATA"_option, options.data(), static_cast<int32_t>(options.size()));
   if (value.isEmpty()) return true;
   value.upperCaseAll();
   contraction = contractionCodeOf(value, quantile);

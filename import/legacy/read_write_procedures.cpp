@@ -251,7 +251,8 @@ bool readWriteForeign(ForeignTarget& target, bool isWrite, const vstring& argume
   options.textFormat.sniffPending = 1;
 
   const bool promptAllowed =
-      options.fileName.empty() || hasOptionWord(optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0, "PROMPT"_option);
+      options.fileName.empty() ||
+      hasOptionWord(optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0, "PROMPT"_option);
   std::unique_ptr<FileSpecification> file = openForeignFile(options, target);
   if (file == nullptr) return !threadErrorPending();
   if (options.fileKind == foreignkind::kText && options.isWrite == 0) {

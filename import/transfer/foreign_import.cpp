@@ -11,13 +11,13 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "database/database_workfile.h"
-#include "import/services/dataset_part_runner.h"
-#include "import/services/foreign_data_transfer.h"
-#include "import/services/foreign_data_writer.h"
 #include "import/legacy/foreign_target.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
+#include "import/services/dataset_part_runner.h"
+#include "import/services/foreign_data_transfer.h"
+#include "import/services/foreign_data_writer.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
@@ -36,8 +36,6 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "tabulation/contraction.h"
-#include "tabulation/series_transfer.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
@@ -45,6 +43,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "tabulation/contraction.h"
+#include "tabulation/series_transfer.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/page_create.h"
@@ -524,7 +524,8 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     }
     break;
   }
-  if (truncated && !threadErrorPending() && !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"_option))
+  if (truncated && !threadErrorPending() &&
+      !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"_option))
     threadErrorSet(errorcode::kAlphaTruncated);
 }
 

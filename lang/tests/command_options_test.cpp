@@ -59,21 +59,30 @@ TEST(CommandOptions, ASettingMatchesWithoutBlanksOrCase) {
     const char* name;
     const char* value;  // null: no setting of the name
   } cases[] = {
-      {"type=white", "TYPE", "white"},   {"type = white", "TYPE", "white"}, {"TYPE=White", "type", "White"},
-      {"type =white", "TYPE", "white"},  {"type\t=\twhite", "TYPE", "white"},
-      {" trim = 25\r\n", "TRIM", "25"}, {"save=", "SAVE", ""},            {"type", "TYPE", nullptr},
-      {"types=white", "TYPE", nullptr}, {"t=white", "TYPE", nullptr},    {"x = a=b", "X", "a=b"},
+      {"type=white", "TYPE", "white"},
+      {"type = white", "TYPE", "white"},
+      {"TYPE=White", "type", "White"},
+      {"type =white", "TYPE", "white"},
+      {"type\t=\twhite", "TYPE", "white"},
+      {" trim = 25\r\n", "TRIM", "25"},
+      {"save=", "SAVE", ""},
+      {"type", "TYPE", nullptr},
+      {"types=white", "TYPE", nullptr},
+      {"t=white", "TYPE", nullptr},
+      {"x = a=b", "X", "a=b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.option + "\" for " + c.name);
-    const vstring asText[] = {vstring("x2=other"), vstring(c.option), vstring((std::string(c.name) + "=later").c_str())};
+    const vstring asText[] = {vstring("x2=other"), vstring(c.option),
+                              vstring((std::string(c.name) + "=later").c_str())};
     const std::string asString[] = {"x2=other", c.option};
     const bool sets = c.value != nullptr;
     EXPECT_EQ(hasSetting(std::span<const vstring>(asText, 2), c.name), sets);
     EXPECT_EQ(hasSetting(asString, c.name), sets);
     EXPECT_EQ(settingValue(asString, c.name), sets ? c.value : "");
     EXPECT_EQ(settingValue(std::string_view(c.option), {"OTHER", c.name}), sets ? c.value : "");
-    EXPECT_EQ(settingValue(asText, c.name), sets ? std::string_view(c.value) : "later") << "the first setting answers";
+    EXPECT_EQ(settingValue(asText, c.name), sets ? std::string_view(c.value) : "later")
+        << "the first setting answers";
     EXPECT_EQ(std::string(optionValue(c.name, asText, 2).view()), sets ? c.value : "");
   }
 }

@@ -48,7 +48,8 @@ class OptionWord {
  public:
   consteval OptionWord(const char* text, size_t size) : text_(text), size_(size) {
     // Not a constant expression: the word is no row's.
-    if (!optionwords::isRowWord(std::string_view(text, size))) throw "no row of option_rows.def has this option word";
+    if (!optionwords::isRowWord(std::string_view(text, size)))
+      throw "no row of option_rows.def has this option word";
   }
   constexpr std::string_view view() const { return {text_, size_}; }
   constexpr const char* c_str() const { return text_; }
@@ -78,7 +79,9 @@ inline std::string_view settingValue(std::span<const vstring> options, OptionWor
 inline std::string_view settingValue(std::span<const std::string> options, OptionWord name) {
   return settingValue(options, name.view());
 }
-inline bool hasSetting(std::span<const vstring> options, OptionWord name) { return hasSetting(options, name.view()); }
+inline bool hasSetting(std::span<const vstring> options, OptionWord name) {
+  return hasSetting(options, name.view());
+}
 inline bool hasSetting(std::span<const std::string> options, OptionWord name) {
   return hasSetting(options, name.view());
 }

@@ -10,7 +10,9 @@ bool readsTrim(const vstring* options, int32_t n) {
 }
 
 #ifdef PLANT_WORD_OF_NO_ROW
-bool readsMisspelledTrim(const vstring* options, int32_t n) { return hasOptionWord(options, n, "TRIMM"_option); }
+bool readsMisspelledTrim(const vstring* options, int32_t n) {
+  return hasOptionWord(options, n, "TRIMM"_option);
+}
 #endif
 
 }  // namespace tamrix

@@ -42,7 +42,8 @@ std::string optionName(const std::string& option) {
 // The unquoted value of the first option of that name.
 std::string optionValueOf(std::span<const std::string> options, const char* name) {
   std::string value(settingValue(options, name));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   return value;
 }
 

@@ -9,8 +9,8 @@
 // file whole. The backup that "Backup WF" asks for is a second name (or a
 // copy) of the old file, never made by moving the old file away.
 
-#include "objects/keywords/option_words.h"
 #include "workfile/files/workfile_files.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,8 +1,8 @@
 // Creating regular, undated and dated panel pages, as new workfiles or as
 // new pages of open ones, from a specification text or the dialog.
 
-#include "objects/keywords/option_words.h"
 #include "workfile/pages/page_create.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // Page-create requests by identifiers: command parsing, the dialog's data,
 // the frequency of the date-range method and validation.
 
-#include "objects/keywords/option_words.h"
 #include "workfile/pages/page_create_by_id.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <cctype>

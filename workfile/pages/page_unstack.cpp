@@ -439,7 +439,8 @@ void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEUNSTACK"));
     return;
   }
-  const std::string pattern = std::string(optionValue("NAMEPAT"_option, options, kCommandOptionSlots).text()).substr(0, kMaxPattern);
+  const std::string pattern =
+      std::string(optionValue("NAMEPAT"_option, options, kCommandOptionSlots).text()).substr(0, kMaxPattern);
   if (pattern.find('?') != std::string::npos && pattern.find('*') != std::string::npos) v.pattern = pattern;
   if (!batch) {
     if (unstackDialog()) {

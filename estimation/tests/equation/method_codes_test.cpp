@@ -112,7 +112,8 @@ TEST(MethodCodes, TheTraitsOfTheRowsAreTheGroupsTheHandlersTested) {
     EXPECT_EQ(isLimitedDependentMethod(code), code >= 12 && code <= 15);
     EXPECT_EQ(isIndexMethod(code), (code >= 12 && code <= 15) || code == 18);
     EXPECT_EQ(isSingleEquationMethod(code), main && (code < 7 || code > 10));
-    EXPECT_EQ(isEstimationWordCode(code), (code >= 1 && code <= 6) || (code >= 12 && code <= 20) || code == 26);
+    EXPECT_EQ(isEstimationWordCode(code),
+              (code >= 1 && code <= 6) || (code >= 12 && code <= 20) || code == 26);
   }
 }
 
