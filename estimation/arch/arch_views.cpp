@@ -18,6 +18,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
@@ -34,8 +35,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kVarianceViewCode = 19;
-constexpr int32_t kVarianceOnlyViewCode = 47;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -190,9 +189,9 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode)
+    if (call.code == eqview::kGarchVariance)
       return varianceGraph(*equation, !hasOptionWord(call.options, "V"_option));
-    if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
+    if (call.code == eqview::kGarchVarianceOnly) return varianceGraph(*equation, false);
     if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;
       return makeGarch(*equation, call.options, call.arguments != nullptr ? *call.arguments : empty);

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
@@ -499,8 +500,8 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
     const bool menu = call.arguments == nullptr;
     const int32_t interval = menu ? 63 : 64;
     const int32_t decomposition = menu ? 64 : 65;
-    if (call.code == 60) return scaledCoefficientsView(*equation);
-    if (call.code == 61) return varianceInflationView(*equation);
+    if (call.code == eqview::kScaledCoefficients) return scaledCoefficientsView(*equation);
+    if (call.code == eqview::kVarianceInflation) return varianceInflationView(*equation);
     if (call.code == interval) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       return confidenceIntervalView(*equation, arguments, menu ? nullptr : &call.options);

@@ -28,6 +28,7 @@
 #include "lang/solve/formula_matrix.h"
 #include "lang/solve/system_views.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/page.h"
@@ -53,14 +54,6 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr uint32_t kCentred = 4;
 
-constexpr int32_t kGradientSheet = 37;
-constexpr int32_t kGradientGraph = 38;
-constexpr int32_t kDerivativeSheet = 39;
-constexpr int32_t kDerivativeGraph = 40;
-constexpr int32_t kGradientTable = 41;
-constexpr int32_t kDerivativeTable = 42;
-constexpr int32_t kGradientSave = 43;
-constexpr int32_t kDerivativeSave = 44;
 
 DerivativeGraphBuilder& graphBuilder() {
   static DerivativeGraphBuilder builder = nullptr;
@@ -621,23 +614,23 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
   if (equation != nullptr) {
     const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
     switch (call.code) {
-      case kGradientTable:
+      case eqview::kGradientTable:
         if (equation->mainMethod() == method::kQreg) {
           // The quantile regression shows its objective's one-sided
           // gradients through its own view.
           ViewEntryCall own = call;
-          own.code = kGradientSheet;
+          own.code = eqview::kGradientSheet;
           return runViewEntry(ViewEntry::kEquationMethodView, own);
         }
         return handlerTableView(*equation, true);
-      case kDerivativeTable: return handlerTableView(*equation, false);
-      case kGradientSheet: return derivativesGroupView(*equation, true, true);
-      case kDerivativeSheet: return derivativesGroupView(*equation, false, true);
-      case kGradientGraph: return derivativesGroupView(*equation, true, false);
-      case kDerivativeGraph: return derivativesGroupView(*equation, false, false);
-      case kGradientSave:
+      case eqview::kDerivativeTable: return handlerTableView(*equation, false);
+      case eqview::kGradientSheet: return derivativesGroupView(*equation, true, true);
+      case eqview::kDerivativeSheet: return derivativesGroupView(*equation, false, true);
+      case eqview::kGradientGraph: return derivativesGroupView(*equation, true, false);
+      case eqview::kDerivativeGraph: return derivativesGroupView(*equation, false, false);
+      case eqview::kGradientSave:
       case eqproc::kMakeGrads: makeDerivativesProc(*equation, true, arguments, call.options); return nullptr;
-      case kDerivativeSave:
+      case eqview::kDerivativeSave:
       case eqproc::kMakeDerivs:
         makeDerivativesProc(*equation, false, arguments, call.options);
         return nullptr;

@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/object_view_services.h"
@@ -728,10 +729,10 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
   if (equation != nullptr) {
     const bool menu = call.arguments == nullptr;
     // The menu's 62 opens the view; its 63 is the confidence intervals.
-    if (call.code == 62 || (call.code == 63 && !menu)) {
+    if (call.code == eqview::kInfluenceStatistics || (call.code == eqview::kInfluenceBetas && !menu)) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       std::span<const vstring> options = call.options;
-      return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == 63);
+      return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == eqview::kInfluenceBetas);
     }
   }
   ViewEntryHandler previous = previousInfluenceViewHandler();

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
@@ -547,8 +548,9 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
     const bool menu = call.arguments == nullptr;
-    // The command LVAGEPLOT is 66; the menu's 65.
-    if ((menu && call.code == 65) || (!menu && call.code == 66)) {
+    // The command LVAGEPLOT is eqview::kLeveragePlots; the menu numbers its
+    // item one lower.
+    if ((menu && call.code == eqview::kLeveragePlots - 1) || (!menu && call.code == eqview::kLeveragePlots)) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       std::span<const vstring> options = call.options;
       return leveragePlotsView(*equation, arguments, menu ? nullptr : &options);

@@ -26,6 +26,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/ordering/ranking.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -50,10 +51,6 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
 constexpr int32_t kNotASeriesError = 231;
-constexpr int32_t kMeansView = 24;
-constexpr int32_t kFrequencyView = 28;
-constexpr int32_t kPredictView = 29;
-constexpr int32_t kGoodnessOfFitView = 36;
 // The border style of the totals rows.
 constexpr uint32_t kTotalsBorder = 8192;
 
@@ -795,9 +792,9 @@ ViewEntryHandler& previousHandler() {
 viewObject* discreteViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   const int32_t main = equation != nullptr ? equation->mainMethod() : 0;
-  const bool ours = equation != nullptr && (call.code == kFrequencyView || call.code == kMeansView ||
+  const bool ours = equation != nullptr && (call.code == eqview::kDependentFrequencies || call.code == eqview::kMeans ||
                                             call.code == eqproc::kMakeLimits ||
-                                            ((call.code == kPredictView || call.code == kGoodnessOfFitView) &&
+                                            ((call.code == eqview::kPredict || call.code == eqview::kGoodnessOfFit) &&
                                              (main == method::kBinary || main == method::kOrdered)));
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
@@ -812,12 +809,12 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
     return nullptr;
   }
   switch (call.code) {
-    case kFrequencyView: return frequencyView(*equation);
-    case kMeansView: return meansView(*equation);
-    case kPredictView:
+    case eqview::kDependentFrequencies: return frequencyView(*equation);
+    case eqview::kMeans: return meansView(*equation);
+    case eqview::kPredict:
       return main == method::kOrdered ? orderedPredictionView(*equation)
                                       : binaryPredictionView(*equation, call.options);
-    case kGoodnessOfFitView:
+    case eqview::kGoodnessOfFit:
       if (main != method::kBinary) {
         threadErrorSet(errorcode::kNotForMethod);
         return nullptr;

@@ -18,6 +18,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
@@ -47,9 +48,6 @@ WaldViewRoutine& waldViewSlot() {
   return routine;
 }
 
-constexpr int32_t kWaldCode = 10;
-constexpr int32_t kTestCode = 99;
-constexpr int32_t kResidualCode = 3;
 constexpr int32_t kRecursiveCode = 17;
 constexpr int32_t kCorrelogramCode = 5;
 constexpr int32_t kSquaredCorrelogramCode = 23;
@@ -96,32 +94,32 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
     case eqtest::kInstrumentSummary:
     case eqtest::kInstrumentBreak:
     case eqtest::kWeakInstruments: return ViewEntry::kEquationInstrumentTests;
-    case 25: return ViewEntry::kEquationEllipse;
-    case 31:
-    case 45:
-    case 46: return ViewEntry::kEquationPanelView;
-    case 19:
-    case 24:
-    case 26:
-    case 28:
-    case 29:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 48:
-    case 49:
-    case 52:
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
+    case eqview::kEllipse: return ViewEntry::kEquationEllipse;
+    case eqview::kEffects:
+    case eqview::kFixedEffectsTest:
+    case eqview::kRandomEffectsHausman: return ViewEntry::kEquationPanelView;
+    case eqview::kGarchVariance:
+    case eqview::kMeans:
+    case eqview::kArmaStructure:
+    case eqview::kDependentFrequencies:
+    case eqview::kPredict:
+    case eqview::kGoodnessOfFit:
+    case eqview::kGradientSheet:
+    case eqview::kGradientGraph:
+    case eqview::kDerivativeSheet:
+    case eqview::kDerivativeGraph:
+    case eqview::kGradientTable:
+    case eqview::kDerivativeTable:
+    case eqview::kQuantileSlopes:
+    case eqview::kQuantileSymmetry:
+    case eqview::kQuantileProcess:
+    case eqview::kScaledCoefficients:
+    case eqview::kVarianceInflation:
+    case eqview::kInfluenceStatistics:
+    case eqview::kInfluenceBetas:
+    case eqview::kConfidenceIntervals:
+    case eqview::kVarianceDecomposition:
+    case eqview::kLeveragePlots:
     case eqproc::kMakeGarch:
     case eqproc::kMakeLimits:
     case eqproc::kMakeGrads:
@@ -132,9 +130,13 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
 
 // Whether the command form needs estimates (without them it does nothing).
 bool needsEstimates(int32_t code) {
-  return code == 3 || code == 5 || code == 23 || (code >= 7 && code <= 17) || code == 25 || code == 26 ||
-         code == 29 || code == 31 || code == 36 || code == 50 || code == 51 || code == 53 || code == 54 ||
-         code == 56 || (code >= 60 && code <= 66) || code == kTestCode;
+  using namespace eqview;
+  return code == kResidualGraph || code == kCorrelogram || code == kSquaredCorrelogram ||
+         (code >= eqtest::kOmitted && code <= eqtest::kRecursive) || code == kEllipse || code == kArmaStructure ||
+         code == kPredict || code == kEffects || code == kGoodnessOfFit || code == eqtest::kUnknownBreak ||
+         code == eqtest::kFactorBreak || code == eqtest::kOrthogonality || code == eqtest::kEndogeneity ||
+         code == eqtest::kInstrumentBreak || (code >= kScaledCoefficients && code <= kLeveragePlots) ||
+         code == kTest;
 }
 
 // The omitted- and redundant-variables, RESET, serial-correlation and
@@ -324,7 +326,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (needsEstimates(code) && !hasEstimates) return nullptr;
 
-  if (code == kTestCode) {
+  if (code == eqview::kTest) {
     // The kind letter picks the test; the options after it move up one.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     static constexpr std::pair<char, int32_t> kKinds[] = {{'A', 7},  {'B', 11}, {'D', 8}, {'E', 14},
@@ -345,18 +347,21 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return runProc(kRecursiveCode, options, arguments);
     return nullptr;
   }
-  if (code == kWaldCode) return waldView(std::string(arguments.view()));
-  if (code == kResidualCode) {
+  if (code == eqview::kWald) return waldView(std::string(arguments.view()));
+  if (code == eqview::kResidualGraph) {
     // The option's first letter picks the graph, the standardized graph or
     // the table.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     const char ch =
         letter.empty() ? 'G' : textchars::asciiUpper(letter[0]);
-    const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
+    const int32_t view = ch == 'N'   ? eqview::kPredict
+                         : ch == 'S' ? eqview::kStandardizedResidualGraph
+                         : ch == 'T' ? eqview::kResidualTable
+                                     : eqview::kResidualGraph;
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
     return runView(view, 1);
   }
-  if (code == 37 || code == 39) {
+  if (code == eqview::kGradientSheet || code == eqview::kDerivativeSheet) {
     if (hasOptionWord(options, "T"_option) && hasOptionWord(options, "G"_option)) {
       threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
       return nullptr;
@@ -365,11 +370,11 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // quantile regression answers its own gradients view.
     if (hasOptionWord(options, "G"_option)) {
       code += 1;
-    } else if (!hasOptionWord(options, "T"_option) && !(code == 37 && mainMethod_ == method::kQreg)) {
-      code = code == 37 ? 41 : 42;
+    } else if (!hasOptionWord(options, "T"_option) && !(code == eqview::kGradientSheet && mainMethod_ == method::kQreg)) {
+      code = code == eqview::kGradientSheet ? eqview::kGradientTable : eqview::kDerivativeTable;
     }
   }
-  if (code == 19 || code == eqproc::kMakeGarch) {
+  if (code == eqview::kGarchVariance || code == eqproc::kMakeGarch) {
     if (mainMethod_ != method::kArch) {
       threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
@@ -379,7 +384,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return nullptr;
     }
   }
-  if (code == 25 && mainMethod_ == method::kCointreg) {
+  if (code == eqview::kEllipse && mainMethod_ == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
