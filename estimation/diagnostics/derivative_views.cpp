@@ -124,7 +124,7 @@ EqHandler* viewHandler(Equation& equation) {
     handler->specificationOverride = cointegratingListText(equation);
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
   if (equation.mainMethod() == method::kArch)
-    handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
+    handler->fastDerivatives = equation.optionValue("DERIV"_option).rfind('F', 0) == 0;
   if (equation.mainMethod() == method::kArch || isIndexEquation(equation)) return handler;
   // A panel or pool handler builds its own estimation data, instruments
   // and AR presample when it is made.

@@ -342,10 +342,10 @@ struct CensoredSetup {
 // Reads L=, R=, I and T: error 615 for indicators with truncation; without
 // either limit the model is censored at zero on the left.
 bool readCensoringOptions(const Equation& equation, CensoredSetup& setup) {
-  setup.leftText = trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab);
-  setup.rightText = trimmedText(equation.optionValue("R"), BlankSet::kSpaceTab);
-  setup.indicator = equation.hasOption("I");
-  setup.truncated = equation.hasOption("T");
+  setup.leftText = trimmedText(equation.optionValue("L"_option), BlankSet::kSpaceTab);
+  setup.rightText = trimmedText(equation.optionValue("R"_option), BlankSet::kSpaceTab);
+  setup.indicator = equation.hasOption("I"_option);
+  setup.truncated = equation.hasOption("T"_option);
   if (setup.indicator && setup.truncated) {
     threadErrorSet(kIndicatorTruncationError);
     return false;
@@ -456,7 +456,7 @@ void censoredNotes(EqHandler& handler, const CensoredSetup& setup) {
   const std::string kind = setup.indicator ? " (indicator)" : " (value)";
   const Equation& equation = handler.equation();
   bool written = false;
-  if (!trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab).empty()) {
+  if (!trimmedText(equation.optionValue("L"_option), BlankSet::kSpaceTab).empty()) {
     handler.message("Left censoring" + kind + " series: " + asciiUpperCopy(setup.leftText));
     written = true;
   }

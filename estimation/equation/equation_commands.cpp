@@ -190,7 +190,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
 
 int32_t Equation::allowedResidualKind(int32_t requested) const {
   switch (mainMethod_) {
-    case method::kCensored: return hasOption("I") ? 2 : requested;
+    case method::kCensored: return hasOption("I"_option) ? 2 : requested;
     case method::kOrdered: return 2;
     case method::kCount:
     case method::kBinary:
@@ -207,7 +207,7 @@ int32_t Equation::allowedResidualKind(int32_t requested) const {
 
 int32_t Equation::residualKindMask() const {
   switch (mainMethod_) {
-    case method::kCensored: return hasOption("I") ? 3 : 0;
+    case method::kCensored: return hasOption("I"_option) ? 3 : 0;
     case method::kOrdered: return 3;
     case method::kCount:
     case method::kBinary:

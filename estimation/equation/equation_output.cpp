@@ -263,7 +263,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
                                                       : nullptr;
       if (main == method::kArch) {
         varianceStarted = true;
-        varianceTargetPending = equation.hasOption("VT");
+        varianceTargetPending = equation.hasOption("VT"_option);
         colonNames = token.find(':') != std::string::npos;
       }
       if (title != nullptr) {
@@ -552,12 +552,12 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     // A differenced panel model has no constant to add: it differences away.
     const std::string transform = optiontexts::valueOf(equation.options(), "CX"_option);
     const bool differenced = equation.panelEstimates() != nullptr && (transform == "FD" || transform == "OD");
-    if (!hasConstant && !differenced && !equation.hasOption("NOCINST"))
+    if (!hasConstant && !differenced && !equation.hasOption("NOCINST"_option))
       writeCellText(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {
       writeWrappedRow(*table, counter,
               std::string("Lagged dependent variable & regressors ") +
-                  (equation.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
+                  (equation.hasOption("NOEXINST"_option) ? "not " : "") + "added to instrument list");
     }
   }
   writeSeparatorRow(*table, counter);

@@ -1120,7 +1120,7 @@ double EqHandler::startValueOption() const {
       present = true;
   }
   if (!present) return equation_.mainMethod() == method::kQreg ? 0.0 : 1.0;
-  const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
+  const std::string text = trimmedText(equation_.optionValue("S"_option), BlankSet::kSpaceTab);
   const char* end = nullptr;
   const double x = scanCNumber(text.c_str(), &end);
   if (text.empty() || end == nullptr || *end != '\0' || !(x >= 0.0 && x <= 1.0)) return 1.0;

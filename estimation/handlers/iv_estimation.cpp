@@ -245,7 +245,7 @@ bool EqHandler::prepareInstrumental() {
     hasConstant = hasConstant || upper == "C";
   }
   if (instrumentLags.count() > 0 && !instrumentLags.addPdlTerms(*instruments_)) return false;
-  if (!hasConstant && !equation_.hasOption("NOCINST")) {
+  if (!hasConstant && !equation_.hasOption("NOCINST"_option)) {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;
   }

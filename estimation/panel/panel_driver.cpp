@@ -274,7 +274,7 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
 
   const int32_t method = equation().mainMethod();
   if (method != method::kTsls && method != method::kGmm) panel->instrumentWeighting.reset();
-  if (!equation().hasOption("KEEPWGTS") && !equation().hasOption("KEEPWGT")) panel->limitStoredSize();
+  if (!equation().hasOption("KEEPWGTS"_option) && !equation().hasOption("KEEPWGT"_option)) panel->limitStoredSize();
   return threadErrorPending() ? 1 : 0;
 }
 

@@ -215,7 +215,7 @@ std::unique_ptr<TextObject> PoolHandler::representation(int32_t mode, bool syste
   if (text == nullptr) return nullptr;
   std::string prefix = "@COEF";
   if (mode != 2) {
-    prefix = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"), BlankSet::kSpaceTabLine));
+    prefix = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"_option), BlankSet::kSpaceTabLine));
     if (prefix.empty()) prefix = "C";
   }
   const EqEstimates* est = pool_.estimates();
@@ -415,7 +415,7 @@ viewObject* Pool::waldTest(const std::string& restrictions) {
   std::vector<double> covariance(size_t(k) * size_t(k));
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) covariance[size_t(i) * size_t(k) + size_t(j)] = est.covariance(i, j);
-  std::string prefix = asciiUpperCopy(trimmedText(optionValue("COEF"), BlankSet::kSpaceTabLine));
+  std::string prefix = asciiUpperCopy(trimmedText(optionValue("COEF"_option), BlankSet::kSpaceTabLine));
   if (prefix.empty()) prefix = "C";
   std::vector<std::string> names;
   for (int32_t i = 0; i < k; ++i) names.push_back(prefix + "(" + std::to_string(i + 1) + ")");
