@@ -287,7 +287,7 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   const std::string name =
       asciiUpperCopy(optionValue("NAME"_option, slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
-      transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);
+      transformCode(std::string(optionValue("YTRANS"_option, slots.data(), kCommandOptionSlots).view()), false);
   const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   if (((promptAllowed(slots.data()) && trimmed(args).empty()) || !validForSystem(record) || prompt) &&
       !runMakeSystemDialog(record))
