@@ -44,6 +44,10 @@ call samespellings("equation eqg.gmm(_O_) y c x1 x2 @ c x1 x3 x2", "gmmiter", "o
 call samespellings("equation eqg.gmm(_O_) y c x1 x2 @ c x1 x3 x2", "instwgt", "white", "eqg.@stderrs(2)", 0)
 call fails("equation eqg.gmm(gmmiter = twice) y c x1 x2 @ c x1 x3 x2", "GMMITER=TWICE")
 
+' The coefficient ellipse reads its settings by the same rule.
+call samespellings("eq1.cellipse(_O_, ind=line) c(2), c(3)", "size", "0.9", "", 0)
+call samespellings("eq1.cellipse(size=0.9, _O_) c(2), c(3)", "ind", "shade", "", 0)
+
 ' UBREAK's TRIM=: the Quandt-Andrews test with only X1 varying at 10 per
 ' cent trimming against strucchange.
 include _breakpoint_tests_reference
