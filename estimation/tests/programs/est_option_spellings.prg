@@ -82,3 +82,8 @@ dlgdp.hpf(10) hpn
 if @abs(@sum((dlgdp - hpt)^2) - @sum((dlgdp - hpn)^2)) < 1e-8 then
   call fail("the trend does not depend on lambda")
 endif
+
+' STATBY's quantile: the table holds the quantile's column only when the
+' setting is read.
+series cls = @trend < 100
+call samespellings("freeze(_T_) dlgdp.statby(mean, _O_) cls", "quant", "0.25", "", 0)
