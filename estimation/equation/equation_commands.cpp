@@ -48,10 +48,6 @@ WaldViewRoutine& waldViewSlot() {
   return routine;
 }
 
-constexpr int32_t kRecursiveCode = 17;
-constexpr int32_t kCorrelogramCode = 5;
-constexpr int32_t kSquaredCorrelogramCode = 23;
-
 bool isNumberText(std::string_view text) {
   const std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
   if (t.empty()) return false;
@@ -307,7 +303,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     }
     return hooks.forecast(*this, code, options, arguments);
   }
-  if (code == kCorrelogramCode || code == kSquaredCorrelogramCode) {
+  if (code == eqview::kCorrelogram || code == eqview::kSquaredCorrelogram) {
     // A number as option 1 is the lag count (its integer part), kept as the
     // equation's correlogram setting; the view reads it.
     const std::string first = optionAt(options, 0);
@@ -344,7 +340,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return runProc(next, moved, arguments);
     }
     if (std::string_view("CNOQRV").find(ch) != std::string_view::npos && ch != '\0')
-      return runProc(kRecursiveCode, options, arguments);
+      return runProc(eqtest::kRecursive, options, arguments);
     return nullptr;
   }
   if (code == eqview::kWald) return waldView(std::string(arguments.view()));
