@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/argument_list.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -180,9 +182,10 @@ void Model::excludeProc(std::span<const vstring> options, const vstring& argumen
   for (size_t i = 0; i < options.size() && i < 10; ++i) {
     const std::string_view o = options[i].view();
     if (o == "M") merge = true;
-    if (o.rfind("ACTEXIST", 0) == 0 && o.find('=') != std::string_view::npos) {
-      const vstring value(valueAfterEquals(options[i]));
-      active->excludeWhereActuals = !value.isEmpty() && value.view()[0] == 'T' ? 1 : 0;
+    if (const OptionParts parts = optionParts(o);
+        parts.isSetting && parts.name.size() >= 8 && isSameOptionName(parts.name.substr(0, 8), "ACTEXIST")) {
+      active->excludeWhereActuals =
+          !parts.value.empty() && textchars::asciiUpper(parts.value[0]) == 'T' ? 1 : 0;
     }
   }
   const std::string list = argumentText(arguments.view());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "objects/keywords/option_words.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
@@ -16,10 +17,10 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -434,15 +435,15 @@ bool nobject::labelProc(const vstring& arguments, const vstring* options, int32_
     text.assignView(text.view().substr(1, static_cast<size_t>(text.length() - 2)));
   }
   text.replace(vstring("\"\""), vstring("\""), false, false);
-  if (hasOptionWord(options, optionCount, "C")) {
+  if (hasOptionWord(options, optionCount, "C"_option)) {
     copyLabelsFrom(nullptr);
-  } else if (hasOptionWord(options, optionCount, "D")) {
+  } else if (hasOptionWord(options, optionCount, "D"_option)) {
     setDescriptionLabel(text);
-  } else if (hasOptionWord(options, optionCount, "S")) {
+  } else if (hasOptionWord(options, optionCount, "S"_option)) {
     setSourceLabel(text);
-  } else if (hasOptionWord(options, optionCount, "U")) {
+  } else if (hasOptionWord(options, optionCount, "U"_option)) {
     setUnitsLabel(text);
-  } else if (hasOptionWord(options, optionCount, "R")) {
+  } else if (hasOptionWord(options, optionCount, "R"_option)) {
     setLabelField(kFieldByKeyword, vstring("Remarks"), text, true);
   } else if (optionCount > 0 && !options[0].isEmpty()) {
     vstring field(options[0]);

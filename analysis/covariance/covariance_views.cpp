@@ -10,6 +10,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -490,7 +491,7 @@ namespace {
 bool wantsCovarianceDialog(const vstring& arguments, std::span<const vstring> options) {
   const vstring* slots = options.empty() ? nullptr : options.data();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  const bool prompt = n > 0 && hasOptionWord(slots, n, "PROMPT");
+  const bool prompt = n > 0 && hasOptionWord(slots, n, "PROMPT"_option);
   const bool asked = trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || prompt;
   return asked && promptAllowed(slots) && ui::canAskUser();
 }

@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "tabulation/tabulation_map.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "tabulation/tabulation_map.h"
 
 namespace tamrix {
 namespace {
@@ -49,7 +50,7 @@ bool hasAnyOptionWord(std::span<const vstring> options) {
 
 bool promptWanted(std::span<const vstring> options) {
   const std::span<const vstring> slots = commandOptionSlots(options);
-  return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), "PROMPT");
+  return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), "PROMPT"_option);
 }
 
 bool promptAllowed(std::span<const vstring> options) {

@@ -10,20 +10,21 @@
 #include "analysis/equality/equality_blocks.h"
 #include "analysis/equality/equality_options.h"
 #include "data/series/series.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
-#include "runtime/error_codes.h"
-#include "sets/lists/var_list.h"
-#include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
-#include "sets/samples/sample_result_header.h"
-#include "runtime/missing_value.h"
-#include "tabulation/tabulation_layout.h"
-#include "tabulation/tabulation_map.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "sets/samples/sample_result_header.h"
 #include "stats/equality/category_moments.h"
+#include "tabulation/tabulation_layout.h"
+#include "tabulation/tabulation_map.h"
 
 namespace tamrix {
 namespace {
@@ -289,7 +290,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   std::string title;
   if (!classifyByMembers(map, group, classificationSettingsOf(o), n, title)) return nullptr;
   const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  if (!confirmTabulationSize(map, "Categorization", hasOptionWord(options.data(), slots, "NOLIMIT")))
+  if (!confirmTabulationSize(map, "Categorization", hasOptionWord(options.data(), slots, "NOLIMIT"_option)))
     return nullptr;
   const std::vector<double> x = viewSeriesValues(s, n);
   if (o.testMeans != 0) return meansByClass(s, x, map, title, smpl);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -23,17 +24,17 @@ EigenDisplayOptions::EigenDisplayOptions(std::span<const vstring> options) {
   }
   // The graph words come first so that SCREE after DIFF keeps both, and
   // the table words last so that they win over a graph.
-  if (hasOptionWord(options.data(), n, "DIFF")) {
+  if (hasOptionWord(options.data(), n, "DIFF"_option)) {
     format = 1;
     scree = 0;
     differences = 1;
   }
-  if (hasOptionWord(options.data(), n, "CPROPORT")) {
+  if (hasOptionWord(options.data(), n, "CPROPORT"_option)) {
     format = 1;
     scree = 0;
     cumulativeProportion = 1;
   }
-  if (hasOptionWord(options.data(), n, "SCREE")) {
+  if (hasOptionWord(options.data(), n, "SCREE"_option)) {
     format = 1;
     scree = 1;
   }

@@ -18,6 +18,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
@@ -128,7 +129,8 @@ viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const v
   if (object.requireEstimates(0, true)) return nullptr;
   EigenDisplayOptions options(opts);
   const bool noOptions = opts.empty() || opts[0].length() == 0;
-  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT");
+  const bool prompt =
+      !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
   if (prompt || (noOptions && interactivePromptAllowed(opts.empty() ? nullptr : opts.data()))) {
     if (!ui::canAskUser()) {
       threadErrorSet(kFactorBatchDialogError);

@@ -14,8 +14,8 @@
 
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/covariance_views.h"
-#include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_fit_view.h"
+#include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/sample_scope.h"
 #include "data/matrix/base_matrix.h"
@@ -25,6 +25,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/keywords/option_table.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -430,7 +431,7 @@ void FactorAnalysis::estimationProc(int32_t method, const std::string& arguments
   if (transfer.validate(true)) {
     setSpecification(transfer);
     const size_t n = std::min<size_t>(opts.size(), 20);
-    if (n > 0 && hasOptionWord(opts.data(), static_cast<int32_t>(n), "PROMPT")) {
+    if (n > 0 && hasOptionWord(opts.data(), static_cast<int32_t>(n), "PROMPT"_option)) {
       estimateWithDialog();
     } else {
       estimate();

@@ -12,13 +12,14 @@
 
 #include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_object.h"
-#include "analysis/factor/score_options.h"
 #include "analysis/factor/rotation_options.h"
+#include "analysis/factor/score_options.h"
 #include "analysis/factor/square_matrices.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
 #include "matrix/products/dense_products.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
@@ -175,7 +176,8 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   RotationOptions spec(m, p, results.rotation.rotated != 0, opts);
   if (threadErrorPending()) return;
 
-  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT");
+  const bool prompt =
+      !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT"_option);
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && (noOptions || !spec.validate(false)))) {
     // Without a user to answer, the dialog is an error rather than a
@@ -399,7 +401,7 @@ viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<co
   if (threadErrorPending()) return nullptr;
   const auto n = static_cast<int32_t>(opts.size());
   const bool noOptions = opts.empty() || opts[0].length() == 0;
-  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT");
+  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT"_option);
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && ui::canAskUser() && (noOptions || !options.validate(false)))) {
     if (!ui::canAskUser()) {

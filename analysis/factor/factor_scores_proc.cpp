@@ -24,6 +24,7 @@
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -290,7 +291,7 @@ bool scoreRows(const ScoreOptions& options, const series_list& group, std::vecto
 
 bool refuseBatchDialog(std::span<const vstring> opts) {
   const auto n = static_cast<int32_t>(opts.size());
-  if (n > 0 && hasOptionWord(opts.data(), n, "PROMPT") && !ui::canAskUser()) {
+  if (n > 0 && hasOptionWord(opts.data(), n, "PROMPT"_option) && !ui::canAskUser()) {
     threadErrorSet(kFactorBatchDialogError);
     return true;
   }
@@ -302,7 +303,7 @@ bool refuseBatchDialog(std::span<const vstring> opts) {
 // when it was cancelled.
 bool askScoreDialog(ScoreOptions& options, std::span<const vstring> opts, bool (*run)(ScoreOptions&)) {
   const auto n = static_cast<int32_t>(opts.size());
-  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT");
+  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT"_option);
   const bool noOptions = opts.empty() || opts[0].length() == 0;
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (!ui::canAskUser() || !(prompt || (allowed && (noOptions || !options.validate(false))))) return true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "estimation/equation/option_list_texts.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -25,14 +26,14 @@ constexpr int32_t kMostReplications = 10000;
 // The covariance specification offers the user matrix (1) and "previous" (2).
 constexpr int32_t kCovarianceMode = 3;
 
-std::string valueOf(std::span<const vstring> options, const char* name) {
+std::string valueOf(std::span<const vstring> options, OptionWord name) {
   const auto slots = commandOptionSlots(options);
   if (slots.empty()) return {};
   return trimmedText(std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view()),
                      BlankSet::kCSpace);
 }
 
-bool present(std::span<const vstring> options, const char* word) {
+bool present(std::span<const vstring> options, OptionWord word) {
   const auto slots = commandOptionSlots(options);
   return !slots.empty() && hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
 }
@@ -52,8 +53,8 @@ int32_t keywordIndex(std::string_view value, const std::array<const char*, N>& k
   return -1;
 }
 
-std::string firstValue(std::span<const vstring> options, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
+std::string firstValue(std::span<const vstring> options, std::initializer_list<OptionWord> names) {
+  for (const OptionWord name : names) {
     std::string v = valueOf(options, name);
     if (!v.empty()) return v;
   }
@@ -92,12 +93,12 @@ void IterationOptions::init(std::span<const vstring> options) {
 
 void IterationOptions::parse(std::span<const vstring> options) {
   if (options.empty()) return;
-  std::string v = firstValue(options, {"c", "convergence", "converge", "conv"});
+  std::string v = firstValue(options, {"c"_option, "convergence"_option, "converge"_option, "conv"_option});
   if (!v.empty()) toleranceText = v;
-  v = firstValue(options, {"m", "maxit", "maxiter", "maxiters"});
+  v = firstValue(options, {"m"_option, "maxit"_option, "maxiter"_option, "maxiters"_option});
   if (!v.empty()) maxIterText = v;
-  if (present(options, "showopts") || present(options, "+showopts")) showSettings = true;
-  if (present(options, "-showopts")) showSettings = false;
+  if (present(options, "showopts"_option) || present(options, "+showopts"_option)) showSettings = true;
+  if (present(options, "-showopts"_option)) showSettings = false;
 }
 
 double IterationOptions::tolerance() const {
@@ -147,7 +148,7 @@ void FactorCountRule::setDefaults() {
 
 void FactorCountRule::parse(std::span<const vstring> options) {
   if (options.empty()) return;
-  const std::string n = valueOf(options, "n");
+  const std::string n = valueOf(options, "n"_option);
   if (!n.empty()) {
     const int32_t matched = keywordIndex(n, kKeywords);
     if (matched >= 0) {
@@ -165,17 +166,17 @@ void FactorCountRule::parse(std::span<const vstring> options) {
     }
   }
   if (rule == 1) {
-    const std::string v = valueOf(options, "eiglimit");
+    const std::string v = valueOf(options, "eiglimit"_option);
     if (!v.empty()) eigenLimitText = v;
   }
   if (rule == 2) {
-    const std::string v = valueOf(options, "varlimit");
+    const std::string v = valueOf(options, "varlimit"_option);
     if (!v.empty()) varianceLimitText = v;
   }
   if (rule == 5 || rule == 6) {
-    const std::string reps = valueOf(options, "pnreps");
+    const std::string reps = valueOf(options, "pnreps"_option);
     if (!reps.empty()) replicationsText = reps;
-    const std::string q = valueOf(options, "pquant");
+    const std::string q = valueOf(options, "pquant"_option);
     if (!q.empty()) {
       quantileText = q;
       rule = 6;
@@ -183,7 +184,7 @@ void FactorCountRule::parse(std::span<const vstring> options) {
       rule = 5;
     }
     random.parse(options, "p");
-    useUnreducedMatrix = present(options, "porig");
+    useUnreducedMatrix = present(options, "porig"_option);
   }
 }
 
@@ -300,23 +301,23 @@ void FactAnalysisTransfer::readOptions(std::span<const vstring> options) {
   if (options.empty()) return;
   factorRule.parse(options);
   iteration.parse(options);
-  const int32_t prior = keywordIndex(valueOf(options, "priors"), kPriorKeywords);
+  const int32_t prior = keywordIndex(valueOf(options, "priors"_option), kPriorKeywords);
   if (prior >= 0) priorKind = prior;
   if (priorKind == 3) {
-    const std::string f = valueOf(options, "priorfrac");
+    const std::string f = valueOf(options, "priorfrac"_option);
     if (!f.empty()) priorFractionText = f;
   }
   if (priorKind == 5) {
-    const std::string u = valueOf(options, "priorunique");
+    const std::string u = valueOf(options, "priorunique"_option);
     if (!u.empty()) priorUniqueText = u;
   }
-  const int32_t heywood = keywordIndex(valueOf(options, "heywood"), kHeywoodKeywords);
+  const int32_t heywood = keywordIndex(valueOf(options, "heywood"_option), kHeywoodKeywords);
   if (heywood >= 0) heywoodHandling = heywood;
-  if (present(options, "rescale")) rescale = true;
+  if (present(options, "rescale"_option)) rescale = true;
 }
 
 bool FactAnalysisTransfer::readMethodOption(std::span<const vstring> options) {
-  return setMethodByKeyword(valueOf(options, "method"));
+  return setMethodByKeyword(valueOf(options, "method"_option));
 }
 
 bool FactAnalysisTransfer::setMethodByKeyword(std::string_view word) {
@@ -391,9 +392,11 @@ std::string joinedOptions(const FactorOptionList& options) {
   return text;
 }
 
-std::string factorOptionValue(std::span<const vstring> options, const char* name) { return valueOf(options, name); }
+std::string factorOptionValue(std::span<const vstring> options, OptionWord name) {
+  return valueOf(options, name);
+}
 
-bool factorOptionPresent(std::span<const vstring> options, const char* word) { return present(options, word); }
+bool factorOptionPresent(std::span<const vstring> options, OptionWord word) { return present(options, word); }
 
 int32_t factorKeywordIndex(std::string_view value, const char* const* keywords, size_t count) {
   const std::string word = trimmedText(std::string(value), BlankSet::kCSpace);

@@ -13,6 +13,7 @@
 
 #include "estimation/dialogs/random_seed_option.h"
 #include "estimation/equation/method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "stats/covariance/covar_spec.h"
 
 namespace tamrix {
@@ -162,8 +163,8 @@ std::string joinedOptions(const FactorOptionList& options);
 // How the factor records read an option list: a NAME=value value trimmed
 // (empty when absent), a bare word, and a keyword's index among the first
 // `count` keywords compared without case (-1 when none matches).
-std::string factorOptionValue(std::span<const vstring> options, const char* name);
-bool factorOptionPresent(std::span<const vstring> options, const char* word);
+std::string factorOptionValue(std::span<const vstring> options, OptionWord name);
+bool factorOptionPresent(std::span<const vstring> options, OptionWord word);
 int32_t factorKeywordIndex(std::string_view value, const char* const* keywords, size_t count);
 // A failed check as the records report it: error `code` with the detail in
 // command mode, the prompt and the detail in the status line otherwise.

@@ -137,37 +137,39 @@ void RotationOptions::resetParameters() {
 void RotationOptions::parse(std::span<const vstring> options) {
   if (options.empty()) return;
   iteration.parse(options);
-  const int32_t t = typeIndex(factorOptionValue(options, "type"));
+  const int32_t t = typeIndex(factorOptionValue(options, "type"_option));
   if (t >= 0) type = t;
-  const int32_t m = factorKeywordIndex(factorOptionValue(options, "method"), kMethodKeywords.data(), 22);
+  const int32_t m =
+      factorKeywordIndex(factorOptionValue(options, "method"_option), kMethodKeywords.data(), 22);
   if (m >= 0) method = m;
   if (!orthogonalMethods.test(static_cast<size_t>(method))) type = 1;
   if (!obliqueMethods.test(static_cast<size_t>(method))) type = 0;
-  const std::string param = factorOptionValue(options, "param");
+  const std::string param = factorOptionValue(options, "param"_option);
   if (method == kTarget) {
     if (!param.empty()) targetName = cut(param, kRotationNameLimit);
   } else if (parameterCount() > 0) {
     parameterText = param.empty() ? defaultParameter(method) : cut(param, kRotationNameLimit);
     if (isOrthoblique()) {
-      const std::string pre = factorOptionValue(options, "preparam");
+      const std::string pre = factorOptionValue(options, "preparam"_option);
       preParameterText = pre.empty() ? "1" : withClosedQuotes(pre);
     }
   }
-  const int32_t w = factorKeywordIndex(factorOptionValue(options, "wgts"), kWeightKeywords.data(), 3);
+  const int32_t w = factorKeywordIndex(factorOptionValue(options, "wgts"_option), kWeightKeywords.data(), 3);
   if (w >= 0) rowWeight = w;
-  const int32_t s = factorKeywordIndex(factorOptionValue(options, "prior"), kStartKeywords.data(), previousAllowed ? 4 : 3);
+  const int32_t s = factorKeywordIndex(factorOptionValue(options, "prior"_option), kStartKeywords.data(),
+                                       previousAllowed ? 4 : 3);
   if (s >= 0) startKind = s;
   if (startKind == 1) {
-    const std::string reps = factorOptionValue(options, "preps");
+    const std::string reps = factorOptionValue(options, "preps"_option);
     if (!reps.empty()) startCountText = cut(reps, kCountLimit);
     if (type == 1) {
-      const int32_t r = typeIndex(factorOptionValue(options, "ptype"));
+      const int32_t r = typeIndex(factorOptionValue(options, "ptype"_option));
       if (r >= 0) randomType = r;
     }
     random.parse(options, "P");
   }
   if (startKind == 2) {
-    const std::string name = factorOptionValue(options, "pname");
+    const std::string name = factorOptionValue(options, "pname"_option);
     if (!name.empty()) startMatrixName = cut(name, kRotationNameLimit);
   }
 }

@@ -18,6 +18,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
@@ -330,7 +331,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   settings.cycleName = freeObjectName("BPFILTER");
   const std::string given = firstToken(arguments.view());
   const int32_t slots = static_cast<int32_t>(std::min(options.size(), kFilterOptionSlots));
-  const bool prompt = hasOptionWord(options.data(), slots, "PROMPT");
+  const bool prompt = hasOptionWord(options.data(), slots, "PROMPT"_option);
   const bool dialog =
       ui::canAskUser() &&
       ((given.empty() && interactivePromptAllowed(options.empty() ? nullptr : options.data())) || prompt);

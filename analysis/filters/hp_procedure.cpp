@@ -19,6 +19,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -81,12 +82,13 @@ bool HPFilterRun::parseSpec(std::span<const vstring> options, const vstring& arg
       lambda = option.parseNumberLenient();
       if (!(lambda >= 0) && !refuseOrAsk(option, canAsk, dialog)) return false;
       power = hpPowerFromLambda(lambda, periodsPerYear);
-    } else if (word.starts_with("POWER=")) {
-      power = valueAfterEquals(option).toDouble();
+    } else if (const OptionParts parts = optionParts(word);
+               parts.isSetting && isSameOptionName(parts.name, "POWER")) {
+      power = vstring(std::string(parts.value).c_str()).toDouble();
       if (power > 0) lambda = hpLambdaFromPower(power, periodsPerYear);
       if ((!(power > 0) || isNA(lambda)) && !refuseOrAsk(option, canAsk, dialog)) return false;
-    } else if (word.starts_with("LAMBDA=")) {
-      lambda = valueAfterEquals(option).toDouble();
+    } else if (parts.isSetting && isSameOptionName(parts.name, "LAMBDA")) {
+      lambda = vstring(std::string(parts.value).c_str()).toDouble();
       if (!(lambda >= 0) && !refuseOrAsk(option, canAsk, dialog)) return false;
       power = hpPowerFromLambda(lambda, periodsPerYear);
     }

@@ -13,6 +13,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "platform/ui/modal_dialog.h"
@@ -256,13 +257,13 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
   InterpolationSettings settings;
   if (!fromMenu) {
     settings.outputName = firstToken(arguments.view());
-    const vstring& type = optionValue("TYPE", opts, n);
+    const vstring& type = optionValue("TYPE"_option, opts, n);
     if (!type.isEmpty()) settings.method = interpolationMethodOf(type.view());
-    const vstring& tension = optionValue("TENSION", opts, n);
+    const vstring& tension = optionValue("TENSION"_option, opts, n);
     if (!tension.isEmpty()) settings.tensionText = std::string(tension.view());
-    settings.insertSource = !optionValue("F", opts, n).equalsIgnoreCase("NA");
+    settings.insertSource = !optionValue("F"_option, opts, n).equalsIgnoreCase("NA");
   }
-  const bool prompt = hasOptionWord(opts, n, "PROMPT");
+  const bool prompt = hasOptionWord(opts, n, "PROMPT"_option);
   const bool canAsk = (prompt || interactivePromptAllowed(opts)) && ui::canAskUser();
   if (fromMenu || prompt || (!validateInterpolation(settings, false) && canAsk)) {
     if (!askInterpolation(settings)) {

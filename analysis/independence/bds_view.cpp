@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "matrix/ordering/value_sort.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
@@ -67,7 +68,7 @@ void applyOptions(BDSSettings& settings, std::span<const vstring> options) {
   if (!value.isEmpty()) settings.value = limited(std::string(value.view()));
   const vstring dimension = letterValue('D', o, n);
   if (!dimension.isEmpty()) settings.maxDimension = limited(std::string(dimension.view()));
-  if (hasOptionWord(o, n, "B")) {
+  if (hasOptionWord(o, n, "B"_option)) {
     settings.bootstrap = 1;
   } else {
     const vstring reps = letterValue('B', o, n);

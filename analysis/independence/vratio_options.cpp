@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/matrix/number_list.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
@@ -94,7 +95,7 @@ void VratioOptions::setDefaults(bool panelPage) {
 void VratioOptions::parse(std::span<const vstring> options, const vstring& arguments) {
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const vstring* o = options.data();
-  if (n > 0 && hasOptionWord(o, n, "grid")) useGrid = 1;
+  if (n > 0 && hasOptionWord(o, n, "grid"_option)) useGrid = 1;
   if (useGrid != 0) {
     const std::vector<std::string> words = tokens(arguments);
     if (words.size() > 0) gridMin = leadingText(words[0], kTextLimit);
@@ -104,8 +105,8 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
     periodList = leadingText(arguments.view(), kListLimit);
   }
   if (n == 0) return;
-  const bool stack = hasOptionWord(o, n, "stack");
-  const vstring out(optionValue("out", o, n));
+  const bool stack = hasOptionWord(o, n, "stack"_option);
+  const vstring out(optionValue("out"_option, o, n));
   if (!out.isEmpty()) {
     if (sameWord(out, "graph"))
       output =
@@ -113,34 +114,34 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
   } else if (panel != 0 && stack) {
     output = vroutput::kStackedTable;
   }
-  const vstring data(optionValue("data", o, n));
+  const vstring data(optionValue("data"_option, o, n));
   if (sameWord(data, "exp")) dataSpec = 1;
   if (sameWord(data, "innov")) dataSpec = 2;
-  const vstring m(optionValue("method", o, n));
+  const vstring m(optionValue("method"_option, o, n));
   if (sameWord(m, "rank")) method = 1;
   if (sameWord(m, "rankscore")) method = 2;
   if (sameWord(m, "sign")) method = 3;
   if (method != 0) probabilities = 2;
   if (method == 0) {
-    if (sameWord(vstring(optionValue("probcalc", o, n)), "wildboot")) {
+    if (sameWord(vstring(optionValue("probcalc"_option, o, n)), "wildboot")) {
       probabilities = 1;
-      const vstring dist(optionValue("btdist", o, n));
+      const vstring dist(optionValue("btdist"_option, o, n));
       if (sameWord(dist, "rademacher")) distribution = 1;
       if (sameWord(dist, "normal")) distribution = 2;
     }
-    if (hasOptionWord(o, n, "noc")) demean = 0;
-    if (hasOptionWord(o, n, "biased")) unbiased = 0;
-    if (hasOptionWord(o, n, "iid")) robust = 0;
+    if (hasOptionWord(o, n, "noc"_option)) demean = 0;
+    if (hasOptionWord(o, n, "biased"_option)) unbiased = 0;
+    if (hasOptionWord(o, n, "iid"_option)) robust = 0;
   } else {
     if (method == 1 || method == 2) {
-      const vstring ties(optionValue("rankties", o, n));
+      const vstring ties(optionValue("rankties"_option, o, n));
       if (sameWord(ties, "r")) tieHandling = 2;
       if (sameWord(ties, "i")) tieHandling = 0;
     }
     demean = unbiased = robust = 0;
   }
   if (probabilities == 1 || probabilities == 2) {
-    const vstring reps(optionValue("btreps", o, n));
+    const vstring reps(optionValue("btreps"_option, o, n));
     if (!reps.isEmpty()) replications = leadingText(reps.view(), kTextLimit);
     generator.parse(options, "bt");
   }

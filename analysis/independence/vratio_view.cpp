@@ -10,6 +10,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/tscx/panel_index.h"
 #include "matrix/views/int_vector.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
@@ -231,7 +232,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
 
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const bool interactive = !commandProcessorState().programRunning && ui::canAskUser();
-  const bool prompt = n > 0 && hasOptionWord(options.data(), n, "PROMPT");
+  const bool prompt = n > 0 && hasOptionWord(options.data(), n, "PROMPT"_option);
   const bool given = n > 0 || !arguments.isEmpty();
   const bool valid = o.validate(true);
   if (interactive || prompt) showAndClear();

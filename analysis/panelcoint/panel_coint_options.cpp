@@ -7,6 +7,7 @@
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -92,9 +93,10 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
   for (size_t slot = 0; slot < count; ++slot) {
     const std::string word(options[slot].view());
     if (word.empty()) break;
-    const size_t eq = word.find('=');
-    const std::string key = eq == std::string::npos ? word : word.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
+    const OptionParts parts = optionParts(word);
+    const size_t eq = parts.isSetting ? word.find('=') : std::string::npos;
+    const std::string key(parts.name);
+    const std::string value(parts.value);
     if (eq == std::string::npos) {
       if (word == "PEDRONI") testType = kPanelCointPedroni;
       else if (word == "KAO") testType = kPanelCointKao;

@@ -8,6 +8,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -51,10 +52,10 @@ bool PanelUrootSpec::parseOptions(std::span<const vstring> options) {
   for (size_t i = 0; i < count && !threadErrorPending(); ++i) {
     const std::string word(options[i].view());
     if (word.empty()) break;
-    const size_t eq = word.find('=');
-    if (eq != std::string::npos) {
-      const std::string key = word.substr(0, eq);
-      const std::string value = word.substr(eq + 1);
+    const OptionParts parts = optionParts(word);
+    if (parts.isSetting) {
+      const std::string key(parts.name);
+      const std::string value(parts.value);
       if (key == "EXOG") {
         const PanelUrootSpec before = *this;
         if (!setExogenous(*this, value)) {

@@ -20,6 +20,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -366,7 +367,7 @@ bool wantsDialog(PrCompTran& spec, const vstring& arguments, std::span<const vst
   if (!ui::canAskUser()) return false;
   const vstring* slots = options.empty() ? nullptr : options.data();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  if (n > 0 && hasOptionWord(slots, n, "PROMPT")) return true;
+  if (n > 0 && hasOptionWord(slots, n, "PROMPT"_option)) return true;
   if (!interactivePromptAllowed(slots)) return false;
   return trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || !spec.validate(false);
 }

@@ -11,6 +11,7 @@
 #include "analysis/seasonal/tramo_sheet.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
@@ -69,7 +70,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
   }
   if (threadErrorPending()) return nullptr;
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  const bool prompt = hasOptionWord(options.data(), n, "PROMPT");
+  const bool prompt = hasOptionWord(options.data(), n, "PROMPT"_option);
   if (!read || !readOk || prompt) {
     const bool canShow = tramoSheetRunner() != nullptr && ui::canAskUser();
     if (canShow) {

@@ -20,11 +20,8 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
-#include "runtime/error_codes.h"
-#include "runtime/number_format.h"
-#include "runtime/text/text_helpers.h"
-#include "sets/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
@@ -33,11 +30,15 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_window.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -532,7 +533,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   // (the menu's entry passes none), and whenever PROMPT is given; a program
   // without a user goes ahead with the settings it has.
   const int32_t given = static_cast<int32_t>(std::min<size_t>(options.size(), typed.size()));
-  const bool prompt = hasOptionWord(options.data(), given, "PROMPT");
+  const bool prompt = hasOptionWord(options.data(), given, "PROMPT"_option);
   const X12SheetRunner sheet = x12SheetRunner();
   if ((o.optionsGiven == 0 || prompt) && sheet != nullptr && ui::canAskUser()) {
     X12SheetData data;

@@ -77,9 +77,10 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
   // taken for a setting.
   for (const vstring& option : slots) {
     const std::string text(option.view());
-    const size_t eq = text.find('=');
-    const std::string name = text.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+    const OptionParts parts = optionParts(text);
+    const size_t eq = parts.isSetting ? text.find('=') : std::string::npos;
+    const std::string name(parts.name);
+    const std::string value(parts.value);
     if (eq != std::string::npos) {
       // A limit is taken only when it evaluates above 0; otherwise the
       // setting stays as it was.
@@ -124,9 +125,9 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
     const std::string text(option.view());
     const size_t eq = text.find('=');
     if (eq != std::string::npos) {
-      if (text.substr(0, eq) == "QUANT") {
+      if (const OptionParts parts = optionParts(text); parts.name == "QUANT") {
         quantile = true;
-        quantileText = text.substr(eq + 1);
+        quantileText = parts.value;
       }
       continue;
     }

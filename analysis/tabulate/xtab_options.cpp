@@ -95,10 +95,10 @@ void XTabOptions::parse(std::span<const vstring> options) {
   for (const vstring& option : commandOptionSlots(options)) {
     if (option.isEmpty()) continue;
     const std::string text(option.view());
-    const size_t eq = text.find('=');
-    if (eq != std::string::npos) {
-      const std::string name = text.substr(0, eq);
-      const std::string value = text.substr(eq + 1);
+    const OptionParts parts = optionParts(text);
+    if (parts.isSetting) {
+      const std::string name(parts.name);
+      const std::string value(parts.value);
       // A limit is taken only when it evaluates above 0; otherwise the
       // setting stays as it was.
       const bool distinct = name == "V" || name == "VAL";

@@ -397,7 +397,7 @@ void registerDatabaseExtensionCommands() {
   (void)registerCommandHandler("TDXDROP", [](CommandProcessor& p) {
     command words(vstring(p.rawArguments.remainder()));
     const std::string progId(words.nextToken().view());
-    dropDatabaseExtension(progId, p.hasOption("ALL"), false, p.inProgram());
+    dropDatabaseExtension(progId, p.hasOption("ALL"_option), false, p.inProgram());
   });
   (void)registerCommandHandler("TDXSCAN", [](CommandProcessor& p) { scanForDatabaseExtensions(true, p.inProgram()); });
 }

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
 #include "data/series/sample_text_without_nas.h"
 #include "data/series/seas_dialog_ids.h"
+#include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
 #include "objects/dependency_spec.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
@@ -264,7 +265,7 @@ bool series::readCorrelogramOptions(std::span<const vstring> options) {
 viewObject* series::correlogramView(const vsample* sample, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   const bool wantDialog = promptAllowed(options.empty() ? nullptr : options.data()) &&
-                          (optionWords(options).empty() || hasOptionWord(options, "PROMPT"));
+                          (optionWords(options).empty() || hasOptionWord(options, "PROMPT"_option));
   static const vstring none;
   ViewEntryCall call;
   call.object = this;
@@ -491,7 +492,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   }
   // "PROMPT" starts with P, which no setting uses.
   const bool wantDialog = promptAllowed(options.empty() ? nullptr : options.data()) &&
-                          (!modeGiven || hasOptionWord(options, "PROMPT"));
+                          (!modeGiven || hasOptionWord(options, "PROMPT"_option));
   if (wantDialog && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = x11 ? seasdlg::kX11Template : seasdlg::kMovingAverageTemplate;

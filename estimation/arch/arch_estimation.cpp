@@ -987,7 +987,7 @@ int32_t estimateArch(EqHandler& handler) {
   std::vector<double> b;
   if (!startValues(s, handler, b)) return 1;
   const ArchOptionSettings& o = s.model.options;
-  s.fastDerivatives = handler.equation().optionValue("DERIV").rfind('F', 0) == 0;
+  s.fastDerivatives = handler.equation().optionValue("DERIV"_option).rfind('F', 0) == 0;
   handler.writeEstimationSettings(false, 0);
   if (o.variant == 4) {
     for (const int32_t i : s.layout.gamma) {

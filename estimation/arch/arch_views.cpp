@@ -18,6 +18,8 @@
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -33,8 +35,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kVarianceViewCode = 19;
-constexpr int32_t kVarianceOnlyViewCode = 47;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -149,7 +149,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
     if (!fittedSeries(handler, fitted)) return nullptr;
   }
   const bool wanted = !(!varianceName.empty() && (!permanentName.empty() || !fitted.component)) ||
-                      hasOptionWord(options, "PROMPT");
+                      hasOptionWord(options, "PROMPT"_option);
   if (varianceName.empty()) varianceName = std::string(page->uniqueNameFor(vstring("GARCH"), false).view());
   namespace dlg = makegarchdlg;
   varianceName = varianceName.substr(0, dlg::kNameChars);
@@ -189,8 +189,9 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"));
-    if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
+    if (call.code == eqview::kGarchVariance)
+      return varianceGraph(*equation, !hasOptionWord(call.options, "V"_option));
+    if (call.code == eqview::kGarchVarianceOnly) return varianceGraph(*equation, false);
     if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;
       return makeGarch(*equation, call.options, call.arguments != nullptr ? *call.arguments : empty);

@@ -179,11 +179,11 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
       ++row;
     }
   }
-  if (project && (code == 2 || code == 6 || code == 19)) {
+  if (project && isInstrumentalMethod(code)) {
     // The innovations too: their projected cross products (their weighted
     // moments' under GMM, LIML's variance ratio) are the objective and its
     // gradient.
-    if (code == 19) {
+    if (code == method::kLiml) {
       if (!armaRatioRows(work.derivatives, k + 1, work.projected)) return false;
     } else if (!work.momentFactor.empty()) {
       if (!armaMomentRows(work.derivatives.data(), k + 1, work.projected)) return false;

@@ -56,7 +56,7 @@ EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); 
 // innovations' moments rather than their sum of squares.
 bool isInstrumentalArma(const EqHandler& handler) {
   const int32_t code = handler.equation().mainMethod();
-  return code == 2 || code == 6 || code == 19;
+  return isInstrumentalMethod(code);
 }
 
 // An MA lag as long as the sample, or longer, reaches only innovations the

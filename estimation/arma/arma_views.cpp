@@ -16,6 +16,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/store_matrix.h"
 #include "lang/rpn/arma_terms.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
@@ -657,7 +658,7 @@ ViewEntryHandler& previousMethodViewHandler() {
 
 viewObject* armaViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
-  if (call.code == 26 || call.code == 104) {
+  if (call.code == eqview::kArmaStructure || call.code == 104) {
     if (equation == nullptr) return nullptr;
     static const vstring empty;
     return showArmaViews(*equation, call.arguments != nullptr ? *call.arguments : empty,

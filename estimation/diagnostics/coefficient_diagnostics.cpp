@@ -19,7 +19,9 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -113,7 +115,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   const std::span<const vstring> none;
   const std::span<const vstring> list = options != nullptr ? *options : none;
   if (options != nullptr)
-    settings.arrangeIntervalsInPairs = hasOptionWord(commandOptionSlots(list), "NOPAIR") ? 0 : 1;
+    settings.arrangeIntervalsInPairs = hasOptionWord(commandOptionSlots(list), "NOPAIR"_option) ? 0 : 1;
 
   std::string working = settings.confidenceLevelText;
   bool wantDialog = true;
@@ -122,7 +124,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
     std::vector<double> parsed;
     const bool ok = parseLevels(parsed, text, settings.arrangeIntervalsInPairs != 0, false);
     threadErrorClear();
-    wantDialog = !ok || hasOptionWord(commandOptionSlots(list), "PROMPT");
+    wantDialog = !ok || hasOptionWord(commandOptionSlots(list), "PROMPT"_option);
     working = text;
     rememberLevels(text);
   }
@@ -498,8 +500,8 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
     const bool menu = call.arguments == nullptr;
     const int32_t interval = menu ? 63 : 64;
     const int32_t decomposition = menu ? 64 : 65;
-    if (call.code == 60) return scaledCoefficientsView(*equation);
-    if (call.code == 61) return varianceInflationView(*equation);
+    if (call.code == eqview::kScaledCoefficients) return scaledCoefficientsView(*equation);
+    if (call.code == eqview::kVarianceInflation) return varianceInflationView(*equation);
     if (call.code == interval) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       return confidenceIntervalView(*equation, arguments, menu ? nullptr : &call.options);

@@ -28,13 +28,16 @@
 #include "lang/solve/formula_matrix.h"
 #include "lang/solve/system_views.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -51,14 +54,6 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr uint32_t kCentred = 4;
 
-constexpr int32_t kGradientSheet = 37;
-constexpr int32_t kGradientGraph = 38;
-constexpr int32_t kDerivativeSheet = 39;
-constexpr int32_t kDerivativeGraph = 40;
-constexpr int32_t kGradientTable = 41;
-constexpr int32_t kDerivativeTable = 42;
-constexpr int32_t kGradientSave = 43;
-constexpr int32_t kDerivativeSave = 44;
 
 DerivativeGraphBuilder& graphBuilder() {
   static DerivativeGraphBuilder builder = nullptr;
@@ -96,11 +91,7 @@ bool isInstrumentalEquation(const Equation& equation) { return isInstrumentalMet
 
 // The single-equation methods, whose specification has derivatives: all
 // but the pool and system codes.
-bool hasDerivativeTable(const Equation& equation) {
-  const int32_t m = equation.mainMethod();
-  return m == method::kLeastSquares || m == method::kTsls || m == method::kArch || m == method::kGmm ||
-         (m >= method::kCensored && m <= method::kCointreg);
-}
+bool hasDerivativeTable(const Equation& equation) { return isSingleEquationMethod(equation.mainMethod()); }
 
 constexpr int32_t kMaTerms = 2;
 
@@ -133,7 +124,7 @@ EqHandler* viewHandler(Equation& equation) {
     handler->specificationOverride = cointegratingListText(equation);
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
   if (equation.mainMethod() == method::kArch)
-    handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
+    handler->fastDerivatives = equation.optionValue("DERIV"_option).rfind('F', 0) == 0;
   if (equation.mainMethod() == method::kArch || isIndexEquation(equation)) return handler;
   // A panel or pool handler builds its own estimation data, instruments
   // and AR presample when it is made.
@@ -416,8 +407,7 @@ Table* derivativesTable(EqHandler& handler) {
   ++counter;
   bool derivOption = handler.methodCode == method::kArch;
   for (const std::string& option : equation.options()) {
-    const std::string upper = asciiUpperCopy(option);
-    if (upper.rfind("DERIV=", 0) == 0 && upper.size() > 6) derivOption = true;
+    if (!settingValue(option, {"DERIV"_option}).empty()) derivOption = true;
   }
   if (derivOption) derivativeMethodLines(*table, counter, handler);
   rule(*table, counter);
@@ -624,23 +614,23 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
   if (equation != nullptr) {
     const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
     switch (call.code) {
-      case kGradientTable:
+      case eqview::kGradientTable:
         if (equation->mainMethod() == method::kQreg) {
           // The quantile regression shows its objective's one-sided
           // gradients through its own view.
           ViewEntryCall own = call;
-          own.code = kGradientSheet;
+          own.code = eqview::kGradientSheet;
           return runViewEntry(ViewEntry::kEquationMethodView, own);
         }
         return handlerTableView(*equation, true);
-      case kDerivativeTable: return handlerTableView(*equation, false);
-      case kGradientSheet: return derivativesGroupView(*equation, true, true);
-      case kDerivativeSheet: return derivativesGroupView(*equation, false, true);
-      case kGradientGraph: return derivativesGroupView(*equation, true, false);
-      case kDerivativeGraph: return derivativesGroupView(*equation, false, false);
-      case kGradientSave:
+      case eqview::kDerivativeTable: return handlerTableView(*equation, false);
+      case eqview::kGradientSheet: return derivativesGroupView(*equation, true, true);
+      case eqview::kDerivativeSheet: return derivativesGroupView(*equation, false, true);
+      case eqview::kGradientGraph: return derivativesGroupView(*equation, true, false);
+      case eqview::kDerivativeGraph: return derivativesGroupView(*equation, false, false);
+      case eqview::kGradientSave:
       case eqproc::kMakeGrads: makeDerivativesProc(*equation, true, arguments, call.options); return nullptr;
-      case kDerivativeSave:
+      case eqview::kDerivativeSave:
       case eqproc::kMakeDerivs:
         makeDerivativesProc(*equation, false, arguments, call.options);
         return nullptr;

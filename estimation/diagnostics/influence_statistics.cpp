@@ -19,6 +19,8 @@
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -91,20 +93,21 @@ int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vs
   if (options != nullptr) {
     const auto slots = diagtable::optionSlots(*options);
     const vstring* o = slots.data();
-    dfbetas = hasOptionWord(o, kCommandOptionSlots, "DODFBETAS") ? 1 : 0;
+    dfbetas = hasOptionWord(o, kCommandOptionSlots, "DODFBETAS"_option) ? 1 : 0;
     const int32_t all = dfbetas != 0 ? 0 : 1;
     rstudent = hat = dffits = covratio = dropped = all;
-    graph = hasOptionWord(o, kCommandOptionSlots, "G") ? 1 : 0;
-    table = hasOptionWord(o, kCommandOptionSlots, "T") ? 1 : 0;
-    const std::string rows(optionValue("ROWS", o, kCommandOptionSlots).view());
+    graph = hasOptionWord(o, kCommandOptionSlots, "G"_option) ? 1 : 0;
+    table = hasOptionWord(o, kCommandOptionSlots, "T"_option) ? 1 : 0;
+    const std::string rows(optionValue("ROWS"_option, o, kCommandOptionSlots).view());
     for (int32_t i = 0; i < kRowChoices; ++i)
       if (rows == kRowValues[i]) rowsIndex = i;
-    obsOrder = hasOptionWord(o, kCommandOptionSlots, "SORTDISP") ? 0 : 1;
-    const std::string sort = asciiUpperCopy(std::string(optionValue("SORT", o, kCommandOptionSlots).view()));
+    obsOrder = hasOptionWord(o, kCommandOptionSlots, "SORTDISP"_option) ? 0 : 1;
+    const std::string sort =
+        asciiUpperCopy(std::string(optionValue("SORT"_option, o, kCommandOptionSlots).view()));
     for (int32_t i = 0; i < kSortCount; ++i)
       if (sort == kSortValues[i]) sortBy = i;
     if (dfbetas != 0) {
-      graphName = std::string(optionValue("G", o, kCommandOptionSlots).view());
+      graphName = std::string(optionValue("G"_option, o, kCommandOptionSlots).view());
       graph = graphName.empty() ? 0 : 1;
     }
   }
@@ -380,7 +383,7 @@ bool readInfluenceSettings(const std::string& arguments, std::span<const vstring
   copyRememberedInfluenceFields(settings, rememberedInfluenceOptions());
   if (options != nullptr) (void)settings.parse(&arguments, options);
   const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
-  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
     ui::DialogRequest request;
@@ -726,10 +729,10 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
   if (equation != nullptr) {
     const bool menu = call.arguments == nullptr;
     // The menu's 62 opens the view; its 63 is the confidence intervals.
-    if (call.code == 62 || (call.code == 63 && !menu)) {
+    if (call.code == eqview::kInfluenceStatistics || (call.code == eqview::kInfluenceBetas && !menu)) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       std::span<const vstring> options = call.options;
-      return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == 63);
+      return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == eqview::kInfluenceBetas);
     }
   }
   ViewEntryHandler previous = previousInfluenceViewHandler();

@@ -19,6 +19,8 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
@@ -124,8 +126,8 @@ LeveragePlotBuilder& plotBuilder() {
 void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
   if (options != nullptr) {
     const auto slots = diagtable::optionSlots(*options);
-    partialOut = hasOptionWord(slots.data(), kCommandOptionSlots, "RAW") ? 0 : 1;
-    fitLines = hasOptionWord(slots.data(), kCommandOptionSlots, "NOFIT") ? 0 : 1;
+    partialOut = hasOptionWord(slots.data(), kCommandOptionSlots, "RAW"_option) ? 0 : 1;
+    fitLines = hasOptionWord(slots.data(), kCommandOptionSlots, "NOFIT"_option) ? 0 : 1;
   }
   const std::string text =
       arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
@@ -217,7 +219,7 @@ bool askLeverageSettings(LeveragePlotOptions& settings, const std::vector<std::s
   settings.variables = joined(regressors);
   if (options != nullptr) settings.parse(&arguments, options);
   const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
-  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
     ui::DialogRequest request;
@@ -546,8 +548,9 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
     const bool menu = call.arguments == nullptr;
-    // The command LVAGEPLOT is 66; the menu's 65.
-    if ((menu && call.code == 65) || (!menu && call.code == 66)) {
+    // The command LVAGEPLOT is eqview::kLeveragePlots; the menu numbers its
+    // item one lower.
+    if ((menu && call.code == eqview::kLeveragePlots - 1) || (!menu && call.code == eqview::kLeveragePlots)) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       std::span<const vstring> options = call.options;
       return leveragePlotsView(*equation, arguments, menu ? nullptr : &options);

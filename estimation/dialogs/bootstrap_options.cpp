@@ -19,15 +19,15 @@ void BootstrapOptions::reset() {
 
 void BootstrapOptions::readOptions(const EquationOptions* options) {
   if (threadErrorPending() || options == nullptr) return;
-  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "btmethod"), kMethodCodes, kMethodCount);
+  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "btmethod"_option), kMethodCodes, kMethodCount);
   if (m >= 0) method = m;
-  const std::string reps = ot::valueOf(*options, "btreps");
+  const std::string reps = ot::valueOf(*options, "btreps"_option);
   if (!reps.empty()) replicationsText = ot::nameCased(reps, 255);
   if (method == kPair) {
-    const std::string obs = ot::valueOf(*options, "btobs");
+    const std::string obs = ot::valueOf(*options, "btobs"_option);
     if (!obs.empty()) observationsText = ot::nameCased(obs, 255);
   }
-  const std::string out = ot::valueOf(*options, "btout");
+  const std::string out = ot::valueOf(*options, "btout"_option);
   if (!out.empty()) outputName = ot::nameCased(out, 23);
   seed.parse(options, "BT");
 }

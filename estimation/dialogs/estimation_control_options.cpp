@@ -7,9 +7,12 @@
 #include <cstdlib>
 
 #include "estimation/equation/equation.h"
+#include "objects/keywords/option_words.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -22,28 +25,13 @@ namespace {
 constexpr size_t kOptionTextLimit = 15;
 constexpr size_t kWeightTextLimit = 255;
 
-std::string optionNameOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
-}
-
-std::string valueOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
-}
-
 // The value of NAME=..., the name without case; empty when none.
-std::string optionValue(const EquationOptions& options, const char* upperName) {
-  for (const std::string& option : options) {
-    if (optionNameOf(option) == upperName) return valueOf(option);
-  }
-  return {};
+std::string optionValue(const EquationOptions& options, OptionWord name) {
+  return std::string(settingValue(std::span<const std::string>(options), name));
 }
 
-std::string firstValue(const EquationOptions& options, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
+std::string firstValue(const EquationOptions& options, std::initializer_list<OptionWord> names) {
+  for (const OptionWord name : names) {
     std::string value = optionValue(options, name);
     if (!value.empty()) return value;
   }
@@ -51,13 +39,8 @@ std::string firstValue(const EquationOptions& options, std::initializer_list<con
 }
 
 // A bare word among the options, without case.
-bool optionPresent(const EquationOptions& options, const char* upperWord) {
-  for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos &&
-        asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab)) == upperWord)
-      return true;
-  }
-  return false;
+bool optionPresent(const EquationOptions& options, OptionWord word) {
+  return hasOptionWord(std::span<const std::string>(options), word);
 }
 
 bool numberOf(const std::string& text, double& out) {
@@ -157,17 +140,17 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   numericDerivativesOnly = (settings.estimationOptions & 2) != 0 ? 1 : 0;
   displaySettings = (settings.estimationOptions & 4) != 0 ? 1 : 0;
   if (options == nullptr) return;
-  bhhh = optionPresent(*options, "B") ? 1 : 0;
+  bhhh = optionPresent(*options, "B"_option) ? 1 : 0;
   if (bhhh != 0) {
     marquardt = 0;
     newtonRaphson = 0;
   }
   double c = NA;
-  if (numberOf(firstValue(*options, {"C", "CONVERGENCE", "CONVERGE", "CONV"}), c))
+  if (numberOf(firstValue(*options, {"C"_option, "CONVERGENCE"_option, "CONVERGE"_option, "CONV"_option}), c))
     tolerance = std::clamp(c, 1e-24, 0.2);
   double m = NA;
-  if (numberOf(firstValue(*options, {"M", "MAXIT", "MAXITER", "MAXITERS"}), m) && std::trunc(m) > 0.0 &&
-      std::trunc(m) < 2147483647.0)
+  if (numberOf(firstValue(*options, {"M"_option, "MAXIT"_option, "MAXITER"_option, "MAXITERS"_option}), m) &&
+      std::trunc(m) > 0.0 && std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
   convergenceText = leadingText(g12Text(tolerance), kOptionTextLimit);
@@ -175,8 +158,9 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
   for (const std::string& option : *options) {
-    if (option.rfind("DERIV=", 0) == 0 && option.size() > 6) {
-      const char first = option[6];
+    const OptionParts parts = optionParts(option);
+    if (parts.isSetting && isSameOptionName(parts.name, "DERIV"_option.view()) && !parts.value.empty()) {
+      const char first = textchars::asciiUpper(parts.value[0]);
       if (first == 'F') {
         derivativesSpeed = 1;
         derivativesAccuracy = 0;
@@ -184,13 +168,13 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
         derivativesSpeed = 0;
         derivativesAccuracy = 1;
       }
-      const char second = option.size() > 7 ? option[7] : '\0';
+      const char second = parts.value.size() > 1 ? textchars::asciiUpper(parts.value[1]) : '\0';
       if (second == 'N') numericDerivativesOnly = 1;
       if (second == 'A') numericDerivativesOnly = 0;
-    } else if (option == "SHOWOPTS" || option == "+SHOWOPTS") {
-      displaySettings = 1;
-    } else if (option == "-SHOWOPTS") {
-      displaySettings = 0;
+    } else if (!parts.isSetting && !parts.name.empty()) {
+      const bool minus = parts.name.front() == '-';
+      const std::string_view word = parts.name.front() == '+' || minus ? parts.name.substr(1) : parts.name;
+      if (isSameOptionName(word, "SHOWOPTS"_option.view())) displaySettings = minus ? 0 : 1;
     }
   }
 }
@@ -199,46 +183,46 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   parse(options);
   if (equation_ == nullptr || threadErrorPending() || options == nullptr) return;
   const int32_t main = equation_->mainMethod();
-  if (optionPresent(*options, "S")) {
+  if (optionPresent(*options, "S"_option)) {
     startChoice = 5;
-  } else if (const std::string s = optionValue(*options, "S"); !s.empty()) {
+  } else if (const std::string s = optionValue(*options, "S"_option); !s.empty()) {
     startChoice = startChoiceFromText(s);
   }
-  if (optionPresent(*options, "H") && main != method::kStepls) {
+  if (optionPresent(*options, "H"_option) && main != method::kStepls) {
     whiteCovariance = 1;
     neweyWestCovariance = 0;
     glmCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "N") && main != method::kGmm && main != method::kStepls) {
+  if (optionPresent(*options, "N"_option) && main != method::kGmm && main != method::kStepls) {
     neweyWestCovariance = 1;
     whiteCovariance = 0;
     glmCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "G") && main == method::kCount) {
+  if (optionPresent(*options, "G"_option) && main == method::kCount) {
     glmCovariance = 1;
     whiteCovariance = 0;
     neweyWestCovariance = 0;
     robustCovariance = 1;
   }
-  if (optionPresent(*options, "R") && main >= 12 && main <= 15) {
+  if (optionPresent(*options, "R"_option) && isLimitedDependentMethod(main)) {
     newtonRaphson = 1;
     marquardt = 0;
     bhhh = 0;
   }
-  if (optionPresent(*options, "Z")) backcastMa = 0;
+  if (optionPresent(*options, "Z"_option)) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
-    if (optionNameOf(option) == "BACKCAST" && numberOf(valueOf(option), x))
+    if (numberOf(std::string(settingValue(option, {"BACKCAST"_option})), x))
       presampleChoice = presampleChoiceFromValue(x);
   }
-  const std::string series = firstValue(*options, {"WEIGHT", "W"});
+  const std::string series = firstValue(*options, {"WEIGHT"_option, "W"_option});
   if (!series.empty()) {
     weighted = 1;
     weightSeries = nameCased(series);
   }
-  const std::string frequency = optionValue(*options, "FREQWGT");
+  const std::string frequency = optionValue(*options, "FWGT"_option);
   if (!frequency.empty()) frequencyWeights = nameCased(frequency);
 }
 
@@ -251,7 +235,7 @@ int32_t EstimationControlOptions::writeStartAndCovarianceOptions(EquationOptions
     if (startChoice >= 0 && startChoice <= 4) entry = put(*options, entry, kStartValues[startChoice]);
     if (startChoice == 5) entry = put(*options, entry, "S");
   }
-  if ((main == method::kArch || (main >= 12 && main <= 15)) && robustCovariance != 0) {
+  if ((main == method::kArch || isLimitedDependentMethod(main)) && robustCovariance != 0) {
     entry = put(*options, entry, neweyWestCovariance != 0 ? "N" : glmCovariance != 0 ? "G" : "H");
   }
   if (bhhh != 0) {

@@ -48,7 +48,7 @@ class EstimationControlOptions {
   // then B, C (CONVERGENCE, CONVERGE, CONV), M (MAXIT, MAXITER, MAXITERS),
   // DERIV= and SHOWOPTS; sets the process-wide current tolerance and limit.
   void parse(const EquationOptions* options);
-  // parse, then S, H, N, G, R, Z, BACKCAST=, WEIGHT= (W=) and FREQWGT=.
+  // parse, then S, H, N, G, R, Z, BACKCAST=, WEIGHT= (W=) and FWGT=.
   void readEquationOptions(const EquationOptions* options);
   // Write the options that differ from the defaults from options[entry] on
   // and answer the next entry.

@@ -125,7 +125,9 @@ bool isPanelPage() {
 
 bool isPanelContext(const Equation& equation) {
   const int32_t main = equation.mainMethod();
-  return (main == 1 || main == 2 || main == 5 || main == 6) && isPanelPage();
+  return (main == method::kLeastSquares || main == method::kTsls || main == method::kArch ||
+          main == method::kGmm) &&
+         isPanelPage();
 }
 
 EstimationSheetRecords::EstimationSheetRecords(Equation& eq, EstimationDialogText& block)

@@ -47,7 +47,7 @@ ChoiceFields choiceFieldsFor(const Equation& equation, const MethodOptionState& 
   for (int32_t r : {0, 2})
     if (variantOf(main, r) == variant) radio = r;
   fields.distribution[static_cast<size_t>(radio)] = 1;
-  if (main != 12) return fields;
+  if (main != method::kCensored) return fields;
   fields.actualValue = state.censoringIndicator == 0 ? 1 : 0;
   fields.indicator = state.censoringIndicator;
   fields.truncated = state.truncated;
@@ -89,9 +89,9 @@ ChoiceFields choiceFieldsOf(const EstimationDialogText& text, bool censored) {
 
 void storeChoiceFields(const ChoiceFields& fields, Equation& equation, MethodOptionState& state) {
   const int32_t main = equation.mainMethod();
-  if (main != 15 && main != 13 && main != 12) return;
+  if (main != method::kBinary && main != method::kOrdered && main != method::kCensored) return;
   equation.setMethodCode(variantOf(main, setRadio(fields.distribution.data(), 3)));
-  if (main != 12) return;
+  if (main != method::kCensored) return;
   state.censoringIndicator = fields.indicator != 0 ? 1 : 0;
   state.truncated = fields.truncated != 0 ? 1 : 0;
   std::string left = fields.left;

@@ -18,14 +18,14 @@ void PanelEqTran::readOptions(const EquationOptions* options) {
   if (options == nullptr) return;
   TsCxEqTran::readOptions(options);
   if (methodKind == tscx::kGmm) {
-    const std::string cx = optiontexts::valueOf(*options, "CX");
+    const std::string cx = optiontexts::valueOf(*options, "CX"_option);
     if (cx == "F") crossSectionEffects = tscx::kFixed;
     if (cx == "R") crossSectionEffects = tscx::kRandom;
     if (cx == "N") crossSectionEffects = tscx::kNoEffects;
     if (cx == "FD") crossSectionEffects = tscx::kFirstDifferences;
     if (cx == "OD") crossSectionEffects = tscx::kOrthogonalDeviations;
     gmmWeighting = defaultGmmWeighting();
-    const std::string gmm = optiontexts::valueOf(*options, "GMM");
+    const std::string gmm = optiontexts::valueOf(*options, "GMM"_option);
     static const char* const kWords[] = {"IDENT", "2SLS",   "CXWHITE", "PERWHITE", "STACKEDWHITE",
                                          "CXSUR", "CXDIAG", "PERSUR",  "PERDIAG"};
     static constexpr int32_t kCodes[] = {0, 0, 1, 2, 3, 4, 5, 6, 7};
@@ -36,7 +36,7 @@ void PanelEqTran::readOptions(const EquationOptions* options) {
              crossSectionEffects == tscx::kOrthogonalDeviations) {
     crossSectionEffects = tscx::kNoEffects;
   }
-  if (periodEffects == tscx::kFixed && optiontexts::isPresent(*options, "LEVELPER")) levelPer = 1;
+  if (periodEffects == tscx::kFixed && optiontexts::isPresent(*options, "LEVELPER"_option)) levelPer = 1;
 }
 
 int32_t PanelEqTran::transformCode() const {

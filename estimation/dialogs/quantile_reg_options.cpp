@@ -60,11 +60,11 @@ void QuantileRegOptions::reset() {
 
 void QuantileRegOptions::readOptions(const EquationOptions* options) {
   if (threadErrorPending() || options == nullptr) return;
-  const std::string quantile = ot::valueOf(*options, "QUANT");
+  const std::string quantile = ot::valueOf(*options, "QUANT"_option);
   if (!quantile.empty()) quantileText = ot::nameCased(quantile, 255);
-  const int32_t cov = ot::indexOfCode(ot::codeOf(*options, "COV"), kCovarianceCodes, 3);
+  const int32_t cov = ot::indexOfCode(ot::codeOf(*options, "COV"_option), kCovarianceCodes, 3);
   if (cov >= 0) covarianceMethod = cov;
-  const int32_t sparsity = ot::indexOfCode(ot::codeOf(*options, "SPMETHOD"), kSparsityCodes, 3);
+  const int32_t sparsity = ot::indexOfCode(ot::codeOf(*options, "SPMETHOD"_option), kSparsityCodes, 3);
   // The sandwich has no Siddiqui form on residuals.
   if (sparsity >= 0 && !(sparsity == kResidual && covarianceMethod == kSandwich)) sparsityMethod = sparsity;
   if (sparsityMethod == kKernel || sparsityMethod == kResidual) {
@@ -72,14 +72,14 @@ void QuantileRegOptions::readOptions(const EquationOptions* options) {
     if (sparsityMethod == kKernel && kernel != nullptr) kernel->readOptions(list);
     if (quantileMethod != nullptr) quantileMethod->readOptions(list);
   }
-  const int32_t bw = ot::indexOfCode(ot::codeOf(*options, "BWMETHOD"), kBandwidthCodes, 4);
+  const int32_t bw = ot::indexOfCode(ot::codeOf(*options, "BWMETHOD"_option), kBandwidthCodes, 4);
   if (bw >= 0) bandwidthMethod = bw;
-  const std::string bandwidth = ot::valueOf(*options, "BW");
+  const std::string bandwidth = ot::valueOf(*options, "BW"_option);
   if (!bandwidth.empty()) {
     bandwidthText = ot::nameCased(bandwidth, 255);
     bandwidthMethod = kUserBandwidth;
   }
-  const std::string size = ot::valueOf(*options, "BWSIZE");
+  const std::string size = ot::valueOf(*options, "BWSIZE"_option);
   if (!size.empty()) sizeText = ot::nameCased(size, 255);
   if (covarianceMethod == kBootstrap) bootstrap.readOptions(options);
   (void)weights.parseOptions(*options);

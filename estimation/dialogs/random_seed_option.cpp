@@ -89,12 +89,12 @@ void RandomSeedOption::fillOptionList(EquationOptions* options, const char* pref
     return nullptr;
   };
   const std::string p(prefix);
-  if (optiontexts::valueOf(*options, (p + "rng").c_str()).empty()) {
+  if (optiontexts::valueOfName(*options, p + "rng").empty()) {
     if (std::string* free = firstFree())
       *free = upperPrefixed(prefix, "RNG=") + optiontexts::upperOutsideQuotes(code());
   }
   // An empty seed text would only take an entry that reads back as no seed.
-  if (!seedText.empty() && optiontexts::valueOf(*options, (p + "seed").c_str()).empty()) {
+  if (!seedText.empty() && optiontexts::valueOfName(*options, p + "seed").empty()) {
     if (std::string* free = firstFree()) *free = upperPrefixed(prefix, "SEED=") + seedText;
   }
 }

@@ -106,24 +106,24 @@ std::string StepwiseOptions::fullSpecification() const { return joinStepwiseSpec
 
 void StepwiseOptions::readOptions(const EquationOptions* options) {
   if (threadErrorPending() || options == nullptr) return;
-  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "method"), kMethodCodes, kMethodCount);
+  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "method"_option), kMethodCodes, kMethodCount);
   if (m >= 0) method = m;
-  const auto take = [options](const char* name, size_t limit, std::string& field) {
+  const auto take = [options](OptionWord name, size_t limit, std::string& field) {
     const std::string value = ot::codeOf(*options, name);
     if (value.empty()) return false;
     field = ot::nameCased(value, limit);
     return true;
   };
-  (void)take("FTOL", kToleranceLimit, forwardToleranceText);
-  (void)take("BTOL", kToleranceLimit, backwardToleranceText);
-  (void)take("FMAXSTEP", kLimitTextLimit, forwardStepsText);
-  (void)take("BMAXSTEP", kLimitTextLimit, backwardStepsText);
-  (void)take("TMAXSTEP", kLimitTextLimit, totalStepsText);
-  if (take("NVARS", kLimitTextLimit, countText)) useNumber = 1;
-  if (ot::isPresent(*options, "back")) backwards = 1;
-  if (ot::isPresent(*options, "TStat")) tStatistic = 1;
-  if (ot::isPresent(*options, "MinR2")) minR2 = 1;
-  if (ot::isPresent(*options, "Force")) force = 1;
+  (void)take("FTOL"_option, kToleranceLimit, forwardToleranceText);
+  (void)take("BTOL"_option, kToleranceLimit, backwardToleranceText);
+  (void)take("FMAXSTEP"_option, kLimitTextLimit, forwardStepsText);
+  (void)take("BMAXSTEP"_option, kLimitTextLimit, backwardStepsText);
+  (void)take("TMAXSTEP"_option, kLimitTextLimit, totalStepsText);
+  if (take("NVARS"_option, kLimitTextLimit, countText)) useNumber = 1;
+  if (ot::isPresent(*options, "back"_option)) backwards = 1;
+  if (ot::isPresent(*options, "TStat"_option)) tStatistic = 1;
+  if (ot::isPresent(*options, "MinR2"_option)) minR2 = 1;
+  if (ot::isPresent(*options, "Force"_option)) force = 1;
   (void)weights.parseOptions(*options);
 }
 

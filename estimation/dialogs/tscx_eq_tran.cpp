@@ -7,6 +7,7 @@
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/option_list_texts.h"
+#include "objects/keywords/option_words.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -133,28 +134,29 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
   maxIterationsText = std::to_string(estimationGlobals().maxIterations);
   toleranceText = formatWithDisplayFormat(estimationGlobals().convergence, "g.12").view();
 
-  if (isPresent(options, "B")) balanceSample = 1;
+  if (isPresent(options, "B"_option)) balanceSample = 1;
 
-  if (isPresent(options, "F")) {
+  if (isPresent(options, "F"_option)) {
     crossSectionEffects = tscx::kFixed;
-  } else if (isPresent(options, "R")) {
+  } else if (isPresent(options, "R"_option)) {
     crossSectionEffects = tscx::kRandom;
-  } else if (isPresent(options, "C") || isPresent(options, "N")) {
+  } else if (isPresent(options, "C"_option) || isPresent(options, "N"_option)) {
     crossSectionEffects = tscx::kNoEffects;
   }
-  crossSectionEffects = indexOf(valueOf(options, "CX"), {{"F", 1}, {"R", 2}, {"N", 0}}, crossSectionEffects);
-  periodEffects = indexOf(valueOf(options, "PER"), {{"F", 1}, {"R", 2}, {"N", 0}}, periodEffects);
+  crossSectionEffects =
+      indexOf(valueOf(options, "CX"_option), {{"F", 1}, {"R", 2}, {"N", 0}}, crossSectionEffects);
+  periodEffects = indexOf(valueOf(options, "PER"_option), {{"F", 1}, {"R", 2}, {"N", 0}}, periodEffects);
 
-  if (isPresent(options, "W")) {
+  if (isPresent(options, "W"_option)) {
     weights = 1;
-  } else if (isPresent(options, "S")) {
+  } else if (isPresent(options, "S"_option)) {
     weights = 2;
   }
-  weights = indexOf(valueOf(options, "WGT"),
+  weights = indexOf(valueOf(options, "WGT"_option),
                     {{"CXDIAG", 1}, {"PERDIAG", 3}, {"CXSUR", 2}, {"SUR", 2}, {"PERSUR", 4}}, weights);
 
-  if (isPresent(options, "I")) setIteration(0, 1, 0, 0);
-  const std::string iter = valueOf(options, "ITER");
+  if (isPresent(options, "I"_option)) setIteration(0, 1, 0, 0);
+  const std::string iter = valueOf(options, "ITER"_option);
   if (iter == "SIM") {
     setIteration(0, 1, 0, 0);
   } else if (iter == "SEQ") {
@@ -168,13 +170,13 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
     usePreSpecified = 1;
   }
 
-  const std::string coef = valueOf(options, "COEF");
+  const std::string coef = valueOf(options, "COEF"_option);
   if (!coef.empty()) coefficientName = optiontexts::nameCased(coef, coef.size());
 
-  componentMethod = indexOf(valueOf(options, "RANCALC"), {{"SA", 0}, {"WK", 2}, {"WH", 1}}, 0);
+  componentMethod = indexOf(valueOf(options, "RANCALC"_option), {{"SA", 0}, {"WK", 2}, {"WH", 1}}, 0);
 
-  if (isPresent(options, "H")) coefCovariance = 3;
-  coefCovariance = indexOf(valueOf(options, "COV"),
+  if (isPresent(options, "H"_option)) coefCovariance = 3;
+  coefCovariance = indexOf(valueOf(options, "COV"_option),
                            {{"CXWHITE", 1},
                             {"PERWHITE", 2},
                             {"STACKEDWHITE", 3},
@@ -184,12 +186,12 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
                             {"PERDIAG", 7}},
                            coefCovariance);
 
-  if (isPresent(options, "NODF")) noDfCorrection = 1;
-  if (isPresent(options, "UNBALSUR")) unbalancedSur = 1;
-  if (isPresent(options, "NOEXINST")) expandArInstruments = 0;
-  if (isPresent(options, "KEEPWGTS") || isPresent(options, "KEEPWGT")) keepWeights = 1;
+  if (isPresent(options, "NODF"_option)) noDfCorrection = 1;
+  if (isPresent(options, "UNBALSUR"_option)) unbalancedSur = 1;
+  if (isPresent(options, "NOEXINST"_option)) expandArInstruments = 0;
+  if (isPresent(options, "KEEPWGTS"_option) || isPresent(options, "KEEPWGT"_option)) keepWeights = 1;
 
-  const std::string start = valueOf(options, "START");
+  const std::string start = valueOf(options, "START"_option);
   if (!start.empty()) {
     if (start == "U") {
       startChoice = 5;
@@ -245,14 +247,14 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
   if (usesStartingValues() || usesDerivatives() || needsIterationControls()) {
     const Settings& settings = globalSettings();
     if (isSignedIntegerText(maxIterationsText) &&
-        (!valueOf(incoming, "M").empty() ||
+        (!valueOf(incoming, "M"_option).empty() ||
          std::atoll(maxIterationsText.c_str()) != settings.maxIterations)) {
       out.push_back("M=" + maxIterationsText);
     }
     const double tolerance = numberOfText(toleranceText);
     const bool isNumber = toleranceText == "NA" || !isNA(tolerance);
     if (isNumber &&
-        (!valueOf(incoming, "C").empty() || (!isNA(tolerance) && tolerance != settings.convergence))) {
+        (!valueOf(incoming, "C"_option).empty() || (!isNA(tolerance) && tolerance != settings.convergence))) {
       out.push_back("C=" + toleranceText);
     }
     if (needsIterationControls()) {

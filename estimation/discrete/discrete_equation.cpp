@@ -363,10 +363,10 @@ struct CensoredSetup {
 // Reads L=, R=, I and T: error 615 for indicators with truncation; without
 // either limit the model is censored at zero on the left.
 bool readCensoringOptions(const Equation& equation, CensoredSetup& setup) {
-  setup.leftText = trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab);
-  setup.rightText = trimmedText(equation.optionValue("R"), BlankSet::kSpaceTab);
-  setup.indicator = equation.hasOption("I");
-  setup.truncated = equation.hasOption("T");
+  setup.leftText = trimmedText(equation.optionValue("L"_option), BlankSet::kSpaceTab);
+  setup.rightText = trimmedText(equation.optionValue("R"_option), BlankSet::kSpaceTab);
+  setup.indicator = equation.hasOption("I"_option);
+  setup.truncated = equation.hasOption("T"_option);
   if (setup.indicator && setup.truncated) {
     threadErrorSet(kIndicatorTruncationError);
     return false;
@@ -477,7 +477,7 @@ void censoredNotes(EqHandler& handler, const CensoredSetup& setup) {
   const std::string kind = setup.indicator ? " (indicator)" : " (value)";
   const Equation& equation = handler.equation();
   bool written = false;
-  if (!trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab).empty()) {
+  if (!trimmedText(equation.optionValue("L"_option), BlankSet::kSpaceTab).empty()) {
     handler.message("Left censoring" + kind + " series: " + asciiUpperCopy(setup.leftText));
     written = true;
   }
@@ -911,7 +911,7 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   }
   const int32_t main = equation.mainMethod();
   CensoredSetup setup;
-  if (main == 12 && !readCensoringOptions(equation, setup)) return false;
+  if (main == method::kCensored && !readCensoringOptions(equation, setup)) return false;
   RPNequation index;
   if (!handler.prepareEstimation()) return false;
   const std::vector<double>& b = results->values();
@@ -922,13 +922,14 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   const int32_t last = smpl.lastObservation();
   std::vector<double> left;
   std::vector<double> right;
-  if (main == 12) {
+  if (main == method::kCensored) {
     if (!setup.leftText.empty() && !evaluateSeriesText(setup.leftText, first, last, left)) return false;
     if (!setup.rightText.empty() && !evaluateSeriesText(setup.rightText, first, last, right)) return false;
   }
   DiscreteData unused;
   BinaryModel binary(handler, unused, equation.method());
-  CensoredModel censored(handler, unused, main == 12 ? equation.method() : method::kCensoredNormal, 0, {}, {},
+  CensoredModel censored(handler, unused,
+                         main == method::kCensored ? equation.method() : method::kCensoredNormal, 0, {}, {},
                          setup.truncated);
   censored.coefficients.assign(1, b.empty() ? NA : b.back());
   constexpr double kLargest = std::numeric_limits<double>::max();
@@ -940,9 +941,9 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
     double v = NA;
     if (!isNA(u)) {
       switch (main) {
-        case 15: v = binary.upperProbability(u); break;
-        case 14: v = std::exp(u); break;
-        case 13: v = u; break;
+        case method::kBinary: v = binary.upperProbability(u); break;
+        case method::kCount: v = std::exp(u); break;
+        case method::kOrdered: v = u; break;
         default: {
           const auto i = static_cast<size_t>(t);
           const double lo = left.empty() ? -kLargest : left[i];
@@ -989,7 +990,7 @@ std::string restoredSpecification(const Equation& equation, const std::string& t
 
 void restoreDiscreteSpecification(Equation& equation) {
   const int32_t main = equation.mainMethod();
-  if (main != 13 && main != 14 && main != 15) return;
+  if (main != method::kOrdered && main != method::kCount && main != method::kBinary) return;
   const std::string expanded = equation.specification();
   const std::string user = restoredSpecification(equation, expanded);
   if (user.empty()) return;

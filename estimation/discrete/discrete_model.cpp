@@ -46,7 +46,7 @@ double objectiveCallback(BaseHandler& handler, double* value) {
 
 int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
   auto& model = static_cast<LikelihoodModel&>(handler);
-  return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
+  return model.derivatives(matrix, !model.owner().equation().hasOption("B"_option)) ? 0 : 1;
 }
 
 // Minus the Hessian, whichever matrix the method steps with.
@@ -395,7 +395,7 @@ int32_t LikelihoodModel::maximize(double marquardtFirst) {
   optimizer.construct(*this, objectiveCallback, matrixCallback);
   optimizer.setHessianCallback(hessianCallback);
   raiseInadmissible = false;
-  const int32_t status = equation.hasOption("R") || equation.hasOption("B")
+  const int32_t status = equation.hasOption("R"_option) || equation.hasOption("B"_option)
                              ? optimizer.iterateWithStepSearch(1.0)
                              : optimizer.iterateMarquardt(marquardtFirst, 0.0);
   raiseInadmissible = true;
@@ -428,10 +428,10 @@ bool LikelihoodModel::observationScores(std::vector<double>& rowMajor) {
 void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   if (threadErrorPending() || coefCovariance.empty()) return;
   const Equation& equation = owner_.equation();
-  const bool bhhh = equation.hasOption("B");
-  const bool glm = equation.hasOption("G");
+  const bool bhhh = equation.hasOption("B"_option);
+  const bool glm = equation.hasOption("G"_option);
   const int32_t k = parameterCount();
-  if (!equation.hasOption("H") && !(qmlAlways && !glm)) {
+  if (!equation.hasOption("H"_option) && !(qmlAlways && !glm)) {
     if (glm && !isNA(pearson)) {
       const double n = data_.n;
       const double phi = n > k && !isNA(pearson) ? pearson / (n - k) : NA;

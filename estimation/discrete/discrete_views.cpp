@@ -26,13 +26,15 @@
 #include "lang/command/command_processor.h"
 #include "matrix/ordering/ranking.h"
 #include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/text/number_evaluation.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -49,10 +51,6 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
 constexpr int32_t kNotASeriesError = 231;
-constexpr int32_t kMeansView = 24;
-constexpr int32_t kFrequencyView = 28;
-constexpr int32_t kPredictView = 29;
-constexpr int32_t kGoodnessOfFitView = 36;
 // The border style of the totals rows.
 constexpr uint32_t kTotalsBorder = 8192;
 
@@ -136,7 +134,7 @@ void meanAndDeviation(const DiscreteFit& fit, const std::vector<double>& column,
 
 viewObject* frequencyView(Equation& equation) {
   const int32_t main = equation.mainMethod();
-  if (main != 13 && main != 14 && main != 15) {
+  if (main != method::kOrdered && main != method::kCount && main != method::kBinary) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -177,7 +175,7 @@ viewObject* frequencyView(Equation& equation) {
 // for censored ones.
 viewObject* meansView(Equation& equation) {
   const int32_t main = equation.mainMethod();
-  if (main != 15 && main != 12) {
+  if (main != method::kBinary && main != method::kCensored) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -191,7 +189,7 @@ viewObject* meansView(Equation& equation) {
   std::vector<std::string> heads;
   std::vector<std::vector<uint8_t>> members;
   bool truncated = false;
-  if (main == 15) {
+  if (main == method::kBinary) {
     heads = {"Dep=0", "Dep=1"};
     members.assign(2, std::vector<uint8_t>(rows, 0));
     for (size_t i = 0; i < rows; ++i) members[fit.data.y[i] == 1.0 ? 1 : 0][i] = 1;
@@ -225,10 +223,10 @@ viewObject* meansView(Equation& equation) {
   auto table = std::make_unique<DenseTable>();
   table->constructSized(columns, 2 * q + 20, 120, false);
   if (threadErrorPending()) return nullptr;
-  table->setColumnWidth(0, main == 12 && columns >= 5 ? 170 : 200);
+  table->setColumnWidth(0, main == method::kCensored && columns >= 5 ? 170 : 200);
   titleBlock(*table,
-             main == 15 ? "Categorical Descriptive Statistics for Explanatory Variables"
-                        : "Categorical Descriptive Statistics for Variables",
+             main == method::kBinary ? "Categorical Descriptive Statistics for Explanatory Variables"
+                                     : "Categorical Descriptive Statistics for Variables",
              equation);
   rule(*table, 3);
   int32_t r = 4;
@@ -343,7 +341,8 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
       }
     }
   }
-  if ((!given || hasOptionWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+  if ((!given || hasOptionWord(options, "PROMPT"_option)) && mayAsk(options) &&
+      !askPredictionCutoff(cutoff)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }
@@ -793,10 +792,10 @@ ViewEntryHandler& previousHandler() {
 viewObject* discreteViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   const int32_t main = equation != nullptr ? equation->mainMethod() : 0;
-  const bool ours =
-      equation != nullptr &&
-      (call.code == kFrequencyView || call.code == kMeansView || call.code == eqproc::kMakeLimits ||
-       ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == 15 || main == 13)));
+  const bool ours = equation != nullptr && (call.code == eqview::kDependentFrequencies || call.code == eqview::kMeans ||
+                                            call.code == eqproc::kMakeLimits ||
+                                            ((call.code == eqview::kPredict || call.code == eqview::kGoodnessOfFit) &&
+                                             (main == method::kBinary || main == method::kOrdered)));
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
     if (previous == nullptr) {
@@ -810,11 +809,13 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
     return nullptr;
   }
   switch (call.code) {
-    case kFrequencyView: return frequencyView(*equation);
-    case kMeansView: return meansView(*equation);
-    case kPredictView: return main == 13 ? orderedPredictionView(*equation) : binaryPredictionView(*equation, call.options);
-    case kGoodnessOfFitView:
-      if (main != 15) {
+    case eqview::kDependentFrequencies: return frequencyView(*equation);
+    case eqview::kMeans: return meansView(*equation);
+    case eqview::kPredict:
+      return main == method::kOrdered ? orderedPredictionView(*equation)
+                                      : binaryPredictionView(*equation, call.options);
+    case eqview::kGoodnessOfFit:
+      if (main != method::kBinary) {
         threadErrorSet(errorcode::kNotForMethod);
         return nullptr;
       }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "estimation/eqtests/breakpoint_options.h"
 #include "estimation/eqtests/chow_forecast.h"
 #include "estimation/eqtests/multiple_breaks.h"
 #include "estimation/eqtests/nested_tests.h"
@@ -34,24 +35,25 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/stored_series.h"
 #include "estimation/equation/temporary_series.h"
+#include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
+#include "objects/nobject.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "estimation/eqtests/breakpoint_options.h"
-#include "lang/command/command_processor.h"
-#include "platform/ui/modal_dialog.h"
-#include "runtime/type_codes.h"
-#include "objects/nobject.h"
 
 namespace tamrix {
 namespace {
@@ -621,7 +623,7 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     value = std::stoi(text);
     return true;
   };
-  if (const std::string text = optionValueOf(call.options, "TRIM"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "TRIM"_option)); !text.empty()) {
     int32_t percent = 0;
     if (!wholeNumber(text, percent) || multipleBreakTableBreaks(percent) == 0) {
       refuseWithText(errorcode::kIllegalSpecification, "TRIM=" + text + " (5, 10, 15, 20 or 25)");
@@ -629,14 +631,15 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     }
     out.trimPercent = percent;
   }
-  if (const std::string text = optionValueOf(call.options, "MAXBREAKS"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "MAXBREAKS"_option));
+      !text.empty()) {
     if (!wholeNumber(text, out.maxBreaks) || out.maxBreaks < 1 || out.maxBreaks > 9) {
       refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + text + " (1 to 9)");
       return false;
     }
     out.maxGiven = true;
   }
-  if (const std::string text = optionValueOf(call.options, "SIZE"); !text.empty()) {
+  if (const std::string text = asciiUpperCopy(settingValue(call.options, "SIZE"_option)); !text.empty()) {
     const char* end = nullptr;
     const double size = scanCNumber(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || isNA(multipleBreakCritical(BreakStatistic::kSequential, 15, 1, 0, size))) {
@@ -645,7 +648,7 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     }
     out.size = size;
   }
-  const std::string info = optionValueOf(call.options, "INFO");
+  const std::string info = asciiUpperCopy(settingValue(call.options, "INFO"_option));
   if (!info.empty() && info != "BIC" && info != "SIC" && info != "SCHWARZ" && info != "LWZ") {
     refuseWithText(errorcode::kIllegalSpecification, "INFO=" + info + " (BIC or LWZ)");
     return false;
@@ -1083,7 +1086,7 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
 
 viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
-  const std::string methodWord = optionValueOf(call.options, "METHOD");
+  const std::string methodWord = asciiUpperCopy(settingValue(call.options, "METHOD"_option));
   if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC")
     return multipleBreakpointTest(call, methodWord);
   if (!methodWord.empty()) {
@@ -1096,8 +1099,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   QuandtAndrewsOptions options;
   options.trimPercent = 15;
   options.varyText = call.arguments;
-  options.lrStatName = optionValueOf(call.options, "LR");
-  options.waldStatName = optionValueOf(call.options, "WALD");
+  options.lrStatName = asciiUpperCopy(settingValue(call.options, "LR"_option));
+  options.waldStatName = asciiUpperCopy(settingValue(call.options, "WALD"_option));
   const bool noOptions = std::all_of(call.options.begin(), call.options.end(), [](const vstring& option) {
     return trimmedText(option.view(), BlankSet::kSpaceTabLine).empty();
   });
@@ -1114,7 +1117,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     quandtAndrewsFromDialog(options, answer.values);
     options.lrStatName = asciiUpperCopy(trimmedText(options.lrStatName, BlankSet::kSpaceTabLine));
     options.waldStatName = asciiUpperCopy(trimmedText(options.waldStatName, BlankSet::kSpaceTabLine));
-  } else if (const std::string trimText = optionValueOf(call.options, "TRIM"); !trimText.empty()) {
+  } else if (const std::string trimText = asciiUpperCopy(settingValue(call.options, "TRIM"_option));
+             !trimText.empty()) {
     const auto known = std::find_if(kTrimmingPercents.begin(), kTrimmingPercents.end(),
                                     [&](int32_t percent) { return std::to_string(percent) == trimText; });
     if (known == kTrimmingPercents.end()) {
@@ -1232,7 +1236,7 @@ viewObject* chowTest(const SpecificationTestCall& call) {
   if (arguments.dates.empty() && !arguments.hasVaryList && equation.estimated() && mayAsk() &&
       !askChowArguments(equation, arguments))
     return nullptr;
-  if (call.code == kChowForecastCode || hasOptionWord(call.options, "F"))
+  if (call.code == kChowForecastCode || hasOptionWord(call.options, "F"_option))
     return chowForecastTest(equation, arguments);
   return chowBreakpointTest(equation, arguments);
 }

@@ -388,7 +388,7 @@ viewObject* equationCointegrationTest(const SpecificationTestCall& call) {
     return nullptr;
   }
   if (chosen == CointMethod::kHansen || chosen == CointMethod::kPark) {
-    const std::string estimator = asciiUpperCopy(equation.optionValue("METHOD"));
+    const std::string estimator = asciiUpperCopy(equation.optionValue("METHOD"_option));
     if (equation.mainMethod() != method::kCointreg || estimator == "DOLS") {
       threadErrorSet(errorcode::kNotForMethod);
       return nullptr;

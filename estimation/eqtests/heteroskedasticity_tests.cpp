@@ -12,10 +12,12 @@
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
-#include "runtime/error_codes.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -188,8 +190,8 @@ viewObject* varianceRegressionTest(Equation& equation, int32_t kind, bool koenke
 viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   if (call.code == kArchCode) return archTest(equation, call.count < 0 ? 1 : call.count);
-  if (call.code == kWhiteCode) return whiteTest(equation, !hasOptionWord(call.options, "N"));
-  const std::string type = optionValueOf(call.options, "TYPE");
+  if (call.code == kWhiteCode) return whiteTest(equation, !hasOptionWord(call.options, "N"_option));
+  const std::string type = asciiUpperCopy(settingValue(call.options, "TYPE"_option));
   int32_t kind = kBreuschPagan;
   if (type == "HARVEY") kind = kHarvey;
   else if (type == "GLEJSER") kind = kGlejser;
@@ -200,7 +202,7 @@ viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
     return nullptr;
   }
   if (kind == kArchKind) {
-    const std::string lags = optionValueOf(call.options, "LAGS");
+    const std::string lags = asciiUpperCopy(settingValue(call.options, "LAGS"_option));
     char* end = nullptr;
     const long value = lags.empty() ? 1 : std::strtol(lags.c_str(), &end, 10);
     if (!lags.empty() && (end == nullptr || *end != '\0')) {
@@ -209,8 +211,9 @@ viewObject* heteroskedasticityTest(const SpecificationTestCall& call) {
     }
     return archTest(equation, static_cast<int32_t>(value));
   }
-  if (kind == kWhiteKind) return whiteTest(equation, !hasOptionWord(call.options, "N"));
-  return varianceRegressionTest(equation, kind, hasOptionWord(call.options, "KOENKER"), call.arguments);
+  if (kind == kWhiteKind) return whiteTest(equation, !hasOptionWord(call.options, "N"_option));
+  return varianceRegressionTest(equation, kind, hasOptionWord(call.options, "KOENKER"_option),
+                                call.arguments);
 }
 
 }  // namespace tamrix

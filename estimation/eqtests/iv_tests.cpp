@@ -147,7 +147,7 @@ bool weightingOf(const Equation& larger, const InstrumentalData& d, std::vector<
 }
 
 bool isOrdinaryCovariance(const Equation& equation) {
-  const std::string cov = upper(equation.optionValue("COV"));
+  const std::string cov = upper(equation.optionValue("COV"_option));
   return cov.empty() || cov.rfind("ORD", 0) == 0;
 }
 

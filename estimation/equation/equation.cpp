@@ -112,17 +112,12 @@ void Equation::setMethodCode(int32_t code) {
   mainMethod_ = mainMethodCode(code);
 }
 
-std::string Equation::optionValue(std::string_view name) const {
-  const std::string wanted = asciiUpperCopy(name);
-  for (const std::string& option : options_) {
-    if (option.find('=') != std::string::npos && asciiUpperCopy(nameOf(option)) == wanted)
-      return std::string(valueOf(option));
-  }
-  return {};
+std::string Equation::optionValue(OptionWord name) const {
+  return std::string(settingValue(std::span<const std::string>(options_), name));
 }
 
-bool Equation::hasOption(std::string_view word) const {
-  return std::find(options_.begin(), options_.end(), word) != options_.end();
+bool Equation::hasOption(OptionWord word) const {
+  return hasOptionWord(std::span<const std::string>(options_), word);
 }
 
 const std::string* Equation::estimationEquation() const {
@@ -218,23 +213,23 @@ std::string Equation::methodKeyword() const { return std::string(methodKeywordOf
 std::string Equation::methodDescription(bool detailed) const {
   if (method_ >= method::kArchNormal && method_ <= method::kArchGed) {
     std::string text = "ML - ARCH";
-    text += hasOption("B") ? " (BHHH)" : " (Marquardt)";
+    text += hasOption("B"_option) ? " (BHHH)" : " (Marquardt)";
     text += " - ";
     text += methodVariantText(method_);
     return text;
   }
   if (mainMethod_ == method::kCointreg) {
     // The estimator's name stands for the method's.
-    const std::string word = asciiUpperCopy(optionValue("METHOD"));
+    const std::string word = asciiUpperCopy(optionValue("METHOD"_option));
     return NsregTransfer::estimatorName(word == "CCR" ? kCointCcr : word == "DOLS" ? kCointDols : kCointFmols);
   }
   std::string text(methodTextOfCode(method_));
   if (!detailed) return text;
   if (method_ == method::kBinaryLogit || method_ == method::kBinaryProbit ||
       (mainMethod_ >= method::kCensored && mainMethod_ <= method::kBinary)) {
-    text += hasOption("B") ? " (BHHH)" : hasOption("R") ? " (Newton-Raphson)" : " (Quadratic hill climbing)";
+    text += hasOption("B"_option) ? " (BHHH)" : hasOption("R"_option) ? " (Newton-Raphson)" : " (Quadratic hill climbing)";
   } else if (mainMethod_ == method::kQreg) {
-    std::string quant = optionValue("QUANT");
+    std::string quant = optionValue("QUANT"_option);
     double tau = 0.5;
     if (!quant.empty() && !parseNumber(quant, tau)) return text;
     if (tau == 0.5) {
@@ -592,9 +587,9 @@ void Equation::applyIterationDefaults() const {
   globals.convergence = globalSettings().convergence;
   globals.maxIterations = globalSettings().maxIterations;
   int32_t limit = 0;
-  if (parseInteger(optionValue("M"), limit) && limit > 0) globals.maxIterations = limit;
+  if (parseInteger(optionValue("M"_option), limit) && limit > 0) globals.maxIterations = limit;
   double tolerance = 0.0;
-  if (const std::string c = optionValue("C"); !c.empty() && parseNumber(c, tolerance))
+  if (const std::string c = optionValue("C"_option); !c.empty() && parseNumber(c, tolerance))
     globals.convergence = std::clamp(tolerance, 1e-24, 0.2);
 }
 

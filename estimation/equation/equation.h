@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "estimation/equation/method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/type_codes.h"
@@ -185,8 +186,8 @@ class Equation : public nobject {
   EquationOptions& options() { return options_; }
   // The value of the option NAME=value, the name compared without regard
   // to case; empty when none.
-  std::string optionValue(std::string_view name) const;
-  bool hasOption(std::string_view word) const;
+  std::string optionValue(OptionWord name) const;
+  bool hasOption(OptionWord word) const;
 
   // Representation texts, set by the handler.
   const std::optional<std::string>& dependentText() const { return dependentText_; }

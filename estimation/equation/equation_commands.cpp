@@ -9,34 +9,36 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/base_handler.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/makeresid_dialog.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/option_list_texts.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
-#include "objects/object_window.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
+#include "objects/object_header.h"
 #include "objects/object_view_services.h"
+#include "objects/object_window.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
 #include "platform/text/ascii_case.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
-#include "sets/lists/var_list.h"
-#include "objects/object_header.h"
-#include "objects/page.h"
-#include "sets/samples/sample.h"
-#include "output/table/dense_table.h"
-#include "platform/ui/modal_dialog.h"
-#include "platform/ui/ui_port.h"
-#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/whole_number.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -45,13 +47,6 @@ WaldViewRoutine& waldViewSlot() {
   static WaldViewRoutine routine = nullptr;
   return routine;
 }
-
-constexpr int32_t kWaldCode = 10;
-constexpr int32_t kTestCode = 99;
-constexpr int32_t kResidualCode = 3;
-constexpr int32_t kRecursiveCode = 17;
-constexpr int32_t kCorrelogramCode = 5;
-constexpr int32_t kSquaredCorrelogramCode = 23;
 
 bool isNumberText(std::string_view text) {
   const std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
@@ -66,10 +61,7 @@ std::string optionAt(std::span<const vstring> options, size_t i) {
 }
 
 bool isEstimationCode(int32_t code) {
-  using eqproc::estimation;
-  return (code >= estimation(method::kLeastSquares) && code <= estimation(method::kGmm)) ||
-         (code >= estimation(method::kCensored) && code <= estimation(method::kCointreg)) ||
-         code == estimation(method::kBinaryExtreme);
+  return code > kFirstProcedureCode && isEstimationWordCode(eqproc::methodOf(code));
 }
 
 // The entry of another subsystem that carries out a view or procedure code;
@@ -98,32 +90,32 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
     case eqtest::kInstrumentSummary:
     case eqtest::kInstrumentBreak:
     case eqtest::kWeakInstruments: return ViewEntry::kEquationInstrumentTests;
-    case 25: return ViewEntry::kEquationEllipse;
-    case 31:
-    case 45:
-    case 46: return ViewEntry::kEquationPanelView;
-    case 19:
-    case 24:
-    case 26:
-    case 28:
-    case 29:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 48:
-    case 49:
-    case 52:
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
+    case eqview::kEllipse: return ViewEntry::kEquationEllipse;
+    case eqview::kEffects:
+    case eqview::kFixedEffectsTest:
+    case eqview::kRandomEffectsHausman: return ViewEntry::kEquationPanelView;
+    case eqview::kGarchVariance:
+    case eqview::kMeans:
+    case eqview::kArmaStructure:
+    case eqview::kDependentFrequencies:
+    case eqview::kPredict:
+    case eqview::kGoodnessOfFit:
+    case eqview::kGradientSheet:
+    case eqview::kGradientGraph:
+    case eqview::kDerivativeSheet:
+    case eqview::kDerivativeGraph:
+    case eqview::kGradientTable:
+    case eqview::kDerivativeTable:
+    case eqview::kQuantileSlopes:
+    case eqview::kQuantileSymmetry:
+    case eqview::kQuantileProcess:
+    case eqview::kScaledCoefficients:
+    case eqview::kVarianceInflation:
+    case eqview::kInfluenceStatistics:
+    case eqview::kInfluenceBetas:
+    case eqview::kConfidenceIntervals:
+    case eqview::kVarianceDecomposition:
+    case eqview::kLeveragePlots:
     case eqproc::kMakeGarch:
     case eqproc::kMakeLimits:
     case eqproc::kMakeGrads:
@@ -134,9 +126,13 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
 
 // Whether the command form needs estimates (without them it does nothing).
 bool needsEstimates(int32_t code) {
-  return code == 3 || code == 5 || code == 23 || (code >= 7 && code <= 17) || code == 25 || code == 26 ||
-         code == 29 || code == 31 || code == 36 || code == 50 || code == 51 || code == 53 || code == 54 ||
-         code == 56 || (code >= 60 && code <= 66) || code == kTestCode;
+  using namespace eqview;
+  return code == kResidualGraph || code == kCorrelogram || code == kSquaredCorrelogram ||
+         (code >= eqtest::kOmitted && code <= eqtest::kRecursive) || code == kEllipse || code == kArmaStructure ||
+         code == kPredict || code == kEffects || code == kGoodnessOfFit || code == eqtest::kUnknownBreak ||
+         code == eqtest::kFactorBreak || code == eqtest::kOrthogonality || code == eqtest::kEndogeneity ||
+         code == eqtest::kInstrumentBreak || (code >= kScaledCoefficients && code <= kLeveragePlots) ||
+         code == kTest;
 }
 
 // The omitted- and redundant-variables, RESET, serial-correlation and
@@ -190,7 +186,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
 
 int32_t Equation::allowedResidualKind(int32_t requested) const {
   switch (mainMethod_) {
-    case method::kCensored: return hasOption("I") ? 2 : requested;
+    case method::kCensored: return hasOption("I"_option) ? 2 : requested;
     case method::kOrdered: return 2;
     case method::kCount:
     case method::kBinary:
@@ -207,7 +203,7 @@ int32_t Equation::allowedResidualKind(int32_t requested) const {
 
 int32_t Equation::residualKindMask() const {
   switch (mainMethod_) {
-    case method::kCensored: return hasOption("I") ? 3 : 0;
+    case method::kCensored: return hasOption("I"_option) ? 3 : 0;
     case method::kOrdered: return 3;
     case method::kCount:
     case method::kBinary:
@@ -226,11 +222,14 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   const bool unnamed = name.empty();
   if (unnamed) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
   // S wins over G.
-  const int32_t requested = hasOptionWord(options, "S") ? 3 : hasOptionWord(options, "G") ? 2 : 0;
+  const int32_t requested = hasOptionWord(options, "S"_option)   ? 3
+                            : hasOptionWord(options, "G"_option) ? 2
+                                                                 : 0;
   int32_t kind = allowedResidualKind(requested);
   // PROMPT in a program asks too; the slots are read only when all are there.
   const vstring* slots = options.size() >= static_cast<size_t>(kCommandOptionSlots) ? options.data() : nullptr;
-  if ((unnamed || hasOptionWord(options, "PROMPT")) && interactivePromptAllowed(slots) && ui::canAskUser()) {
+  if ((unnamed || hasOptionWord(options, "PROMPT"_option)) && interactivePromptAllowed(slots) &&
+      ui::canAskUser()) {
     namespace dlg = makeresiddlg;
     ui::DialogRequest request;
     request.templateName = dlg::kTemplate;
@@ -304,7 +303,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     }
     return hooks.forecast(*this, code, options, arguments);
   }
-  if (code == kCorrelogramCode || code == kSquaredCorrelogramCode) {
+  if (code == eqview::kCorrelogram || code == eqview::kSquaredCorrelogram) {
     // A number as option 1 is the lag count (its integer part), kept as the
     // equation's correlogram setting; the view reads it.
     const std::string first = optionAt(options, 0);
@@ -323,7 +322,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (needsEstimates(code) && !hasEstimates) return nullptr;
 
-  if (code == kTestCode) {
+  if (code == eqview::kTest) {
     // The kind letter picks the test; the options after it move up one.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     static constexpr std::pair<char, int32_t> kKinds[] = {{'A', 7},  {'B', 11}, {'D', 8}, {'E', 14},
@@ -341,34 +340,37 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return runProc(next, moved, arguments);
     }
     if (std::string_view("CNOQRV").find(ch) != std::string_view::npos && ch != '\0')
-      return runProc(kRecursiveCode, options, arguments);
+      return runProc(eqtest::kRecursive, options, arguments);
     return nullptr;
   }
-  if (code == kWaldCode) return waldView(std::string(arguments.view()));
-  if (code == kResidualCode) {
+  if (code == eqview::kWald) return waldView(std::string(arguments.view()));
+  if (code == eqview::kResidualGraph) {
     // The option's first letter picks the graph, the standardized graph or
     // the table.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     const char ch =
         letter.empty() ? 'G' : textchars::asciiUpper(letter[0]);
-    const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
+    const int32_t view = ch == 'N'   ? eqview::kPredict
+                         : ch == 'S' ? eqview::kStandardizedResidualGraph
+                         : ch == 'T' ? eqview::kResidualTable
+                                     : eqview::kResidualGraph;
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
     return runView(view, 1);
   }
-  if (code == 37 || code == 39) {
-    if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
+  if (code == eqview::kGradientSheet || code == eqview::kDerivativeSheet) {
+    if (hasOptionWord(options, "T"_option) && hasOptionWord(options, "G"_option)) {
       threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
       return nullptr;
     }
     // "T" the spreadsheet, "G" the graph, neither the summary table; the
     // quantile regression answers its own gradients view.
-    if (hasOptionWord(options, "G")) {
+    if (hasOptionWord(options, "G"_option)) {
       code += 1;
-    } else if (!hasOptionWord(options, "T") && !(code == 37 && mainMethod_ == method::kQreg)) {
-      code = code == 37 ? 41 : 42;
+    } else if (!hasOptionWord(options, "T"_option) && !(code == eqview::kGradientSheet && mainMethod_ == method::kQreg)) {
+      code = code == eqview::kGradientSheet ? eqview::kGradientTable : eqview::kDerivativeTable;
     }
   }
-  if (code == 19 || code == eqproc::kMakeGarch) {
+  if (code == eqview::kGarchVariance || code == eqproc::kMakeGarch) {
     if (mainMethod_ != method::kArch) {
       threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
@@ -378,7 +380,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return nullptr;
     }
   }
-  if (code == 25 && mainMethod_ == method::kCointreg) {
+  if (code == eqview::kEllipse && mainMethod_ == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }

@@ -256,14 +256,14 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       if (++t >= tokens.size()) break;
       token = tokens[t];
       if (token == "@") break;
-      const char* title = main == 5    ? "Variance Equation"
-                          : main == 12 ? "Error Distribution"
-                          : main == 14 ? "Mixture Parameter"
-                          : main == 13 ? "Limit Points"
-                                       : nullptr;
-      if (main == 5) {
+      const char* title = main == method::kArch       ? "Variance Equation"
+                          : main == method::kCensored ? "Error Distribution"
+                          : main == method::kCount    ? "Mixture Parameter"
+                          : main == method::kOrdered  ? "Limit Points"
+                                                      : nullptr;
+      if (main == method::kArch) {
         varianceStarted = true;
-        varianceTargetPending = equation.hasOption("VT");
+        varianceTargetPending = equation.hasOption("VT"_option);
         colonNames = token.find(':') != std::string::npos;
       }
       if (title != nullptr) {
@@ -293,7 +293,9 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
     }
     if (asciiUpperCopy(token) == "DIST-PARAM") {
       writeSeparatorRow(table, counter);
-      name = method == 39 ? "T-DIST. DOF" : method == 40 ? "GED PARAMETER" : name;
+      name = method == method::kArchStudentT ? "T-DIST. DOF"
+             : method == method::kArchGed    ? "GED PARAMETER"
+                                             : name;
     }
     bool igarch = false;
     if (asciiUpperCopy(name).rfind("IGARCH(", 0) == 0) {
@@ -409,8 +411,9 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
   if (threadErrorPending()) return;
   const int32_t main = equation.mainMethod();
   const EqEstimates& est = *equation.estimates();
-  if ((main == 1 || main == 2 || main == 5 || main == 6) && est.extraMatrix &&
-      est.extraMatrix->columns >= 4) {
+  if ((main == method::kLeastSquares || main == method::kTsls || main == method::kArch ||
+       main == method::kGmm) &&
+      est.extraMatrix && est.extraMatrix->columns >= 4) {
     const auto& m = *est.extraMatrix;
     for (int32_t part = 0; part < 2; ++part) {
       const int32_t reColumn = 2 * part;
@@ -547,14 +550,14 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const bool hasConstant =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });
     // A differenced panel model has no constant to add: it differences away.
-    const std::string transform = optiontexts::valueOf(equation.options(), "CX");
+    const std::string transform = optiontexts::valueOf(equation.options(), "CX"_option);
     const bool differenced = equation.panelEstimates() != nullptr && (transform == "FD" || transform == "OD");
-    if (!hasConstant && !differenced && !equation.hasOption("NOCINST"))
+    if (!hasConstant && !differenced && !equation.hasOption("NOCINST"_option))
       writeCellText(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {
       writeWrappedRow(*table, counter,
               std::string("Lagged dependent variable & regressors ") +
-                  (equation.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
+                  (equation.hasOption("NOEXINST"_option) ? "not " : "") + "added to instrument list");
     }
   }
   writeSeparatorRow(*table, counter);

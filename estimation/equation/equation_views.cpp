@@ -9,6 +9,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -23,10 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRepresentationsView = 0;
-constexpr int32_t kOutputView = 1;
-constexpr int32_t kCovarianceView = 4;
-constexpr int32_t kResidualTableView = 2;
 constexpr const char* kRule = "=========================";
 
 void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
@@ -35,12 +32,12 @@ void line(TextObject& text, const std::string& s) { text.appendLine(std::string_
 // equation's own views.
 ViewEntry entryOfView(int32_t code) {
   switch (code) {
-    case 3:
-    case 29:
-    case 30: return ViewEntry::kEquationResidualGraph;
-    case 5:
-    case 23: return ViewEntry::kEquationCorrelogram;
-    case 6: return ViewEntry::kEquationHistogram;
+    case eqview::kResidualGraph:
+    case eqview::kPredict:
+    case eqview::kStandardizedResidualGraph: return ViewEntry::kEquationResidualGraph;
+    case eqview::kCorrelogram:
+    case eqview::kSquaredCorrelogram: return ViewEntry::kEquationCorrelogram;
+    case eqview::kHistogram: return ViewEntry::kEquationHistogram;
     case eqtest::kOmitted:
     case eqtest::kRedundant: return ViewEntry::kEquationVariableTests;
     case eqtest::kReset:
@@ -59,35 +56,35 @@ ViewEntry entryOfView(int32_t code) {
     case eqtest::kInstrumentSummary:
     case eqtest::kInstrumentBreak:
     case eqtest::kWeakInstruments: return ViewEntry::kEquationInstrumentTests;
-    case 25: return ViewEntry::kEquationEllipse;
-    case 31:
-    case 32:
-    case 45:
-    case 46: return ViewEntry::kEquationPanelView;
-    case 19:
-    case 24:
-    case 26:
-    case 27:
-    case 28:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 47:
-    case 48:
-    case 49:
-    case 52:
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65: return ViewEntry::kEquationMethodView;
+    case eqview::kEllipse: return ViewEntry::kEquationEllipse;
+    case eqview::kEffects:
+    case eqview::kPanelView:
+    case eqview::kFixedEffectsTest:
+    case eqview::kRandomEffectsHausman: return ViewEntry::kEquationPanelView;
+    case eqview::kGarchVariance:
+    case eqview::kMeans:
+    case eqview::kArmaStructure:
+    case eqview::kChoiceView:
+    case eqview::kDependentFrequencies:
+    case eqview::kGoodnessOfFit:
+    case eqview::kGradientSheet:
+    case eqview::kGradientGraph:
+    case eqview::kDerivativeSheet:
+    case eqview::kDerivativeGraph:
+    case eqview::kGradientTable:
+    case eqview::kDerivativeTable:
+    case eqview::kGradientSave:
+    case eqview::kDerivativeSave:
+    case eqview::kGarchVarianceOnly:
+    case eqview::kQuantileSlopes:
+    case eqview::kQuantileSymmetry:
+    case eqview::kQuantileProcess:
+    case eqview::kScaledCoefficients:
+    case eqview::kVarianceInflation:
+    case eqview::kInfluenceStatistics:
+    case eqview::kInfluenceBetas:
+    case eqview::kConfidenceIntervals:
+    case eqview::kVarianceDecomposition: return ViewEntry::kEquationMethodView;
     default: return ViewEntry::kCount;
   }
 }
@@ -202,22 +199,24 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
   if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
   if (threadErrorPending()) return nullptr;
   switch (code) {
-    case kRepresentationsView: return representationsView();
-    case kOutputView: {
+    case eqview::kRepresentations: return representationsView();
+    case eqview::kOutput: {
       int32_t counter = 0;
       return outputTableTrimmed(*this, nullptr, counter);
     }
-    case kCovarianceView: return covarianceTable();
-    case kResidualTableView: return residualTable();
-    case 10: return waldView(std::string());
+    case eqview::kCovariance: return covarianceTable();
+    case eqview::kResidualTable: return residualTable();
+    case eqview::kWald: return waldView(std::string());
     default: break;
   }
-  if ((code == 19 || code == 20 || code == 47) && mainMethod_ != method::kArch) {
+  if ((code == eqview::kGarchVariance || code == eqview::kArchView || code == eqview::kGarchVarianceOnly) &&
+      mainMethod_ != method::kArch) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if ((code == 24 || code == 27) && mainMethod_ != method::kBinary &&
-      !(code == 24 && mainMethod_ == method::kCensored) && !(code == 27 && mainMethod_ == method::kOrdered)) {
+  if ((code == eqview::kMeans || code == eqview::kChoiceView) && mainMethod_ != method::kBinary &&
+      !(code == eqview::kMeans && mainMethod_ == method::kCensored) &&
+      !(code == eqview::kChoiceView && mainMethod_ == method::kOrdered)) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }

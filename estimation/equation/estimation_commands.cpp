@@ -61,7 +61,7 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   const EquationOptions options = optionsOf(p);
   int32_t code = methodCodeFromKeyword(word, options);
   const std::string arguments = trimmedText(p.arguments.remainder().view(), BlankSet::kSpaceTab);
-  const bool prompt = p.hasOption("PROMPT");
+  const bool prompt = p.hasOption("PROMPT"_option);
   if (code == 0 || arguments.empty() || prompt) {
     if (code == 0) code = 1;
     if ((p.inProgram() && !prompt) || !ui::canAskUser()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -20,15 +21,15 @@ const vstring& ivCovPrefix() {
   return prefix;
 }
 
-std::string upperOptionName(const std::string& option) {
-  const size_t equals = option.find('=');
-  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
-}
-
-std::string optionValueText(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
+// The upper-cased name and the value of a setting; an empty name for a word alone.
+struct Setting {
+  std::string name;
+  std::string value;
+};
+Setting settingOf(const std::string& option) {
+  const OptionParts parts = optionParts(option);
+  if (!parts.isSetting) return {};
+  return {asciiUpperCopy(parts.name), std::string(parts.value)};
 }
 
 void refuseIvOption(const std::string& name, const std::string& value) {
@@ -40,8 +41,8 @@ void refuseIvOption(const std::string& name, const std::string& value) {
 // for a word not offered.
 bool readKeyword(std::span<const std::string> options, const char* name, WeightingOptionRecord& record) {
   for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos || upperOptionName(option) != name) continue;
-    const std::string value = optionValueText(option);
+    const auto [given, value] = settingOf(option);
+    if (given != name) continue;
     if (!isWeightingKeywordAllowed(record, vstring(value.c_str()))) {
       refuseIvOption(name, value);
       return false;
@@ -88,7 +89,7 @@ constexpr const char* kLimlCovarianceNames[] = {"IV based", "K-Class based", "Be
 
 bool TslsTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
   if (!LsTransfer::readOptions(options, sampleCount)) return false;
-  noConstantInstrument = hasOptionWord(options, "NOCINST");
+  noConstantInstrument = hasOptionWord(options, "NOCINST"_option);
   return true;
 }
 
@@ -119,10 +120,10 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
   userMatrixName.clear();
   if (!readKeyword(options, "INSTWGT", weighting) || !readKeyword(options, "COV", covariance)) return false;
   for (const std::string& option : options) {
-    const std::string name = upperOptionName(option);
-    if (name == "INSTWGTMAT") userMatrixName = optionValueText(option);
-    if (name != "GMMITER" || option.find('=') == std::string::npos) continue;
-    const std::string value = asciiUpperCopy(optionValueText(option));
+    const Setting setting = settingOf(option);
+    if (setting.name == "INSTWGTMAT") userMatrixName = setting.value;
+    if (setting.name != "GMMITER") continue;
+    const std::string value = asciiUpperCopy(setting.value);
     if (value == "ONESTEP") {
       iteration = GmmIteration::oneStep;
     } else if (value == "TWOSTEP") {
@@ -134,8 +135,8 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
       return false;
     }
   }
-  noConstantInstrument = hasOptionWord(options, "NOCINST");
-  dfFlag = hasOptionWord(options, "NODF") ? 0 : 1;
+  noConstantInstrument = hasOptionWord(options, "NOCINST"_option);
+  dfFlag = hasOptionWord(options, "NODF"_option) ? 0 : 1;
   if (weighting.type == kWeightingUser && userMatrixName.empty()) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("\"INSTWGT=USER\" needs \"INSTWGTMAT=\" a matrix name"));
@@ -187,9 +188,7 @@ bool LimlTransfer::readOptions(std::span<const std::string> options, int32_t sam
   kClassText.clear();
   limlCovariance = 0;
   for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos) continue;
-    const std::string name = upperOptionName(option);
-    const std::string value = optionValueText(option);
+    const auto [name, value] = settingOf(option);
     if (name == "KCLASS") {
       kClassText = value;
       if (!kClassText.empty() && isNA(kValue())) {

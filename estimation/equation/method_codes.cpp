@@ -10,7 +10,7 @@
 namespace tamrix {
 namespace {
 
-enum class MethodKind : uint8_t { plain, instruments, index };
+enum class MethodKind : uint8_t { plain, instruments, index, limited, pool };
 
 struct MainRow {
   int32_t code;
@@ -105,7 +105,23 @@ bool isInstrumentalMethod(int32_t mainCode) {
 
 bool isIndexMethod(int32_t mainCode) {
   const MainRow* row = mainRowOf(mainCode);
-  return row != nullptr && row->kind == MethodKind::index;
+  return row != nullptr && (row->kind == MethodKind::index || row->kind == MethodKind::limited);
+}
+
+bool isLimitedDependentMethod(int32_t mainCode) {
+  const MainRow* row = mainRowOf(mainCode);
+  return row != nullptr && row->kind == MethodKind::limited;
+}
+
+bool isSingleEquationMethod(int32_t mainCode) {
+  const MainRow* row = mainRowOf(mainCode);
+  return row != nullptr && row->kind != MethodKind::pool;
+}
+
+bool isEstimationWordCode(int32_t code) {
+  for (const WordRow& row : kWords)
+    if (row.code == code) return true;
+  return false;
 }
 
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options) {

@@ -27,6 +27,14 @@ bool isInstrumentalMethod(int32_t mainCode);
 // Whether a main code is a model of an index (censored, ordered, count,
 // binary, GLM), whose derivatives are those of the index.
 bool isIndexMethod(int32_t mainCode);
+// Whether a main code is a model of a limited dependent variable estimated
+// by maximum likelihood (censored, ordered, count, binary).
+bool isLimitedDependentMethod(int32_t mainCode);
+// Whether a main code estimates one equation of its own (every method but
+// the pool's), whose specification has derivatives.
+bool isSingleEquationMethod(int32_t mainCode);
+// Whether a code is the one an estimation word names (LS, LOGIT, TOBIT ...).
+bool isEstimationWordCode(int32_t code);
 // The code of a command word (compared exactly, upper case), passed through
 // methodVariantCode; 0 for a word that names no method.
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options);

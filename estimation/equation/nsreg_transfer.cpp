@@ -4,8 +4,9 @@
 #include <sstream>
 #include <vector>
 
-#include "estimation/equation/weighting_vocabulary.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/weighting_vocabulary.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -21,16 +22,9 @@ std::string upper(std::string_view text) { return asciiUpperCopy(std::string(tex
 
 // The value of KEY=value among the options, case aside in the key; empty
 // when no option sets it. `found` tells an empty value from none.
-std::string valueOf(std::span<const std::string> options, const char* key, bool* found = nullptr) {
-  const std::string wanted = upper(key);
-  for (const std::string& option : options) {
-    const size_t equals = option.find('=');
-    if (equals == std::string::npos) continue;
-    if (upper(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab)) != wanted) continue;
-    if (found != nullptr) *found = true;
-    return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
-  }
-  return {};
+std::string valueOf(std::span<const std::string> options, OptionWord key, bool* found = nullptr) {
+  if (found != nullptr && hasSetting(options, key)) *found = true;
+  return std::string(settingValue(options, key));
 }
 
 bool refuse(const std::string& word, const char* what) {
@@ -110,28 +104,28 @@ NsregTransfer::NsregTransfer(const Equation& equation) : NsregTransfer() {
 
 bool NsregTransfer::readOptions(std::span<const std::string> options) {
   if (threadErrorPending()) return false;
-  if (const std::string word = upper(valueOf(options, "METHOD")); !word.empty()) {
+  if (const std::string word = upper(valueOf(options, "METHOD"_option)); !word.empty()) {
     int32_t found = -1;
     for (int32_t i = 0; i < 3; ++i)
       if (word == kEstimatorWords[i]) found = i;
     if (found < 0) return refuse(word, "cointegrating regression method");
     estimator = found;
   }
-  if (const std::string word = upper(valueOf(options, "TREND")); !word.empty()) {
+  if (const std::string word = upper(valueOf(options, "TREND"_option)); !word.empty()) {
     int32_t found = -1;
     for (int32_t i = 0; i < 4; ++i)
       if (word == kTrendWords[i]) found = i;
     if (found < 0) return refuse(word, "trend specification");
     trend = found;
   }
-  if (const std::string word = upper(valueOf(options, "COV")); !word.empty()) {
+  if (const std::string word = upper(valueOf(options, "COV"_option)); !word.empty()) {
     int32_t found = -1;
     for (const int32_t type : kCovarianceTypes)
       if (word == weightingTypeKeyword(type)) found = type;
     if (found < 0) return refuse(word, "coefficient covariance");
     covariance = found;
   }
-  leadText = valueOf(options, "LEAD");
+  leadText = valueOf(options, "LEAD"_option);
   const std::vector<vstring> words = asVstrings(options);
   const std::span<const vstring> span(words.data(), words.size());
   lags.parseOptions(span, vstring());

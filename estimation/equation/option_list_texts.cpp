@@ -6,7 +6,6 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
-#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::optiontexts {
@@ -17,21 +16,28 @@ std::array<vstring, kEquationOptionCount> commandOptionsOf(const EquationOptions
   return out;
 }
 
-std::string valueOf(const EquationOptions& options, const char* name) {
+std::string valueOfName(const EquationOptions& options, std::string_view name) {
   const auto list = commandOptionsOf(options);
-  return std::string(optionValue(name, list.data(), kEquationOptionCount).view());
+  return std::string(optionValue(std::string(name).c_str(), list.data(), kEquationOptionCount).view());
 }
 
-std::string codeOf(const EquationOptions& options, const char* name) {
+std::string valueOf(const EquationOptions& options, OptionWord name) {
+  return valueOfName(options, name.view());
+}
+
+std::string codeOfName(const EquationOptions& options, std::string_view name) {
   vstring value;
-  value.assignView(valueOf(options, name));
+  value.assignView(valueOfName(options, name));
   value.lowerCaseOutsideQuotes();
   return std::string(value.view());
 }
 
-bool isPresent(const EquationOptions& options, const char* word) {
-  const auto list = commandOptionsOf(options);
-  return hasOptionWord(list.data(), kEquationOptionCount, word);
+std::string codeOf(const EquationOptions& options, OptionWord name) {
+  return codeOfName(options, name.view());
+}
+
+bool isPresent(const EquationOptions& options, OptionWord word) {
+  return hasOptionWord(std::span<const std::string>(options), word);
 }
 
 std::string nameCased(std::string_view text, size_t limit) {
@@ -130,16 +136,3 @@ int32_t reportInvalid(bool report, int32_t code, const char* subject, const char
 }
 
 }  // namespace tamrix::optiontexts
-
-namespace tamrix {
-
-std::string optionValueOf(std::span<const vstring> options, std::string_view name) {
-  for (const vstring& option : options) {
-    const std::string o = asciiUpperCopy(std::string(option.view()));
-    if (o.size() > name.size() && o.compare(0, name.size(), name) == 0 && o[name.size()] == '=')
-      return trimmedText(std::string_view(o).substr(name.size() + 1), BlankSet::kSpaceTabLine);
-  }
-  return {};
-}
-
-}  // namespace tamrix

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "estimation/equation/method_codes.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 
@@ -20,11 +21,14 @@ std::array<vstring, kEquationOptionCount> commandOptionsOf(const EquationOptions
 
 // The value of NAME=value (name without case), trimmed and unquoted; empty
 // when no entry sets it.
-std::string valueOf(const EquationOptions& options, const char* name);
+std::string valueOf(const EquationOptions& options, OptionWord name);
+// The same for a name made as the program runs (a prefix and a word).
+std::string valueOfName(const EquationOptions& options, std::string_view name);
 // The value lower-cased outside quotes, as choice codes are compared.
-std::string codeOf(const EquationOptions& options, const char* name);
+std::string codeOf(const EquationOptions& options, OptionWord name);
+std::string codeOfName(const EquationOptions& options, std::string_view name);
 // Whether a bare word is present, letters compared without case.
-bool isPresent(const EquationOptions& options, const char* word);
+bool isPresent(const EquationOptions& options, OptionWord word);
 
 // The first `limit` characters of the text, cased by the name-case setting.
 std::string nameCased(std::string_view text, size_t limit);
@@ -58,12 +62,3 @@ int32_t reportInvalid(bool report, int32_t code, const char* subject, const char
 inline constexpr const char* kValidValuePrefix = "Please enter a valid value ";
 
 }  // namespace tamrix::optiontexts
-
-namespace tamrix {
-
-// The value of an option NAME=value among a command's option words,
-// upper-cased and trimmed (empty when absent); whether a bare option word is
-// given is hasOptionWord's (runtime/text/command_options.h).
-std::string optionValueOf(std::span<const vstring> options, std::string_view name);
-
-}  // namespace tamrix

@@ -79,17 +79,17 @@ void GlmOptions::buildDispersionChoices() {
 }
 
 void GlmOptions::parseOptions(const EquationOptions& options) {
-  const std::string familyWord = ot::valueOf(options, "family");
+  const std::string familyWord = ot::valueOf(options, "family"_option);
   if (const int32_t i = keywordIndex(familyWord, kFamilyKeywords, kFamilyCount); i >= 0) family = i;
   pair.setFamily(family);
   const glm_family* f = pair.family();
   if (f == nullptr) return;
   if (f->hasParameter()) {
     if (!isNA(f->defaultParameter())) familyParameterText = glmNumberText(f->defaultParameter());
-    const std::string given = ot::valueOf(options, isBinomial() ? "n" : "fparam");
+    const std::string given = ot::valueOf(options, isBinomial() ? "n"_option : "fparam"_option);
     if (!given.empty()) familyParameterText = leadingText(given, kParameterTextLength);
   }
-  const std::string linkWord = ot::valueOf(options, "link");
+  const std::string linkWord = ot::valueOf(options, "link"_option);
   bool linkGiven = false;
   for (const std::string& option : options) {
     const size_t equals = option.find('=');
@@ -103,36 +103,36 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
   }
   pair.setLink(link);
   if (pair.link() != nullptr && pair.link()->hasParameter() != 0) {
-    const std::string given = ot::valueOf(options, "lparam");
+    const std::string given = ot::valueOf(options, "lparam"_option);
     if (!given.empty()) linkParameterText = leadingText(given, kParameterTextLength);
   }
-  if (const int32_t i = keywordIndex(ot::valueOf(options, "estmethod"), kMethodKeywords, 4); i >= 0)
+  if (const int32_t i = keywordIndex(ot::valueOf(options, "estmethod"_option), kMethodKeywords, 4); i >= 0)
     method = kMethodCodes[i];
   if (method != 2) {
-    const std::string given = ot::valueOf(options, "preiter");
+    const std::string given = ot::valueOf(options, "preiter"_option);
     if (!given.empty()) irlsText = leadingText(given, kIrlsTextLength);
   }
   buildDispersionChoices();
-  const std::string disp = ot::valueOf(options, "disp");
+  const std::string disp = ot::valueOf(options, "disp"_option);
   for (size_t i = 1; i < dispersionChoices.size(); ++i) {
     const int32_t code = dispersionChoices[i];
     if (asciiUpperCopy(disp) == asciiUpperCopy(kDispersionKeywords[code])) dispersionMethod = code;
   }
-  const std::string value = ot::codeOf(options, "dispval");
+  const std::string value = ot::codeOf(options, "dispval"_option);
   if (!value.empty()) {
     dispersionMethod = 4;
     dispersionText = leadingText(value, kDispersionTextLength);
   }
-  const std::string cov = asciiUpperCopy(ot::valueOf(options, "cov"));
+  const std::string cov = asciiUpperCopy(ot::valueOf(options, "cov"_option));
   if (cov == "SANDWICH" || cov == "WHITE") covariance = 1;
-  const std::string info = asciiUpperCopy(ot::valueOf(options, "covinfo"));
+  const std::string info = asciiUpperCopy(ot::valueOf(options, "covinfo"_option));
   if (info == "EXPECTED") information = 1;
   else if (info == "OBSERVED") information = 2;
   else if (info == "BHHH" && covariance == 0) information = 3;
   else if (info == "OPG") information = 3;
-  const std::string offset = ot::codeOf(options, "offset");
+  const std::string offset = ot::codeOf(options, "offset"_option);
   if (!offset.empty()) offsetText = leadingText(offset, kOffsetLength);
-  if (ot::isPresent(options, "nodf")) dfAdjustment = 0;
+  if (ot::isPresent(options, "nodf"_option)) dfAdjustment = 0;
 }
 
 int32_t GlmOptions::writeOptions(EquationOptions& options, int32_t entry) const {

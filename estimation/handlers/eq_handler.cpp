@@ -504,9 +504,9 @@ int32_t EqHandler::estimate(sample* base) {
   if (threadErrorPending()) return 1;
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
-  if (code == 1 || code == 2 || code == 6 || code == 19) {
+  if (code == method::kLeastSquares || isInstrumentalMethod(code)) {
     int32_t status = 1;
-    if (code == 1) {
+    if (code == method::kLeastSquares) {
       acceptArmaTerms = true;
       if (!prepareEstimation()) return 1;
       status = arma_ != nullptr     ? estimateLeastSquaresARMA()
@@ -516,7 +516,9 @@ int32_t EqHandler::estimate(sample* base) {
     } else {
       // The instrumental methods of a list read ARMA terms.
       acceptArmaTerms = true;
-      status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
+      status = code == method::kTsls  ? estimateTwoStage()
+               : code == method::kGmm ? estimateGmm()
+                                      : estimateKClass();
     }
     if (status != 0) return status;
     if (pdl_ != nullptr && pdl_->count() > 0) {
@@ -1118,7 +1120,7 @@ double EqHandler::startValueOption() const {
       present = true;
   }
   if (!present) return equation_.mainMethod() == method::kQreg ? 0.0 : 1.0;
-  const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
+  const std::string text = trimmedText(equation_.optionValue("S"_option), BlankSet::kSpaceTab);
   const char* end = nullptr;
   const double x = scanCNumber(text.c_str(), &end);
   if (text.empty() || end == nullptr || *end != '\0' || !(x >= 0.0 && x <= 1.0)) return 1.0;

@@ -245,7 +245,7 @@ bool EqHandler::prepareInstrumental() {
     hasConstant = hasConstant || upper == "C";
   }
   if (instrumentLags.count() > 0 && !instrumentLags.addPdlTerms(*instruments_)) return false;
-  if (!hasConstant && !equation_.hasOption("NOCINST")) {
+  if (!hasConstant && !equation_.hasOption("NOCINST"_option)) {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;
   }
@@ -539,7 +539,7 @@ bool EqHandler::regressorMatrix(DblMatrix& out, bool noProjection) const {
     for (int32_t j = 0; j < d.k; ++j) out.at(i, j + 1) = d.xAt(i, j);
   }
   const int32_t code = equation_.mainMethod();
-  if (noProjection || (code != 2 && code != 6 && code != 19)) return true;
+  if (noProjection || !isInstrumentalMethod(code)) return true;
   return projectOnInstruments(out);
 }
 

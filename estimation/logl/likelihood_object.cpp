@@ -23,6 +23,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "objects/keywords/logl_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
@@ -31,6 +32,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -119,8 +121,8 @@ LoglEstimateChoices MLEobject::choicesOfOptions() const {
   c.method = methodOfOptions(options);
   c.forwardDerivatives = forwardOfOptions(options);
   for (const std::string& w : options) {
-    if (w.rfind("M=", 0) == 0) c.maxIterationsText = w.substr(2);
-    if (w.rfind("C=", 0) == 0) c.convergenceText = w.substr(2);
+    if (const std::string_view v = settingValue(w, {"M"_option}); !v.empty()) c.maxIterationsText = v;
+    if (const std::string_view v = settingValue(w, {"C"_option}); !v.empty()) c.convergenceText = v;
   }
   return c;
 }

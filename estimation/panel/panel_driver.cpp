@@ -118,7 +118,7 @@ void TsCxEqHandler::storeStatistics(const PanelEstimationResults& results, EqEst
   keys[summarystat::kDurbinWatson] = s[panelstat::kDurbinWatson];
   const int32_t method = equation().mainMethod();
   if (weighted) {
-    if ((method == 1 || method == 2) && hasConstant[0] != 0) {
+    if ((method == method::kLeastSquares || method == method::kTsls) && hasConstant[0] != 0) {
       const double p = k - 1.0;
       const double q = n - k;
       const double tss = s[panelstat::kTotalSumOfSquares];
@@ -127,13 +127,13 @@ void TsCxEqHandler::storeStatistics(const PanelEstimationResults& results, EqEst
         keys[summarystat::kFStatistic] = (tss - ssr2) * q / (ssr2 * p);
         keys[summarystat::kFProbability] = fDistUpperTail(keys[summarystat::kFStatistic], p, q);
       }
-    } else if (method == 6) {
+    } else if (method == method::kGmm) {
       keys[summarystat::kJStatistic] = s[panelstat::kJStatistic];
     }
   }
   for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key)
     if (!isNA(keys[key]) && std::isfinite(keys[key])) list.setValue(keys[key], key);
-  if (weighted && (method == 2 || method == 6))
+  if (weighted && (method == method::kTsls || method == method::kGmm))
     list.setValue(double(results.instrumentRank), summarystat::kInstrumentRank);
   list.normalizeOrder();
 }
@@ -273,8 +273,8 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
   if (settings.glsVariant != 0) storeStatistics(unweighted, *estimates, false);
 
   const int32_t method = equation().mainMethod();
-  if (method != 2 && method != 6) panel->instrumentWeighting.reset();
-  if (!equation().hasOption("KEEPWGTS") && !equation().hasOption("KEEPWGT")) panel->limitStoredSize();
+  if (method != method::kTsls && method != method::kGmm) panel->instrumentWeighting.reset();
+  if (!equation().hasOption("KEEPWGTS"_option) && !equation().hasOption("KEEPWGT"_option)) panel->limitStoredSize();
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -451,7 +451,7 @@ void PanelHandler::preliminaryEstimate(Vector& start) {
   set.createDependentAndRegressors(*armaDependentSource_, *armaRegressorSource_, *index_);
   applyTermTransforms(set);
   if (threadErrorPending()) return;
-  const std::string iter = panelwords::upper(optiontexts::valueOf(equation().options(), "ITER"));
+  const std::string iter = panelwords::upper(optiontexts::valueOf(equation().options(), "ITER"_option));
   const bool none = iter == "NONE";
   TsCxEqSettings preliminary;
   preliminary.reset();
@@ -475,7 +475,7 @@ void PanelHandler::preliminaryEstimate(Vector& start) {
 
 void PanelHandler::applyStartOption(Vector& start) {
   if (threadErrorPending() || coefficientList_ == nullptr) return;
-  const std::string text = panelwords::upper(optiontexts::valueOf(equation().options(), "START"));
+  const std::string text = panelwords::upper(optiontexts::valueOf(equation().options(), "START"_option));
   if (text == "U") {
     coefficientList_->copyValuesToVector(start);
     return;

@@ -16,6 +16,7 @@
 #include "estimation/panel/panel_spec_words.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "runtime/error_codes.h"
@@ -286,7 +287,7 @@ double hausmanStatistic(const Equation& random, const Equation& fixed, std::vect
 std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation) {
   if (!checkPanelEstimates(equation)) return nullptr;
   const int32_t method = equation.mainMethod();
-  if (method == 2 || method == 6) {
+  if (method == method::kTsls || method == method::kGmm) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -513,20 +514,17 @@ void writeHausmanComparison(Table& table, const std::string& title, const std::v
 
 namespace {
 
-constexpr int32_t kEffectsViewCode = 31;
-constexpr int32_t kFixedTestViewCode = 45;
-constexpr int32_t kHausmanViewCode = 46;
 
 // The panel views of an equation: the effects table (the period effects
 // with the option PERIOD) and the two effects tests, which estimate test
 // equations and leave the equation's own results as they were.
 viewObject* panelViewEntry(const ViewEntryCall& call) {
   const auto* equation = dynamic_cast<const Equation*>(call.object);
-  if (equation != nullptr && (call.code == kFixedTestViewCode || call.code == kHausmanViewCode)) {
+  if (equation != nullptr && (call.code == eqview::kFixedEffectsTest || call.code == eqview::kRandomEffectsHausman)) {
     auto& tested = const_cast<Equation&>(*equation);
-    return (call.code == kFixedTestViewCode ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
+    return (call.code == eqview::kFixedEffectsTest ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
   }
-  if (equation == nullptr || call.code != kEffectsViewCode) {
+  if (equation == nullptr || call.code != eqview::kEffects) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }

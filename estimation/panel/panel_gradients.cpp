@@ -33,7 +33,7 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
     return false;
   }
   const int32_t method = equation().mainMethod();
-  if (method == 6) {
+  if (method == method::kGmm) {
     threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return false;
   }
@@ -51,7 +51,8 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   for (int32_t p = 0; p < k; ++p) spec.elements()[p] = estimates->values()[size_t(p)];
   if (coefficientList_ != nullptr) coefficientList_->storeVectorValues(spec, true, nullptr);
   TriangularMatrix local(1);
-  const bool kept = (method == 2 || method == 6) && panel->instrumentWeighting != nullptr;
+  const bool kept =
+      (method == method::kTsls || method == method::kGmm) && panel->instrumentWeighting != nullptr;
   TriangularMatrix& w = kept ? *panel->instrumentWeighting : local;
   // The estimators size their weighting afresh when they are made; the
   // kept one is put back for the scores.

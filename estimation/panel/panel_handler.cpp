@@ -359,7 +359,7 @@ void PanelHandler::prepareSampleAndIndex() {
   }
   if (threadErrorPending()) return;
   const int32_t method = equation().mainMethod();
-  if (method == 2 || method == 6) parseInstrumentList();
+  if (method == method::kTsls || method == method::kGmm) parseInstrumentList();
   if (threadErrorPending()) return;
   uint8_t* flags = sample_->flagBytes();
   const int32_t rows = structure.obsCount();
@@ -389,7 +389,7 @@ void PanelHandler::prepareSampleAndIndex() {
     }
     sample_->recompute(true);
   }
-  if ((method == 2 || method == 6) && instruments_ != nullptr) {
+  if ((method == method::kTsls || method == method::kGmm) && instruments_ != nullptr) {
     for (int32_t i = 0; i < instrumentTermCount_; ++i) {
       if ((instTermFlags[size_t(i)] & panelterm::kKindMask) == panelterm::kDynamic) continue;
       for (int32_t m = instTermStart[size_t(i)]; m < instTermStart[size_t(i) + 1]; ++m)
@@ -408,7 +408,7 @@ void PanelHandler::prepareSampleAndIndex() {
     }
     extendedSample_->recompute(true);
   }
-  if (method == 6 && !isExpression_ && isDifferencedModel()) differencedSampleStep();
+  if (method == method::kGmm && !isExpression_ && isDifferencedModel()) differencedSampleStep();
   if (threadErrorPending()) return;
   observations_ = sample_->includedCount();
   if (observations_ == 0) {

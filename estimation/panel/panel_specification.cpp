@@ -114,7 +114,7 @@ void PanelHandler::parseLinearOrExpression() {
   const int32_t method = equation().mainMethod();
   const bool retry = code == errorcode::kCoefficientExpression ||
                      (code == errorcode::kNotDefined && variables_ != nullptr && variables_->count() <= 1);
-  if (retry && (method == 1 || method == 2 || method == 6)) {
+  if (retry && (method == method::kLeastSquares || method == method::kTsls || method == method::kGmm)) {
     const vstring subject(threadErrorRecord().subject);
     const vstring detail(threadErrorRecord().detail);
     threadErrorClear();
@@ -317,7 +317,7 @@ void PanelHandler::parseExpressionSpec() {
 }
 
 std::string PanelHandler::coefficientName() const {
-  std::string name = panelwords::upper(equation().optionValue("COEF"));
+  std::string name = panelwords::upper(equation().optionValue("COEF"_option));
   return name.empty() ? "C" : name;
 }
 
@@ -369,7 +369,7 @@ void PanelHandler::parseInstrumentList() {
   if (instruments_ == nullptr) instruments_ = std::make_unique<var_list>(kGroupElementKind, 30);
   instruments_->clear();
   const bool automatic = armaStructure_ != nullptr && armaStructure_->expandedArCount() > 0 &&
-                         (!isExpression_ || linearSpecification) && !equation().hasOption("NOEXINST");
+                         (!isExpression_ || linearSpecification) && !equation().hasOption("NOEXINST"_option);
   const std::vector<std::string> words = panelwords::split(text);
   const size_t room = words.size() + size_t(termCount_) + derivativeTexts_.size() + 12 + size_t(kPdlLimit);
   instTermStart.assign(room + 1, 0);

@@ -63,7 +63,7 @@ int32_t PoolHandler::runArEstimator(std::vector<int32_t>* keepList) {
   pool_.applyIterationDefaults();
   const int32_t k = coefficientCount();
   Vector start(k, true, true);
-  const double share = startShare(pool_.optionValue("START"));
+  const double share = startShare(pool_.optionValue("START"_option));
   if (share < 0.0) {
     Vector current(coefficientList_->count(), true, true);
     coefficientList_->copyValuesToVector(current);
@@ -134,7 +134,7 @@ bool PoolHandler::preliminaryEstimate(Vector& start) {
   TsCxEqEstimates* panel = pool_.panelEstimates();
   if (threadErrorPending() || data_ == nullptr || panel == nullptr) return false;
   // The weights of the preliminary run only with ITER=NONE.
-  const bool keepWeights = asciiUpperCopy(trimmedText(pool_.optionValue("ITER"), BlankSet::kSpaceTabLine)) == "NONE";
+  const bool keepWeights = asciiUpperCopy(trimmedText(pool_.optionValue("ITER"_option), BlankSet::kSpaceTabLine)) == "NONE";
   TsCxEqSettings plain;
   plain.reset();
   plain.setEffectsFrom(settings, settings.effectsKind, keepWeights ? settings.glsVariant : 0, 0);

@@ -148,7 +148,7 @@ int32_t PoolHandler::run(std::vector<int32_t>* keepList, bool forTest) {
   coefficientList_->applyToMembers(0);
   pool_.setEstimated(true);
   if (forTest || (pool_.method() != 2 && pool_.method() != 6)) panel->instrumentWeighting.reset();
-  if (!pool_.hasOption("KEEPWGTS") && !pool_.hasOption("KEEPWGT")) {
+  if (!pool_.hasOption("KEEPWGTS"_option) && !pool_.hasOption("KEEPWGT"_option)) {
     if (forTest)
       panel->glsWeights.dropGroupBlocks();
     else

@@ -305,7 +305,7 @@ void PoolHandler::prepareSamples() {
       s.adjustForLags(lists_[l]->memberGroup(member), nullptr, l < 3 ? extraLag : 0);
     }
   };
-  const bool balancedOption = pool_.hasOption("B");
+  const bool balancedOption = pool_.hasOption("B"_option);
   if (balancedOption) {
     for (int32_t i = 0; i < sectionCount && sample_->includedCount() > 0; ++i) narrow(*sample_, i);
     if (threadErrorPending()) return;
@@ -381,7 +381,7 @@ void PoolHandler::setUpCoefficients() {
     threadErrorSet(poolerror::kNoCoefficients);
     return;
   }
-  std::string name = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"), BlankSet::kSpaceTabLine));
+  std::string name = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"_option), BlankSet::kSpaceTabLine));
   if (name.empty()) name = "C";
   coefficientList_ = std::make_unique<var_list>(kCoefficientElementKind, m + 1);
   (void)bindCoefficientVector(*coefficientList_, name, m);
@@ -561,7 +561,7 @@ void PoolHandler::writeEstimationHeader() {
                            asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTabLine)));
     if (commonArCount + crossArCount > 0)
       results->addHeaderLine(std::string("Lagged dependent variable & regressors ") +
-                             (pool_.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
+                             (pool_.hasOption("NOEXINST"_option) ? "not " : "") + "added to instrument list");
   }
   if (random)
     results->addHeaderLine(TsCxEqSettings::componentMethodName(settings.componentMethod) +

@@ -10,28 +10,30 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
-#include "estimation/equation/option_list_texts.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/equation/option_list_texts.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/pool/pool.h"
-#include "estimation/pool/pool_handler.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "estimation/pool/pool_eq_tran.h"
+#include "estimation/pool/pool_handler.h"
 #include "estimation/pool/pool_list.h"
+#include "estimation/system/system.h"
 #include "estimation/var/var_object.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
-#include "estimation/system/system.h"
-#include "runtime/error_codes.h"
-#include "runtime/not_yet_implemented.h"
-#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -213,7 +215,7 @@ std::unique_ptr<TextObject> PoolHandler::representation(int32_t mode, bool syste
   if (text == nullptr) return nullptr;
   std::string prefix = "@COEF";
   if (mode != 2) {
-    prefix = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"), BlankSet::kSpaceTabLine));
+    prefix = asciiUpperCopy(trimmedText(pool_.optionValue("COEF"_option), BlankSet::kSpaceTabLine));
     if (prefix.empty()) prefix = "C";
   }
   const EqEstimates* est = pool_.estimates();
@@ -413,7 +415,7 @@ viewObject* Pool::waldTest(const std::string& restrictions) {
   std::vector<double> covariance(size_t(k) * size_t(k));
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) covariance[size_t(i) * size_t(k) + size_t(j)] = est.covariance(i, j);
-  std::string prefix = asciiUpperCopy(trimmedText(optionValue("COEF"), BlankSet::kSpaceTabLine));
+  std::string prefix = asciiUpperCopy(trimmedText(optionValue("COEF"_option), BlankSet::kSpaceTabLine));
   if (prefix.empty()) prefix = "C";
   std::vector<std::string> names;
   for (int32_t i = 0; i < k; ++i) names.push_back(prefix + "(" + std::to_string(i + 1) + ")");
@@ -438,7 +440,7 @@ void Pool::makeResids(const std::string& names, std::span<const vstring> options
   std::string name;
   for (const vstring& o : options) {
     const std::string text(o.view());
-    if (asciiUpperCopy(text).rfind("N=", 0) == 0) name = text.substr(2);
+    if (const std::string_view v = settingValue(text, {"N"_option}); !v.empty()) name = v;
   }
   if (name.empty()) {
     // A group left untitled would vanish in a program: the series stay.
@@ -572,7 +574,7 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
   std::string name;
   for (const vstring& o : options) {
     const std::string word(o.view());
-    if (asciiUpperCopy(word).rfind("NAME=", 0) == 0) name = word.substr(5);
+    if (const std::string_view v = settingValue(word, {"NAME"_option}); !v.empty()) name = v;
   }
   // A program has no window to keep an untitled System in: it takes the
   // next free SYS name.

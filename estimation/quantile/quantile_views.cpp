@@ -25,6 +25,8 @@
 #include "estimation/quantile/quantile_process.h"
 #include "estimation/quantile/quantile_test_options.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/equation_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/cell_slot.h"
@@ -49,7 +51,6 @@ namespace {
 
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kMaxProcessCoefficients = 1000;
-constexpr int32_t kGradientsView = 37;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 
@@ -259,7 +260,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   const bool valid = settings.validate(false) != 0;
   const vstring* slots = options.size() >= static_cast<size_t>(kEquationOptionCount) ? options.data() : nullptr;
   const bool prompt =
-      (!valid || (argumentText.empty() && !anyOption(options))) || hasOptionWord(options, "PROMPT");
+      (!valid || (argumentText.empty() && !anyOption(options))) || hasOptionWord(options, "PROMPT"_option);
   if (prompt && installedPrompt() != nullptr && interactivePromptAllowed(slots) && ui::canAskUser()) {
     std::optional<QuantileTestOptions>& remembered = rememberedSettings(view);
     if (remembered && argumentText.empty() && !anyOption(options)) settings = *remembered;
@@ -398,7 +399,7 @@ viewObject* quantileViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   // The gradients view of a quantile regression is its objective's one-sided
   // gradients.
-  if (equation != nullptr && call.code == kGradientsView && equation->mainMethod() == method::kQreg)
+  if (equation != nullptr && call.code == eqview::kGradientSheet && equation->mainMethod() == method::kQreg)
     return gradientTable(*equation);
   if (equation != nullptr &&
       (call.code == kQrSlopeView || call.code == kQrSymmetryView || call.code == kQrProcessView)) {

@@ -7,10 +7,12 @@
 
 #include "estimation/sspace/sspace_dialogs.h"
 #include "estimation/sspace/state_space.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -39,8 +41,8 @@ int32_t StateSpace::estimationDialog(const ui::NativeWindow* owner) {
   request.values.setNumber(sspacedialog::kMarquardt, method);
   std::string iterations, convergence;
   for (const std::string& w : options) {
-    if (w.rfind("M=", 0) == 0) iterations = w.substr(2);
-    if (w.rfind("C=", 0) == 0) convergence = w.substr(2);
+    if (const std::string_view v = settingValue(w, {"M"_option}); !v.empty()) iterations = v;
+    if (const std::string_view v = settingValue(w, {"C"_option}); !v.empty()) convergence = v;
   }
   request.values.setText(sspacedialog::kMaxIterations, iterations);
   request.values.setText(sspacedialog::kConvergence, convergence);

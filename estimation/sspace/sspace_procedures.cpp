@@ -15,6 +15,7 @@
 #include "estimation/sspace/sspace_series.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/date_structure.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -35,14 +36,6 @@ namespace tamrix {
 namespace {
 
 // The value of an option word KEY=value, empty when not given.
-std::string optionValue(std::span<const vstring> options, const std::string& key) {
-  for (const vstring& o : options) {
-    const std::string w = asciiUpperCopy(o.view());
-    if (w.rfind(key + "=", 0) == 0) return std::string(trimmedView(w.substr(key.size() + 1), BlankSet::kSpaceTab));
-  }
-  return {};
-}
-
 bool isAsciiIdentifier(const std::string& s) {
   return !s.empty() && (std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_') &&
          s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
@@ -78,7 +71,7 @@ std::string observationLabel(int32_t t) {
 
 void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  std::string kind = optionValue(options, "T");
+  std::string kind = asciiUpperCopy(settingValue(options, "T"_option));
   if (kind.empty()) kind = states ? "SMOOTH" : "PRED";
   const std::string member = seriesMemberOf(kind, states);
   if (member.empty()) {
@@ -102,20 +95,20 @@ void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std
 
 void StateSpace::forecast(const std::string& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  std::string method = optionValue(options, "M");
+  std::string method = asciiUpperCopy(settingValue(options, "M"_option));
   if (method.empty()) method = "N";
   if (method != "N" && method != "1" && method != "S") {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("M=" + method).c_str()));
     return;
   }
-  std::string initial = optionValue(options, "I");
+  std::string initial = asciiUpperCopy(settingValue(options, "I"_option));
   if (initial.empty()) initial = "F";
   if (initial != "F" && initial != "S") {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("I=" + initial).c_str()));
     return;
   }
-  const std::string errorNameText = optionValue(options, "SE");
-  const bool withErrors = hasOptionWord(options, "SE") || !errorNameText.empty();
+  const std::string errorNameText = asciiUpperCopy(settingValue(options, "SE"_option));
+  const bool withErrors = hasOptionWord(options, "SE"_option) || !errorNameText.empty();
   std::unique_ptr<SspaceHandler> fitted = resultsHandler();
   if (fitted == nullptr) return;
   Page* page = currentPage();
@@ -287,7 +280,7 @@ void placeGroup(const std::vector<std::string>& names, std::span<const vstring> 
     (void)group->addByName(vstring(n.c_str()), typecode::kSeries, false, 0);
     if (threadErrorPending()) return;
   }
-  const vstring name(optionValue(options, "N").c_str());
+  const vstring name(asciiUpperCopy(settingValue(options, "N"_option)).c_str());
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
   if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
 }

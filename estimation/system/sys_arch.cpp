@@ -581,9 +581,9 @@ void SysHandler::pairwiseGarchStart(const std::string& first, const std::string&
   size_t w = 0;
   for (const std::string& word : system.options) {
     if (word.empty()) break;
-    const size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
-    if (equals != std::string::npos && !asciiEqualsNoCase(name, "C") && !asciiEqualsNoCase(name, "BACKCAST")) continue;
+    const OptionParts parts = optionParts(word);
+    if (parts.isSetting && !isSameOptionName(parts.name, "C") && !isSameOptionName(parts.name, "BACKCAST"))
+      continue;
     if (w + 1 < words.size()) words[w++] = word;
   }
   words[w] = "DERIV=FN";

@@ -24,6 +24,7 @@
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/formula_matrix.h"
 #include "lang/solve/rpn_equation_list.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
@@ -333,7 +334,7 @@ bool SysHandler::readArchOptions() {
   std::vector<vstring> words;
   for (const std::string& o : system.options) {
     const std::string word = asciiUpperCopy(o);
-    if (word.rfind("COEF=", 0) == 0 && word.size() > 5) coefName = word.substr(5);
+    if (const std::string_view v = settingValue(word, {"COEF"_option}); !v.empty()) coefName = v;
     words.emplace_back(o.c_str());
   }
   varianceSpec = buildVarianceSpec(vstring(system.archSpecText.c_str()), words, equationCount());

@@ -19,6 +19,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
@@ -68,7 +69,8 @@ bool refuseUnestimated(const System& s, const char* text) {
 std::string saveName(std::span<const vstring> options) {
   std::string name;
   for (const vstring& o : options)
-    if (std::string v = vartest::optionValue(o.view(), {"SAVE=", "NAME="}); !v.empty() && name.empty())
+    if (std::string v = asciiUpperCopy(settingValue(o.view(), {"SAVE"_option, "NAME"_option}));
+        !v.empty() && name.empty())
       name = v;
   return name;
 }
@@ -116,7 +118,7 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
   const bool given = anyOption(options);
   if (given && !record.parseOptions(options, arch)) return nullptr;
   const std::vector<vstring> slots = paddedOptionSlots(options);
-  if ((!given || hasOptionWord(options, "PROMPT")) && interactivePromptAllowed(slots.data()) &&
+  if ((!given || hasOptionWord(options, "PROMPT"_option)) && interactivePromptAllowed(slots.data()) &&
       ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = kLagTemplate;
@@ -170,13 +172,13 @@ viewObject* System::residualCorrelogram(std::span<const vstring> options) {
     } else if (o == "BYSER" || o == "BYVAR") {
       layout = 1;
     } else if (arch) {
-      const std::string v = vartest::optionValue(o, {"FACTOR="});
+      const std::string v = asciiUpperCopy(settingValue(o, {"FACTOR"_option}));
       if (v == "COR") kind = 2;
       if (v == "COV") kind = 1;
       if (v == "CHOL") kind = 0;
     }
   }
-  if (hasOptionWord(options, "PROMPT")) prompt = true;
+  if (hasOptionWord(options, "PROMPT"_option)) prompt = true;
   const std::string name = saveName(options);
   const std::vector<vstring> slots = paddedOptionSlots(options);
   if (prompt && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
@@ -205,7 +207,7 @@ viewObject* System::normalityTest(std::span<const vstring> options) {
   bool given = false;
   for (const vstring& option : options) {
     const std::string o(trimmedView(option.view(), BlankSet::kSpaceTab));
-    const std::string v = vartest::optionValue(o, {"F=", "FACTOR="});
+    const std::string v = asciiUpperCopy(settingValue(o, {"F"_option, "FACTOR"_option}));
     if (v.empty()) continue;
     if (v == "CHOL") {
       code = 0;

@@ -13,6 +13,7 @@
 #include "estimation/pool/pool_dialogs.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/system/system.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
@@ -283,10 +284,11 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   }
   record.dependentVariables = memberText;
   const std::vector<vstring> slots = paddedOptionSlots(options);
-  const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kCommandOptionSlots).view());
+  const std::string name =
+      asciiUpperCopy(optionValue("NAME"_option, slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
-      transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);
-  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+      transformCode(std::string(optionValue("YTRANS"_option, slots.data(), kCommandOptionSlots).view()), false);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   if (((promptAllowed(slots.data()) && trimmed(args).empty()) || !validForSystem(record) || prompt) &&
       !runMakeSystemDialog(record))
     return;

@@ -13,6 +13,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -215,9 +216,9 @@ bool ImpRsp::readOptions(std::span<const vstring> options, bool decomposition) {
       periods = number;
       continue;
     }
-    const size_t eq = o.find('=');
-    const std::string key = eq == std::string::npos ? o : o.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : trimmedText(o.substr(eq + 1), BlankSet::kSpaceTab);
+    const OptionParts parts = optionParts(raw);
+    const std::string key = asciiUpperCopy(parts.name);
+    const std::string value = asciiUpperCopy(parts.value);
     if (key == "T") {
       display = 0;
     } else if (key == "M" || key == "G") {
@@ -247,7 +248,7 @@ bool ImpRsp::readOptions(std::span<const vstring> options, bool decomposition) {
       userMatrixName = value;
       if (!kindGiven) impulseKind = varnum::kImpulseUser;
     } else if (key == "ORDER") {
-      choleskyOrder = trimmedText(raw.substr(eq + 1), BlankSet::kSpaceTab);
+      choleskyOrder = std::string(parts.value);
     } else if (key == "SE") {
       if (value == "NONE") seKind = kSeNone;
       else if (value == "A" && !decomposition) seKind = kSeAnalytic;

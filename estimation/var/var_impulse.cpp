@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "estimation/var/imp_rsp.h"
-#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/svar.h"
+#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -289,9 +291,9 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   std::string seName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (std::string v = vartest::optionValue(o, {"SESAVE="}); !v.empty()) {
+    if (std::string v = asciiUpperCopy(settingValue(o, {"SESAVE"_option})); !v.empty()) {
       seName = v;
-    } else if (v = vartest::optionValue(o, {"SAVE=", "NAME="}); !v.empty()) {
+    } else if (v = asciiUpperCopy(settingValue(o, {"SAVE"_option, "NAME"_option})); !v.empty()) {
       saveName = v;
     }
   }

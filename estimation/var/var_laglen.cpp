@@ -15,12 +15,14 @@
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -242,9 +244,11 @@ viewObject* VAR::laglenView(std::span<const vstring> options) {
       numberGiven = true;
     } else if (o == "PROMPT") {
       prompt = true;
-    } else if (std::string v = vartest::optionValue(o, {"VNAME=", "VSAVE="}); !v.empty()) {
+    } else if (std::string v = asciiUpperCopy(settingValue(o, {"VNAME"_option, "VSAVE"_option}));
+               !v.empty()) {
       vectorName = v;
-    } else if (std::string m = vartest::optionValue(o, {"MNAME=", "MSAVE="}); !m.empty()) {
+    } else if (std::string m = asciiUpperCopy(settingValue(o, {"MNAME"_option, "MSAVE"_option}));
+               !m.empty()) {
       matrixName = m;
     }
   }

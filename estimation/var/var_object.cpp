@@ -28,6 +28,7 @@
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
@@ -564,9 +565,9 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
       restrict = cointText != nullptr && cointText->length() > 0;
       continue;
     }
-    if (const size_t eq = o.find('='); eq != std::string::npos) {
-      const std::string key = o.substr(0, eq);
-      const std::string value = o.substr(eq + 1);
+    if (const OptionParts parts = optionParts(o); parts.isSetting) {
+      const std::string key(parts.name);
+      const std::string value(parts.value);
       if (key == "M" || key == "MAXITER") spec.maxIterations = std::atoi(value.c_str());
       if (key == "C" || key == "CVG") spec.tolerance = scanCNumber(value.c_str());
       continue;

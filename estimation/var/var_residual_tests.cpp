@@ -12,12 +12,14 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/var_codes.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -52,7 +54,7 @@ LagOptions readLagOptions(std::span<const vstring> options, int32_t& setting, in
       numberGiven = true;
     } else if (o == "PROMPT") {
       prompt = true;
-    } else if (std::string v = vartest::optionValue(o, {"SAVE=", "NAME="}); !v.empty()) {
+    } else if (std::string v = asciiUpperCopy(settingValue(o, {"SAVE"_option, "NAME"_option})); !v.empty()) {
       out.name = v;
     }
   }

@@ -17,11 +17,13 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -67,7 +69,9 @@ bool refuseUnestimated(const VAR& var) {
 std::string saveNameOf(std::span<const vstring> options) {
   std::string name;
   for (const vstring& option : options)
-    if (std::string v = vartest::optionValue(asciiUpperCopy(option.view()), {"SAVE=", "NAME="}); !v.empty()) name = v;
+    if (std::string v = asciiUpperCopy(settingValue(option.view(), {"SAVE"_option, "NAME"_option}));
+        !v.empty())
+      name = v;
   return name;
 }
 
@@ -227,7 +231,7 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab));
     if (o == "PROMPT") prompt = true;
-    const std::string v = vartest::optionValue(o, {"F=", "FACTOR="});
+    const std::string v = asciiUpperCopy(settingValue(o, {"F"_option, "FACTOR"_option}));
     if (v.empty()) continue;
     static constexpr struct {
       const char* word;

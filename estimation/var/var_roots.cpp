@@ -19,11 +19,13 @@
 #include "matrix/products/var_autocovariances.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -181,8 +183,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   std::string saveName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (o.rfind("SAVE=", 0) == 0) saveName = o.substr(5);
-    if (o.rfind("NAME=", 0) == 0) saveName = o.substr(5);
+    if (const std::string_view v = settingValue(o, {"SAVE"_option, "NAME"_option}); !v.empty()) saveName = v;
     if (o == "G" || o == "GRAPH") graph = true;
   }
   std::vector<double> re;

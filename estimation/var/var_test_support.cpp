@@ -44,14 +44,6 @@ int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampl
   return r;
 }
 
-std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes) {
-  const std::string o = asciiUpperCopy(option);
-  for (const std::string_view p : prefixes) {
-    if (o.size() > p.size() && o.compare(0, p.size(), p) == 0) return trimmedText(o.substr(p.size()), BlankSet::kSpaceTab);
-  }
-  return {};
-}
-
 bool nameIsFree(const std::string& name) {
   Page* page = currentPage();
   if (page == nullptr) return false;

@@ -34,11 +34,9 @@ int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampl
 // the joint values at i = n; with `urzua` the joint Jarque-Bera is (n, 0)
 // with its own degrees of freedom. `blankAfterBlock` leaves an empty row
 // after the skewness and kurtosis blocks. Answers the next row.
-int32_t putNormalityBlocks(Table& table, int32_t r, int32_t n, const std::function<double(int32_t, int32_t)>& stat,
-                           bool urzua, bool blankAfterBlock);
-// The upper-cased name after SAVE=, NAME=, or the other given prefixes;
-// empty when none is given.
-std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes);
+int32_t putNormalityBlocks(Table& table, int32_t r, int32_t n,
+                           const std::function<double(int32_t, int32_t)>& stat, bool urzua,
+                           bool blankAfterBlock);
 // Error 8 when the name already names an object of the active page.
 [[nodiscard]] bool nameIsFree(const std::string& name);
 // Places a copy of the column-major values under the name with the owner (a

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "estimation/var/var_object.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/text_object_makers.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -161,7 +163,7 @@ viewObject* VAR::makeSystem(std::span<const vstring> options, bool byLag) {
   std::string name;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (o.rfind("N=", 0) == 0) name = o.substr(2);
+    if (const std::string_view v = settingValue(o, {"N"_option}); !v.empty()) name = v;
     if (o == "BYLAG") byLag = true;
   }
   std::unique_ptr<nobject> made(makeObjectFromText(typecode::kSystem, "System", systemText(byLag)));

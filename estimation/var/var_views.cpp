@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
@@ -34,6 +35,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -515,7 +517,7 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
   std::string groupName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
+    if (const std::string_view v = settingValue(o, {"NAME"_option}); !v.empty()) groupName = v;
   }
   std::string members;
   for (int32_t i = 0; i < eqCount; ++i) {
@@ -583,8 +585,11 @@ viewObject* VAR::makeCoint(std::span<const vstring> options) {
   std::string groupName;
   for (const vstring& option : options) {
     const std::string o = asciiUpperCopy(option.view());
-    if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
-    else if (groupName.empty() && !o.empty() && o.find('=') == std::string::npos) groupName = o;
+    const OptionParts parts = optionParts(o);
+    if (parts.isSetting && isSameOptionName(parts.name, "NAME"))
+      groupName = parts.value;
+    else if (groupName.empty() && !parts.isSetting && !parts.name.empty())
+      groupName = parts.name;
   }
   work = std::make_unique<VARWork>(*this);
   struct Dropper {

@@ -10,9 +10,11 @@
 #include "estimation/var/var_test_support.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/option_words.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -126,7 +128,8 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
     return nullptr;
   }
   std::string name;
-  if (!options.empty()) name = vartest::optionValue(options[0].view(), {"NAME=", "SAVE="});
+  for (const vstring& option : options)
+    if (name.empty()) name = asciiUpperCopy(settingValue(option.view(), {"NAME"_option, "SAVE"_option}));
   if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   std::vector<int32_t> lags;
   if (!expandLagPairs(lags)) return nullptr;

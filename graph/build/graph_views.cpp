@@ -23,6 +23,7 @@
 #include "graph/model/layer_lists.h"
 #include "graph/model/options_sheet.h"
 #include "graph/objects/gr_text_object.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
@@ -640,7 +641,8 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
   // The panel statistics: the stored ones, or on a panel page the option's.
   PanelChoice panel = storedPanel(object);
   if (onPanelPage())
-    panelOptionOf(optionValue("PANEL", options.data(), static_cast<int32_t>(options.size())), panel.mode, panel.band);
+    panelOptionOf(optionValue("PANEL"_option, options.data(), static_cast<int32_t>(options.size())),
+                  panel.mode, panel.band);
   std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample(), panel);
   if (threadErrorPending()) return nullptr;
   applyAxisWords(*g, options);

@@ -12,6 +12,7 @@
 #include "graph/model/layer_lists.h"
 #include "graph/smoothing/option_text.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
@@ -102,11 +103,11 @@ int32_t seriesCountOf(const nobject& object) {
   return 1;
 }
 
-bool present(const char* word, std::span<const vstring> options) {
+bool present(OptionWord word, std::span<const vstring> options) {
   return hasOptionWord(options.data(), static_cast<int32_t>(options.size()), word);
 }
 
-std::string valueOf(const char* name, std::span<const vstring> options) {
+std::string valueOf(OptionWord name, std::span<const vstring> options) {
   return std::string(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
 }
 
@@ -255,7 +256,7 @@ GraphTypeWords seasonalGraphWords(const nobject& object, std::span<const vstring
     threadErrorSet(errorcode::kSeasonalGraphFrequency);
     return {};
   }
-  const bool overlay = present("M", options);
+  const bool overlay = present("M"_option, options);
   return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? grsubkind::kMultiple : 0u};
 }
 
@@ -313,7 +314,7 @@ bool graphWordsOfView(int32_t code, int32_t n, std::span<const vstring> options,
       w.type = 0x20001;
       if (n >= 3)
         w.subKind = grsubkind::kMultiple |
-                    (present("L", options) ? grsubkind::kLowerTriangle : grsubkind::kSquareMatrix);
+                    (present("L"_option, options) ? grsubkind::kLowerTriangle : grsubkind::kSquareMatrix);
       a.borders = true;
       a.family = Family::kFit;
       break;
@@ -329,8 +330,8 @@ bool graphWordsOfView(int32_t code, int32_t n, std::span<const vstring> options,
 void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, const nobject& object,
                            GraphTypeWords& w) {
   if (a.multiple) {
-    std::string mult = valueOf("MULT", options);
-    if (mult.empty()) mult = valueOf("M", options);
+    std::string mult = valueOf("MULT"_option, options);
+    if (mult.empty()) mult = valueOf("M"_option, options);
     if (!mult.empty()) {
       switch (textchars::asciiUpper(mult[0])) {
         case 'M': w.subKind |= grsubkind::kMultiple | (a.pairForms ? grsubkind::kSquareMatrix : 0u); break;
@@ -341,18 +342,18 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
         default: break;
       }
     }
-    if (present("M", options) || present("MULT", options)) w.subKind |= grsubkind::kMultiple;
+    if (present("M"_option, options) || present("MULT"_option, options)) w.subKind |= grsubkind::kMultiple;
   }
-  if (a.mixed && present("L", options) && (w.subKind & grsubkind::kMultiple) == 0) w.type |= 0x1000;
-  if (a.stack && (present("S", options) || present("STACK", options)) && (w.type & 0x1000) == 0 &&
-      (w.subKind & grsubkind::kMultiple) == 0)
+  if (a.mixed && present("L"_option, options) && (w.subKind & grsubkind::kMultiple) == 0) w.type |= 0x1000;
+  if (a.stack && (present("S"_option, options) || present("STACK"_option, options)) &&
+      (w.type & 0x1000) == 0 && (w.subKind & grsubkind::kMultiple) == 0)
     w.type |= 0x2000;
-  if ((a.family == Family::kDistribution || a.family == Family::kQuantile) && present("S", options)) {
+  if ((a.family == Family::kDistribution || a.family == Family::kQuantile) && present("S"_option, options)) {
     w.subKind = (w.subKind & ~grsubkind::kMultiple) | grsubkind::kKeptFromView;
   }
   if (((w.type >> 4) & 0x0F) == 1 && (w.type & 0x0F) == 0 && holdsLink(object)) {
     const workfile* page = activePage();
-    if (!present("WF", options)) {
+    if (!present("WF"_option, options)) {
       w.type |= 0x2000000;
     } else if (page != nullptr && !page->isPanel() && page->crossSectionCount() <= 1 &&
                page->range().frequency() != 39) {
@@ -360,8 +361,8 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
     }
   }
   if (a.borders) {
-    std::string border = asciiUpperCopy(valueOf("AE", options));
-    if (border.empty()) border = asciiUpperCopy(valueOf("AB", options));
+    std::string border = asciiUpperCopy(valueOf("AE"_option, options));
+    if (border.empty()) border = asciiUpperCopy(valueOf("AB"_option, options));
     if (border == "H" || border == "HIST" || border == "HISTOGRAM") w.subKind |= grsubkind::kBorderHistograms;
     if (border == "B" || border == "BP" || border == "BOXPLOT") w.subKind |= grsubkind::kBorderBoxPlots;
     if (border == "K" || border == "KERN" || border == "KERNEL") w.subKind |= grsubkind::kBorderKernels;
@@ -370,8 +371,9 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
 
 // The CONTRACT (DATA) option; false with the error set for an unknown one.
 bool readContractionOption(std::span<const vstring> options, int32_t& contraction, double& quantile) {
-  vstring value = optionValue("CONTRACT", options.data(), static_cast<int32_t>(options.size()));
-  if (value.isEmpty()) value = optionValue("DATA", options.data(), static_cast<int32_t>(options.size()));
+  vstring value = optionValue("CONTRACT"_option, options.data(), static_cast<int32_t>(options.size()));
+  if (value.isEmpty())
+    value = optionValue("DATA"_option, options.data(), static_cast<int32_t>(options.size()));
   if (value.isEmpty()) return true;
   value.upperCaseAll();
   contraction = contractionCodeOf(value, quantile);
@@ -513,13 +515,13 @@ void applyGraphFactors(const std::string& acrossText, const std::string& withinT
     by.seriesFactorPlace = 0;
   }
   w.subKind |= grsubkind::kByFactor;
-  if (present("FAVORLEGEND", options)) by.favourLegend = 1;
+  if (present("FAVORLEGEND"_option, options)) by.favourLegend = 1;
   if (contraction != 18) {
-    std::string level = valueOf("ROWWITHIN", options);
-    if (level.empty()) level = valueOf("ELEMUNIQUE", options);
+    std::string level = valueOf("ROWWITHIN"_option, options);
+    if (level.empty()) level = valueOf("ELEMUNIQUE"_option, options);
     const int32_t unique = digits(level);
     if (unique >= 0 && unique <= by.withinCount) by.elementFactors = static_cast<int8_t>(unique);
-    const int32_t commonLevel = digits(valueOf("ELEMCOMMON", options));
+    const int32_t commonLevel = digits(valueOf("ELEMCOMMON"_option, options));
     if (commonLevel >= 0 && by.withinCount - commonLevel >= 0)
       by.elementFactors = static_cast<int8_t>(by.withinCount - commonLevel);
   }
@@ -546,7 +548,7 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
   int32_t contraction = 18;
   double quantile = 0.05;
   if (a.contract && !readContractionOption(options, contraction, quantile)) return {};
-  if (a.rotate && present("ROTATE", options)) w.subKind |= grsubkind::kRotated;
+  if (a.rotate && present("ROTATE"_option, options)) w.subKind |= grsubkind::kRotated;
 
   GrAttributes& attributes = attributesOf(object);
   std::string acrossText;

@@ -20,6 +20,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/option_words.h"
 #include "output/sinks/output_filter.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
@@ -265,7 +266,7 @@ viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const
       threadErrorSetWithTexts(kNoLongerSupported, vstring("bplabel"), vstring("setobslabel"));
       return this;
     case 216:
-      if (hasOptionWord(options, "PROMPT")) {
+      if (hasOptionWord(options, "PROMPT"_option)) {
         // A cancelled dialog saves nothing and is no error.
         (void)saveToFileWithDialog();
         return this;
@@ -334,8 +335,8 @@ void Graph::runExportCommand(int32_t code, std::span<const vstring> options, con
     return;
   }
   const bool eps = code == 214;
-  const bool older = !eps && hasOptionWord(options, "O");
-  const int32_t colour = hasOptionWord(options, "C") ? 1 : 0;
+  const bool older = !eps && hasOptionWord(options, "O"_option);
+  const int32_t colour = hasOptionWord(options, "C"_option) ? 1 : 0;
   const char* extension = eps ? ".eps" : older ? ".wmf" : ".emf";
   const std::string named = withExtension(vstring(name).unquoteDoubled().view(), extension);
   const vstring path = makeFilePath(vstring(named.c_str()), vstring(extension), vstring());
@@ -386,17 +387,17 @@ void Graph::runAddTextCommand(std::span<const vstring> options, const vstring& a
     (i == 0 ? label->x : label->y) = static_cast<int32_t>(inches * 7200);
   }
   int32_t position = 4;
-  if (hasOptionWord(options, "T"))
+  if (hasOptionWord(options, "T"_option))
     position = 3;
-  else if (hasOptionWord(options, "L"))
+  else if (hasOptionWord(options, "L"_option))
     position = 0;
-  else if (hasOptionWord(options, "R"))
+  else if (hasOptionWord(options, "R"_option))
     position = 1;
-  else if (hasOptionWord(options, "B"))
+  else if (hasOptionWord(options, "B"_option))
     position = 2;
   label->placement = position;
-  if (position != 4 && !hasOptionWord(options, "KEEP")) removeTextAt(position);
-  if (hasOptionWord(options, "X")) label->inBox = 1;
+  if (position != 4 && !hasOptionWord(options, "KEEP"_option)) removeTextAt(position);
+  if (hasOptionWord(options, "X"_option)) label->inBox = 1;
   const vstring size = letterOptionValue('F', options.data(), n);
   if (!size.isEmpty() && size.isNumericText()) {
     GrFontRef font = label->ownFont() != nullptr ? *label->ownFont() : GrFontRef{};

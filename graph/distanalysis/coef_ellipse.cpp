@@ -22,6 +22,8 @@
 #include "graph/model/graph_builders.h"
 #include "graph/smoothing/option_text.h"
 #include "objects/keywords/estimation_method_codes.h"
+#include "objects/keywords/option_words.h"
+#include "objects/keywords/option_words.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -45,11 +47,10 @@ bool refuseOption(const vstring& option) {
 }
 
 bool readOption(CoefEllipseSpec& spec, const vstring& option) {
-  const std::string text(option.view());
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) return asciiUpperCopy(text) == "PROMPT" || refuseOption(option);
-  const std::string name = asciiUpperCopy(text.substr(0, eq));
-  std::string value = text.substr(eq + 1);
+  const OptionParts parts = optionParts(option.view());
+  if (!parts.isSetting) return isSameOptionName(parts.name, "PROMPT"_option.view()) || refuseOption(option);
+  const std::string name = asciiUpperCopy(parts.name);
+  std::string value(parts.value);
   if (name == "IND" || name == "I") {
     const std::string v = asciiUpperCopy(value);
     if (v == "NONE") {
@@ -173,7 +174,7 @@ int32_t CoefEllipseSpec::parseOptions(std::span<const vstring> options, std::str
   const auto count = static_cast<std::ptrdiff_t>(std::min(options.size(), static_cast<size_t>(kCommandOptionSlots)));
   std::vector<vstring> slots(options.begin(), options.begin() + count);
   slots.resize(static_cast<size_t>(kCommandOptionSlots));
-  const bool asked = promptWhenEmpty || hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+  const bool asked = promptWhenEmpty || hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   if (expressions != nullptr && asked && promptAllowed(slots.data()) && ui::canAskUser()) {
     for (;;) {
       if (prompt(*expressions) != 1 || threadErrorPending()) return 2;

@@ -14,16 +14,17 @@
 #include "graph/smoothing/kernel_density.h"
 #include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/quantile_plots.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
-#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -242,7 +243,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   const std::string seriesName(s.nameTempString().view());
   DistMatrixSpec spec;
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
-  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   const bool interactive = !commandProcessorState().programRunning;
   // A typed command hands over all its option slots, the empty ones too:
   // only words count as given.

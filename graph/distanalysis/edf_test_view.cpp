@@ -12,18 +12,19 @@
 #include "graph/smoothing/dist_factory.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
-#include "runtime/number_format.h"
-#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -95,12 +96,12 @@ void EDFTestSpec::parseOptions(std::span<const vstring> options) {
     estimation.maxIterations = limited(std::string(value.view()));
     break;
   }
-  if (hasOptionWord(o, n, "B")) {
+  if (hasOptionWord(o, n, "B"_option)) {
     estimation.bhhh = 1;
     estimation.marquardt = 0;
   }
-  if (hasOptionWord(o, n, "SHOWOPTS")) estimation.displaySettings = 1;
-  if (hasOptionWord(o, n, "S")) {
+  if (hasOptionWord(o, n, "SHOWOPTS"_option)) estimation.displaySettings = 1;
+  if (hasOptionWord(o, n, "S"_option)) {
     estimation.userStart = 1;
     estimation.computedStart = 0;
   }
@@ -109,7 +110,7 @@ void EDFTestSpec::parseOptions(std::span<const vstring> options) {
     const vstring value(optionValue(names[i], o, n));
     if (!value.isEmpty()) parameters[i] = limited(std::string(value.view()));
   }
-  const std::string word = asciiUpperCopy(optionValue("DIST", o, n).view());
+  const std::string word = asciiUpperCopy(optionValue("DIST"_option, o, n).view());
   for (const DistributionWord& w : kDistributionWords) {
     if (word == w.word) distribution = w.index;
   }

@@ -17,6 +17,7 @@
 #include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/nearest_neighbor.h"
 #include "graph/smoothing/quantile_plots.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/spool/spool_object.h"
@@ -25,10 +26,10 @@
 #include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
-#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -220,7 +221,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   FitMatrixSpec spec;
   spec.seriesCount = n;
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
-  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT"_option);
   const bool interactive = !commandProcessorState().programRunning;
   // A typed command hands over all its option slots, the empty ones too:
   // only words count as given.

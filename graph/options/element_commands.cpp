@@ -12,6 +12,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -248,7 +249,7 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
   if (a == nullptr) return;
   const int32_t n = optionCount(options);
   if (n > 0) {
-    if (hasOptionWord(options, "O") || hasOptionWord(options, "OFF")) {
+    if (hasOptionWord(options, "O"_option) || hasOptionWord(options, "OFF"_option)) {
       a->setLegendShown(false);
     } else {
       a->setLegendShown(true);
@@ -259,18 +260,18 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
         (i == 0 ? a->legendX : a->legendY) = shortOf(std::floor(v * 100));
         a->legendPosition = 5;
       }
-      if (hasOptionWord(options, "L"))
+      if (hasOptionWord(options, "L"_option))
         a->legendPosition = 3;
-      else if (hasOptionWord(options, "R"))
+      else if (hasOptionWord(options, "R"_option))
         a->legendPosition = 4;
-      else if (hasOptionWord(options, "BL"))
+      else if (hasOptionWord(options, "BL"_option))
         a->legendPosition = 1;
-      else if (hasOptionWord(options, "BR"))
+      else if (hasOptionWord(options, "BR"_option))
         a->legendPosition = 2;
-      else if (hasOptionWord(options, "B") || hasOptionWord(options, "BC"))
+      else if (hasOptionWord(options, "B"_option) || hasOptionWord(options, "BC"_option))
         a->legendPosition = 0;
-      if (!hasOptionWord(options, "X")) a->legendBox = 0;
-      if (hasOptionWord(options, "S")) a->legendOption = 1;
+      if (!hasOptionWord(options, "X"_option)) a->legendBox = 0;
+      if (hasOptionWord(options, "S"_option)) a->legendOption = 1;
     }
   }
   command line(arguments);

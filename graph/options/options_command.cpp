@@ -9,6 +9,7 @@
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
@@ -201,7 +202,7 @@ void Graph::setGridOnTop(bool on) {
 void Graph::applyLetterOptions(std::span<const vstring> options) {
   if (const int32_t d = letterSwitch(options, 'D'); d != 0) setDualScaleMode(d > 0 ? 'D' : 'A');
   if (const int32_t x = letterSwitch(options, 'X'); x != 0) setDualScaleMode(x > 0 ? 'X' : 'A');
-  if (hasOptionWord(options, "A")) setDualScaleMode('A');
+  if (hasOptionWord(options, "A"_option)) setDualScaleMode('A');
   const auto scale = [&](const char* text, const char* axis) {
     const vstring side[1] = {vstring(axis)};
     runScaleCommand(vstring(text), axis[0] == '\0' ? std::span<const vstring>() : std::span<const vstring>(side, 1));

@@ -1,6 +1,7 @@
 #include "graph/smoothing/quantile_method_choice.h"
 
 #include "graph/smoothing/option_text.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -17,7 +18,7 @@ void QuantileMethodChoice::readOptions(std::span<const vstring> options) {
   if (threadErrorPending() || options.empty()) return;
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   spectext::markSetting("q", options.data(), n);
-  vstring key(optionValue("q", options.data(), n));
+  vstring key(optionValue("q"_option, options.data(), n));
   key.lowerCaseOutsideQuotes();
   if (key.isEmpty()) return;
   for (int32_t i = 0; i < kMethodCount; ++i) {

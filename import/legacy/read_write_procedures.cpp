@@ -16,6 +16,7 @@
 #include "import/services/foreign_file_options.h"
 #include "lang/command/command_processor.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "platform/com/compound_file.h"
 #include "platform/ui/file_dialog.h"
@@ -250,7 +251,8 @@ bool readWriteForeign(ForeignTarget& target, bool isWrite, const vstring& argume
   options.textFormat.sniffPending = 1;
 
   const bool promptAllowed =
-      options.fileName.empty() || hasOptionWord(optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0, "PROMPT");
+      options.fileName.empty() ||
+      hasOptionWord(optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0, "PROMPT"_option);
   std::unique_ptr<FileSpecification> file = openForeignFile(options, target);
   if (file == nullptr) return !threadErrorPending();
   if (options.fileKind == foreignkind::kText && options.isWrite == 0) {

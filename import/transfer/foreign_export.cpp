@@ -15,18 +15,19 @@
 #include "import/transfer/table_dialog.h"
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
-#include "runtime/error_codes.h"
-#include "runtime/progress_report.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/progress_report.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -454,7 +455,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
   workfile& page = book != nullptr && book->currentPage() != nullptr ? *book->currentPage() : holder;
   std::array<vstring, kCommandOptionSlots> options;
   for (size_t i = 0; i < options.size() && i < rawOptions.size(); ++i) options[i] = rawOptions[i];
-  if (text.isEmpty() && optionValue("type", options.data(), kCommandOptionSlots).isEmpty()) {
+  if (text.isEmpty() && optionValue("type"_option, options.data(), kCommandOptionSlots).isEmpty()) {
     int32_t slot = firstEmptyString(options.data(), kCommandOptionSlots - 1);
     if (slot < 0) slot = kCommandOptionSlots - 1;
     options[static_cast<size_t>(slot)] = vstring("TYPE=ODBC");

@@ -11,13 +11,13 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "database/database_workfile.h"
-#include "import/services/dataset_part_runner.h"
-#include "import/services/foreign_data_transfer.h"
-#include "import/services/foreign_data_writer.h"
 #include "import/legacy/foreign_target.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
+#include "import/services/dataset_part_runner.h"
+#include "import/services/foreign_data_transfer.h"
+#include "import/services/foreign_data_writer.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
@@ -28,6 +28,7 @@
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "objects/keywords/option_words.h"
 #include "objects/status_message.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
@@ -35,8 +36,6 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "tabulation/contraction.h"
-#include "tabulation/series_transfer.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
@@ -44,6 +43,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "tabulation/contraction.h"
+#include "tabulation/series_transfer.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/page_create.h"
@@ -302,7 +303,7 @@ struct ImportOptions {
 bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
   const vstring* list = options.data();
   const auto n = static_cast<int32_t>(options.size());
-  const std::string mode = asciiLowerCopy(std::string(optionValue("mode", list, n).view()));
+  const std::string mode = asciiLowerCopy(std::string(optionValue("mode"_option, list, n).view()));
   static constexpr struct {
     const char* word;
     uint32_t flag;
@@ -314,10 +315,10 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
       out.flags |= row.flag;
       break;
     }
-  if (hasOptionWord(list, n, "nacat")) out.flags |= 0x100;
-  if (hasOptionWord(list, n, "resize")) out.flags |= 0x10000;
+  if (hasOptionWord(list, n, "nacat"_option)) out.flags |= 0x100;
+  if (hasOptionWord(list, n, "resize"_option)) out.flags |= 0x10000;
 
-  const std::string contraction(optionValue("c", list, n).view());
+  const std::string contraction(optionValue("c"_option, list, n).view());
   out.conversion.contraction = kDefaultContraction;
   out.conversion.naRule = 1;
   if (!contraction.empty()) {
@@ -330,15 +331,15 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
     out.conversion.contraction = code;
     if (propagate) out.conversion.naRule = 2;
   }
-  const vstring quantText(optionValue("quant", list, n));
+  const vstring quantText(optionValue("quant"_option, list, n));
   out.conversion.quantile = quantText.isEmpty() ? NA : evaluateTextNumber(quantText);
   if (threadErrorPending()) return false;
   if (out.conversion.contraction == kQuantileContraction && isNA(out.conversion.quantile)) {
     threadErrorSet(kQuantileMissing);
     return false;
   }
-  if (hasOptionWord(list, n, "propnas")) out.conversion.naRule = 2;
-  const std::string expansion(optionValue("e", list, n).view());
+  if (hasOptionWord(list, n, "propnas"_option)) out.conversion.naRule = 2;
+  const std::string expansion(optionValue("e"_option, list, n).view());
   if (!expansion.empty()) {
     out.expansion = parseExpansionMethod(expansion);
     if (out.expansion == kExpandUnrecognised) {
@@ -388,7 +389,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   for (size_t i = 0; i < options.size() && i < rawOptions.size(); ++i) options[i] = rawOptions[i];
   vstring source(text);
   trimInPlace(source);
-  if (source.isEmpty() && optionValue("txfiletype", options.data(), kCommandOptionSlots).isEmpty()) {
+  if (source.isEmpty() && optionValue("txfiletype"_option, options.data(), kCommandOptionSlots).isEmpty()) {
     int32_t slot = firstEmptyString(options.data(), kCommandOptionSlots - 1);
     if (slot < 0) slot = kCommandOptionSlots - 1;
     options[static_cast<size_t>(slot)] = vstring("TYPE=ODBC");
@@ -523,7 +524,8 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     }
     break;
   }
-  if (truncated && !threadErrorPending() && !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"))
+  if (truncated && !threadErrorPending() &&
+      !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"_option))
     threadErrorSet(errorcode::kAlphaTruncated);
 }
 

@@ -257,11 +257,11 @@ void CommandProcessor::executeTextForWindow(const char* text, ObjectWindow* wind
   executeForWindow(copy, window, showErrors);
 }
 
-bool CommandProcessor::hasOption(const char* option) const {
+bool CommandProcessor::hasOption(OptionWord option) const {
   return hasOptionWord(options.data(), kCommandOptionSlots, option);
 }
 
-vstring& CommandProcessor::optionValue(const char* name) const {
+vstring& CommandProcessor::optionValue(OptionWord name) const {
   return tamrix::optionValue(name, options.data(), kCommandOptionSlots);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lang/command/command_chains.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -71,8 +72,8 @@ class CommandProcessor final : public CommandLineView {
   void executeTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
 
   // The option helpers over `options`.
-  bool hasOption(const char* option) const;
-  vstring& optionValue(const char* name) const;
+  bool hasOption(OptionWord option) const;
+  vstring& optionValue(OptionWord name) const;
   // The text after "=" of the first option that starts with the letter and
   // holds "="; empty when none.
   vstring& letterOptionValue(char letter) const;

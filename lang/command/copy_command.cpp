@@ -134,14 +134,14 @@ std::string idTokens(CommandProcessor& p) {
 
 LinkOptions copyLinkOptions(const CommandProcessor& p) {
   LinkOptions o;
-  o.contract = std::string(p.optionValue("CONTRACT").view());
-  o.convert = std::string(p.optionValue("CONVERT").view());
-  o.c = std::string(p.optionValue("C").view());
-  o.naCategory = p.hasOption("NACAT");
-  o.sample = std::string(p.optionValue("SMPL").view());
+  o.contract = std::string(p.optionValue("CONTRACT"_option).view());
+  o.convert = std::string(p.optionValue("CONVERT"_option).view());
+  o.c = std::string(p.optionValue("C"_option).view());
+  o.naCategory = p.hasOption("NACAT"_option);
+  o.sample = std::string(p.optionValue("SMPL"_option).view());
   o.hasSample = !o.sample.empty();
-  o.quantile = std::string(p.optionValue("QUANT").view());
-  if (o.quantile.empty()) o.quantile = std::string(p.optionValue("QUANTILE").view());
+  o.quantile = std::string(p.optionValue("QUANT"_option).view());
+  if (o.quantile.empty()) o.quantile = std::string(p.optionValue("QUANTILE"_option).view());
   return o;
 }
 
@@ -217,9 +217,9 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, const 
 }  // namespace
 
 int32_t copyModeOf(const CommandProcessor& p) {
-  if (p.hasOption("P") || p.hasOption("PROTECT")) return 3;
-  if (p.hasOption("M") || p.hasOption("MERGE")) return 2;
-  if (p.hasOption("O") || p.hasOption("OVERWRITE")) return 1;
+  if (p.hasOption("P"_option) || p.hasOption("PROTECT"_option)) return 3;
+  if (p.hasOption("M"_option) || p.hasOption("MERGE"_option)) return 2;
+  if (p.hasOption("O"_option) || p.hasOption("OVERWRITE"_option)) return 1;
   return 0;
 }
 
@@ -607,7 +607,7 @@ void copyObjects(CommandProcessor& p) {
   bool dialogUsed = false;
   if (sourceText.empty()) {
     if (p.inProgram()) {
-      if (!ui::canAskUser() || !p.hasOption("PROMPT")) threadErrorSet(errorcode::kIncompleteInBatch);
+      if (!ui::canAskUser() || !p.hasOption("PROMPT"_option)) threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     if (p.contextObject != nullptr && p.contextObject->hasName()) sourceText = p.contextObject->name();
@@ -639,7 +639,7 @@ void copyObjects(CommandProcessor& p) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  copyNoErrors = p.hasOption("NOERR");
+  copyNoErrors = p.hasOption("NOERR"_option);
   const bool pageToPage = !source.isDatabase && !destination.isDatabase && source.page != destination.page;
   if (extraText && !pageToPage) {
     threadErrorSet(kCopyExtraArgumentError);

@@ -86,9 +86,9 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
       copyRecordField(record.alias, given);
     }
   }
-  bool interactive = p.hasOption("?") || interactiveFlag;
+  bool interactive = p.hasOption("?"_option) || interactiveFlag;
   bool dialogUsed = false;
-  const bool exclusive = p.hasOption("EXCLUSIVE");
+  const bool exclusive = p.hasOption("EXCLUSIVE"_option);
   for (;;) {
     if (record.name[0] == '\0' || interactive) {
       if (batchMode()) {
@@ -219,10 +219,10 @@ void dbPasswordWord(CommandProcessor& p) {
   }
   std::string readPassword;
   std::string writePassword;
-  if (!p.hasOption("N")) {
+  if (!p.hasOption("N"_option)) {
     const std::string password = tokens.size() > 1 ? unquotedText(tokens[1]) : std::string();
-    const bool write = p.hasOption("W");
-    const bool read = p.hasOption("R");
+    const bool write = p.hasOption("W"_option);
+    const bool read = p.hasOption("R"_option);
     if (password.empty() || (!write && !read)) return;
     if (write) writePassword = password;
     if (read) readPassword = password;

@@ -89,7 +89,7 @@ int32_t soleAssignmentPosition(std::string_view text) {
 // Whether a dialog or prompt may be shown; otherwise error 80 (a program
 // without the PROMPT option, or a run with nobody to answer).
 bool userMayAnswer(const CommandProcessor& p) {
-  if ((p.inProgram() && !p.hasOption("PROMPT")) || !ui::canAskUser()) {
+  if ((p.inProgram() && !p.hasOption("PROMPT"_option)) || !ui::canAskUser()) {
     threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }

@@ -284,8 +284,8 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
     threadErrorSet(errorcode::kNoWorkfile);
     return kept;
   }
-  const bool noErrors = p.hasOption("NOERR");
-  const bool force = p.hasOption("FORCE");
+  const bool noErrors = p.hasOption("NOERR"_option);
+  const bool force = p.hasOption("FORCE"_option);
   objectList targets(0, false);
   if (p.objectName.equalsIgnoreCase("UNTITLED") && p.contextObject != nullptr) {
     targets.insert(p.contextObject, true);

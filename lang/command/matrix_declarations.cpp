@@ -168,7 +168,7 @@ void declareMatrix(CommandProcessor& p, const vstring& typeWord, const vstring& 
     rows = 1;
   }
   if (ask) {
-    if ((p.inProgram() && !p.hasOption("PROMPT")) || !ui::canAskUser()) {
+    if ((p.inProgram() && !p.hasOption("PROMPT"_option)) || !ui::canAskUser()) {
       threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }

@@ -628,7 +628,7 @@ void showObjectView(CommandProcessor& p) { (void)showAndReport(p); }
 
 void printObjectView(CommandProcessor& p) {
   if (threadErrorPending() || checkActivePage(false, true) != 0) return;
-  printOrientationOverride = (p.hasOption("P") ? 1 : 0) - (p.hasOption("L") ? 1 : 0);
+  printOrientationOverride = (p.hasOption("P"_option) ? 1 : 0) - (p.hasOption("L"_option) ? 1 : 0);
   ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kPrint);
   // A list of tables, texts or graphs prints each of them in turn, each
   // found again by its name as though printed alone.

@@ -44,7 +44,7 @@ constexpr const char* kShellProgram = "/bin/sh";
 
 // The value of a letter option ("T=5", "TIMEOUT=5"), else of the named
 // option; empty when neither is given.
-vstring settingText(const CommandProcessor& p, char letter, const char* name) {
+vstring settingText(const CommandProcessor& p, char letter, OptionWord name) {
   vstring text(p.letterOptionValue(letter));
   if (text.isEmpty()) text.assign(p.optionValue(name));
   return text;
@@ -52,7 +52,7 @@ vstring settingText(const CommandProcessor& p, char letter, const char* name) {
 
 // An integer setting evaluated from its option, or the default; false with
 // the evaluation's error pending.
-bool readSetting(const CommandProcessor& p, char letter, const char* name, int32_t fallback, int32_t& value) {
+bool readSetting(const CommandProcessor& p, char letter, OptionWord name, int32_t fallback, int32_t& value) {
   const vstring text(settingText(p, letter, name));
   value = fallback;
   if (text.isEmpty()) return true;
@@ -60,9 +60,9 @@ bool readSetting(const CommandProcessor& p, char letter, const char* name, int32
 }
 
 int32_t windowModeOf(const CommandProcessor& p, int32_t fallback) {
-  if (p.hasOption("N") || p.hasOption("NORMAL")) return spawnwindow::kNormal;
-  if (p.hasOption("M") || p.hasOption("MINIMIZED")) return spawnwindow::kMinimized;
-  if (p.hasOption("H") || p.hasOption("HIDDEN")) return spawnwindow::kHidden;
+  if (p.hasOption("N"_option) || p.hasOption("NORMAL"_option)) return spawnwindow::kNormal;
+  if (p.hasOption("M"_option) || p.hasOption("MINIMIZED"_option)) return spawnwindow::kMinimized;
+  if (p.hasOption("H"_option) || p.hasOption("HIDDEN"_option)) return spawnwindow::kHidden;
   return fallback;
 }
 
@@ -118,9 +118,9 @@ void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t def
                 int32_t defaultExitCode) {
   int32_t timeoutSeconds = -1;
   int32_t expectedExit = defaultExitCode;
-  if (!readSetting(p, 'T', "TIMEOUT", -1, timeoutSeconds)) return;
-  if (!readSetting(p, 'E', "EXIT", defaultExitCode, expectedExit)) return;
-  const vstring tableName(settingText(p, 'O', "OUT"));
+  if (!readSetting(p, 'T', "TIMEOUT"_option, -1, timeoutSeconds)) return;
+  if (!readSetting(p, 'E', "EXIT"_option, defaultExitCode, expectedExit)) return;
+  const vstring tableName(settingText(p, 'O', "OUT"_option));
   const int32_t windowMode = windowModeOf(p, defaultWindowMode);
   const bool capture = windowMode != spawnwindow::kNormal && timeoutSeconds != 0;
 

@@ -62,7 +62,7 @@ std::string unquoted(std::string text) {
 // The database of a STORE or FETCH: none with "I", else D=value read with the
 // command's other options, else the default database when one is set.
 vstring databaseOption(const CommandProcessor& p) {
-  if (p.hasOption("I")) return vstring();
+  if (p.hasOption("I"_option)) return vstring();
   const vstring& value = p.letterOptionValue('D');
   if (!value.isEmpty()) {
     std::string raw;
@@ -92,9 +92,9 @@ workfile* qualifyingPage(const std::string& text) {
 
 int32_t storeModeOf(const CommandProcessor& p) {
   int32_t mode = programRunning() ? transfer::kMerge : 165;
-  if (p.hasOption("O") || p.hasOption("OVERWRITE")) mode = transfer::kReplaceAll;
-  if (p.hasOption("M") || p.hasOption("MERGE")) mode = transfer::kMerge;
-  if (p.hasOption("P") || p.hasOption("PROTECT")) mode = transfer::kProtect;
+  if (p.hasOption("O"_option) || p.hasOption("OVERWRITE"_option)) mode = transfer::kReplaceAll;
+  if (p.hasOption("M"_option) || p.hasOption("MERGE"_option)) mode = transfer::kMerge;
+  if (p.hasOption("P"_option) || p.hasOption("PROTECT"_option)) mode = transfer::kProtect;
   return mode;
 }
 
@@ -190,9 +190,9 @@ struct FetchSource {
 
 FetchSource commandSource(const CommandProcessor& p) {
   FetchSource source;
-  source.search = p.hasOption("D");
+  source.search = p.hasOption("D"_option);
   if (!source.search) source.database = databaseOption(p);
-  source.link = p.hasOption("LINK");
+  source.link = p.hasOption("LINK"_option);
   return source;
 }
 
@@ -202,7 +202,7 @@ FetchSource commandSource(const CommandProcessor& p) {
 bool askFetch(const CommandProcessor& p, std::vector<std::string>& arguments, FetchSource& source,
               bool fromUpdate) {
   if (programRunning() || !ui::canAskUser() || !p.letterOptionValue('G').isEmpty()) return true;
-  if (!arguments.empty() && !fromUpdate && !p.hasOption("?")) return true;
+  if (!arguments.empty() && !fromUpdate && !p.hasOption("?"_option)) return true;
   FetchChoice choice;
   for (const std::string& argument : arguments) choice.objects += (choice.objects.empty() ? "" : " ") + argument;
   choice.database = std::string(source.database.view());
@@ -226,15 +226,15 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   if (threadErrorPending()) return;
   // F=text follows every name read from a database in parentheses, name(text),
   // which goes to the database with the name; a file of its own takes none.
-  const std::string suffix(p.optionValue("F").view());
+  const std::string suffix(p.optionValue("F"_option).view());
   const auto suffixed = [&suffix](std::string name) {
     if (!suffix.empty()) name += "(" + suffix + ")";
     return vstring(asciiUpperCopy(name).c_str());
   };
   TransferState& state = transferState();
   state.reset();
-  state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
-  state.mode = fromUpdate ? transfer::kUpdate : p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
+  state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL"_option);
+  state.mode = fromUpdate ? transfer::kUpdate : p.hasOption("M"_option) ? transfer::kMerge : transfer::kOrdinary;
   state.fromDatabase = true;
   state.linkFlag = source.link ? 1 : 0;
   DatabaseCommandScope databases;

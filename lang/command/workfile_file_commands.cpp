@@ -29,6 +29,7 @@
 #include "lang/program/program.h"
 #include "lang/program/program_run_context.h"
 #include "objects/keywords/option_table.h"
+#include "objects/keywords/option_words.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -381,10 +382,10 @@ bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, c
     }
     return true;
   }
-  if (type == filetype::kDataset || p.hasOption("HISTORY")) {
+  if (type == filetype::kDataset || p.hasOption("HISTORY"_option)) {
     std::string source(p.rawArguments.view());
     if (source.empty()) source = "\"" + std::string(path.view()) + "\"";
-    workbook* target = p.hasOption("ASPAGE") ? activeWorkbook() : nullptr;
+    workbook* target = p.hasOption("ASPAGE"_option) ? activeWorkbook() : nullptr;
     const ForeignDestination destination =
         target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
     (void)foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), p.rawOptions, target, destination);
@@ -414,7 +415,7 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
       (void)book.saveByFileType(path, fileTypeOf(path, true, options), vstring(), options, false);
       return;
     }
-    if (p.inProgram() && !p.hasOption("PROMPT")) {
+    if (p.inProgram() && !p.hasOption("PROMPT"_option)) {
       threadErrorSet(errorcode::kNoFileName);
       return;
     }
@@ -579,9 +580,9 @@ bool workbookAgreesToClose(workbook& book) {
 
 void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   if (threadErrorPending()) return;
-  bool history = !p.hasOption("NOHISTORY");
+  bool history = !p.hasOption("NOHISTORY"_option);
   // With PROMPT a program may open the file dialog.
-  const InProgramScope programFlag(p, p.hasOption("PROMPT") ? false : p.inProgram());
+  const InProgramScope programFlag(p, p.hasOption("PROMPT"_option) ? false : p.inProgram());
   std::array<vstring, kCommandOptionSlots> options = p.options;
   const std::array<vstring, kCommandOptionSlots> rawOptions = p.rawOptions;
   const std::string rest = restAfterFirstToken(p.rawArguments);
@@ -632,10 +633,10 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   }
   if (isDatabaseKind(type) && !intoPage) {
     nameWordsOfOtherKinds(p, "database");
-    const vstring frequency(p.optionValue("FREQ"));
+    const vstring frequency(p.optionValue("FREQ"_option));
     const char letter =
         frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);
-    const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
+    const vstring workfileName(optionValue("WF"_option, rawOptions.data(), kCommandOptionSlots));
     (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
     return;
   }
@@ -679,7 +680,7 @@ void readWriteCommand(CommandProcessor& p, bool write) {
 
 void openCommand(CommandProcessor& p) {
   if (threadErrorPending()) return;
-  const bool history = !p.hasOption("NOHISTORY");
+  const bool history = !p.hasOption("NOHISTORY"_option);
   std::array<vstring, kCommandOptionSlots> options = p.options;
   const int32_t wanted = fileTypeOf(vstring(), false, options);
   if (threadErrorPending()) return;
@@ -692,7 +693,7 @@ void openCommand(CommandProcessor& p) {
   bool resolve = true;
   if (!detectFileType(name, type, resolve, vstring(), dialogKind, nullptr, commandText, options)) return;
   if (name.isEmpty()) return;  // a cancelled dialog
-  if (wanted != filetype::kNone && !p.hasOption("HISTORY")) type = wanted;
+  if (wanted != filetype::kNone && !p.hasOption("HISTORY"_option)) type = wanted;
   name.stripQuotes();
   const std::string path(name.view());
   switch (type) {

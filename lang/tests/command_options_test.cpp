@@ -49,6 +49,44 @@ TEST(CommandOptions, AnOptionWordMatchesWithoutBlanksOrCase) {
   EXPECT_FALSE(hasOptionWord(std::span<const vstring>(), "P"));
 }
 
+// The one match of a setting: blanks and tabs around the name and the value
+// and the case of the name do not count; the value is as written; the first
+// option that sets the name answers; a word alone or a longer name is no
+// setting of it.
+TEST(CommandOptions, ASettingMatchesWithoutBlanksOrCase) {
+  const struct {
+    const char* option;
+    const char* name;
+    const char* value;  // null: no setting of the name
+  } cases[] = {
+      {"type=white", "TYPE", "white"},
+      {"type = white", "TYPE", "white"},
+      {"TYPE=White", "type", "White"},
+      {"type =white", "TYPE", "white"},
+      {"type\t=\twhite", "TYPE", "white"},
+      {" trim = 25\r\n", "TRIM", "25"},
+      {"save=", "SAVE", ""},
+      {"type", "TYPE", nullptr},
+      {"types=white", "TYPE", nullptr},
+      {"t=white", "TYPE", nullptr},
+      {"x = a=b", "X", "a=b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.option + "\" for " + c.name);
+    const vstring asText[] = {vstring("x2=other"), vstring(c.option),
+                              vstring((std::string(c.name) + "=later").c_str())};
+    const std::string asString[] = {"x2=other", c.option};
+    const bool sets = c.value != nullptr;
+    EXPECT_EQ(hasSetting(std::span<const vstring>(asText, 2), c.name), sets);
+    EXPECT_EQ(hasSetting(asString, c.name), sets);
+    EXPECT_EQ(settingValue(asString, c.name), sets ? c.value : "");
+    EXPECT_EQ(settingValue(std::string_view(c.option), {"OTHER", c.name}), sets ? c.value : "");
+    EXPECT_EQ(settingValue(asText, c.name), sets ? std::string_view(c.value) : "later")
+        << "the first setting answers";
+    EXPECT_EQ(std::string(optionValue(c.name, asText, 2).view()), sets ? c.value : "");
+  }
+}
+
 TEST(CommandOptions, LetterOptions) {
   const vstring options[] = {vstring("xyz"), vstring("s"), vstring("s= 10 "), vstring("-p"), vstring("")};
   EXPECT_TRUE(hasLetterOption('X', options, 1));

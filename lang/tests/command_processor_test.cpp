@@ -349,9 +349,9 @@ TEST_F(CommandProcessorTest, GlobalAddinCommandsRunAsExec) {
 }
 
 void useOptionHelpers(CommandProcessor& p) {
-  EXPECT_TRUE(p.hasOption("h"));
-  EXPECT_FALSE(p.hasOption("COV"));
-  EXPECT_EQ(str(p.optionValue("cov")), "WHITE");
+  EXPECT_TRUE(p.hasOption("h"_option));
+  EXPECT_FALSE(p.hasOption("COV"_option));
+  EXPECT_EQ(str(p.optionValue("cov"_option)), "WHITE");
   EXPECT_EQ(str(p.letterOptionValue('C')), "WHITE");
   EXPECT_EQ(str(p.letterOptionValue('H')), "") << "H holds no \"=\"";
   EXPECT_TRUE(p.removeOption("H"));

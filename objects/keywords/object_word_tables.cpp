@@ -7,6 +7,7 @@
 
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/graph_view_codes.h"

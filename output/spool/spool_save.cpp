@@ -15,6 +15,7 @@
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -158,9 +159,9 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
         word.erase(0, 1);
       }
       word = asciiUpperCopy(word);
-      const size_t eq = word.find('=');
-      if (eq != std::string::npos && word.substr(0, eq) == "T") {
-        const std::string value = word.substr(eq + 1);
+      const OptionParts parts = optionParts(word);
+      if (parts.isSetting && parts.name == "T") {
+        const std::string value(parts.value);
         if (value == "TXT" || value == "TEXT") {
           options.format = outputformat::kText;
         } else if (value == "RTF") {

@@ -57,19 +57,11 @@ std::string_view defaultExtensionOf(int32_t type) {
   }
 }
 
-// The value of the first option written name=value, the name compared without case.
-vstring& optionValueOf(std::span<const vstring> options, const char* name) {
-  for (const vstring& option : options) {
-    if (option.findChar('=') == 0 || !nameBeforeEquals(option).equalsIgnoreCase(name)) continue;
-    return valueAfterEquals(option).unquoteDoubled();
-  }
-  return nextTempString().clear();
-}
-
 // The value of "type=", else of "t=".
 vstring& typeOptionValue(std::span<const vstring> options) {
-  vstring& value = optionValueOf(options, "type");
-  return value.isEmpty() ? optionValueOf(options, "t") : value;
+  const auto n = static_cast<int32_t>(options.size());
+  vstring& value = optionValue("type", options.data(), n);
+  return value.isEmpty() ? optionValue("t", options.data(), n) : value;
 }
 
 // Removes the options written name=value (the name compared without case),

@@ -29,6 +29,21 @@ bool anyOptionWord(std::span<const Text> options, std::string_view word) {
   });
 }
 
+template <typename Text>
+const Text* firstSetting(std::span<const Text> options, std::string_view name) {
+  for (const Text& option : options) {
+    const OptionParts parts = optionParts(textOf(option));
+    if (parts.isSetting && isSameOptionName(parts.name, name)) return &option;
+  }
+  return nullptr;
+}
+
+template <typename Text>
+std::string_view firstSettingValue(std::span<const Text> options, std::string_view name) {
+  const Text* option = firstSetting(options, name);
+  return option == nullptr ? std::string_view() : optionParts(textOf(*option)).value;
+}
+
 std::span<const vstring> firstOptions(const vstring* options, int32_t n) {
   if (options == nullptr || n <= 0) return {};
   return {options, static_cast<size_t>(n)};
@@ -68,13 +83,34 @@ bool hasOptionWord(const vstring* options, int32_t n, std::string_view word) {
   return anyOptionWord(firstOptions(options, n), word);
 }
 
+std::string_view settingValue(std::span<const vstring> options, std::string_view name) {
+  return firstSettingValue(options, name);
+}
+
+std::string_view settingValue(std::span<const std::string> options, std::string_view name) {
+  return firstSettingValue(options, name);
+}
+
+std::string_view settingValue(std::string_view option, std::initializer_list<std::string_view> names) {
+  const OptionParts parts = optionParts(option);
+  if (!parts.isSetting) return {};
+  for (const std::string_view name : names)
+    if (isSameOptionName(parts.name, name)) return parts.value;
+  return {};
+}
+
+bool hasSetting(std::span<const vstring> options, std::string_view name) {
+  return firstSetting(options, name) != nullptr;
+}
+
+bool hasSetting(std::span<const std::string> options, std::string_view name) {
+  return firstSetting(options, name) != nullptr;
+}
+
 vstring& optionValue(const char* name, const vstring* options, int32_t n) {
   if (name != nullptr) {
-    for (const vstring& option : firstOptions(options, n)) {
-      const OptionParts parts = optionParts(option.view());
-      if (parts.isSetting && isSameOptionName(parts.name, name))
-        return nextTempString().assignView(parts.value).unquoteDoubled();
-    }
+    if (const std::string_view value = firstSettingValue(firstOptions(options, n), name); !value.empty())
+      return nextTempString().assignView(value).unquoteDoubled();
   }
   return nextTempString().clear();
 }

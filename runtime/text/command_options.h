@@ -12,6 +12,7 @@
 // same rule.
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,17 @@ bool hasOptionWord(std::span<const vstring> options, std::string_view word);
 bool hasOptionWord(std::span<const std::string> options, std::string_view word);
 // The same over the first n options; false for a null array.
 bool hasOptionWord(const vstring* options, int32_t n, std::string_view word);
+
+// The value of the first option that sets the name, as written (trimmed by
+// optionParts, quotes kept); empty when no option sets it.
+std::string_view settingValue(std::span<const vstring> options, std::string_view name);
+std::string_view settingValue(std::span<const std::string> options, std::string_view name);
+// The value of the option when it sets one of the names, as written; empty
+// when it sets none of them.
+std::string_view settingValue(std::string_view option, std::initializer_list<std::string_view> names);
+// Whether one of the options sets the name (a word alone never does).
+bool hasSetting(std::span<const vstring> options, std::string_view name);
+bool hasSetting(std::span<const std::string> options, std::string_view name);
 
 // The value of the first of the first n options that sets the name,
 // unquoted, as a temporary; empty when no option sets it.

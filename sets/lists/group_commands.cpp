@@ -14,6 +14,7 @@
 #include "data/views/view_entries.h"
 #include "objects/dependency_spec.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -378,7 +379,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       return crossCorrelogram(nullptr, options);
     case 7: {
       const std::string method =
-          upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
+          upper(optionValue("METHOD"_option, options.data(), static_cast<int32_t>(options.size())).view());
       // The residual-based tests belong to the equation tests; those of a
       // cointegrating regression (HANSEN, PARK) are not built.
       if (method == "EG" || method == "PO")

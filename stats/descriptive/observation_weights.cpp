@@ -8,6 +8,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -32,21 +33,18 @@ constexpr std::array<const char*, 1> kScaleOptions{"SCALE"};
 constexpr std::array<std::span<const char* const>, 5> kOptionGroups{kSeriesOptions, kTypeOptions, kScalingOptions,
                                                                     kFrequencyOptions, kScaleOptions};
 
+// The upper-cased name of a setting; empty for a word alone.
 std::string optionName(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
+  const OptionParts parts = optionParts(option);
+  return parts.isSetting ? asciiUpperCopy(parts.name) : std::string();
 }
 
-// The trimmed, unquoted text after "=" of the first option of that name.
-std::string optionValueOf(std::span<const std::string> options, const char* upperName) {
-  for (const std::string& option : options) {
-    if (optionName(option) != upperName) continue;
-    std::string value = trimmedText(std::string_view(option).substr(option.find('=') + 1), BlankSet::kSpaceTab);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    return value;
-  }
-  return {};
+// The unquoted value of the first option of that name.
+std::string optionValueOf(std::span<const std::string> options, const char* name) {
+  std::string value(settingValue(options, name));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  return value;
 }
 
 std::string firstValue(std::span<const std::string> options, std::span<const char* const> names) {

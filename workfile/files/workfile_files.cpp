@@ -10,6 +10,7 @@
 // copy) of the old file, never made by moving the old file away.
 
 #include "workfile/files/workfile_files.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <memory>
@@ -217,7 +218,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
     if (!programRunning()) {
       if (!confirmOverwrite(path)) return 0;
     } else {
-      vstring mode(optionValue("mode", options.data(), static_cast<int32_t>(options.size())));
+      vstring mode(optionValue("mode"_option, options.data(), static_cast<int32_t>(options.size())));
       mode.lowerCaseAll();
       if (mode.equalsChars("create")) {
         threadErrorSetWithTexts(errorcode::kAlreadyExists, path, vstring());

@@ -2,6 +2,7 @@
 // new pages of open ones, from a specification text or the dialog.
 
 #include "workfile/pages/page_create.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -337,7 +338,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
   const bool startGiven = !values.start.empty();
   const bool dialogNeeded = !startGiven || prompt;
   if (dialogNeeded && inBatchMode() &&
-      !hasOptionWord(options, options != nullptr ? kCommandOptionSlots : 0, "PROMPT")) {
+      !hasOptionWord(options, options != nullptr ? kCommandOptionSlots : 0, "PROMPT"_option)) {
     vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), word);
     return nullptr;
@@ -429,12 +430,12 @@ namespace {
 // characters or more), the page name upper-cased and cut to 31 characters.
 bool readNameOptions(const vstring* options, const vstring* rawOptions, vstring& workfileName,
                      vstring& pageName) {
-  workfileName = vstring(optionValue("WF", rawOptions, kCommandOptionSlots));
+  workfileName = vstring(optionValue("WF"_option, rawOptions, kCommandOptionSlots));
   if (workfileName.length() >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return false;
   }
-  pageName = vstring(optionValue("PAGE", options, kCommandOptionSlots));
+  pageName = vstring(optionValue("PAGE"_option, options, kCommandOptionSlots));
   pageName.upperCaseAll();
   if (pageName.length() > 31) pageName = vstring(std::string(pageName.view().substr(0, 31)).c_str());
   return true;
@@ -445,7 +446,7 @@ bool readNameOptions(const vstring* options, const vstring* rawOptions, vstring&
 void pageCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
   if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
-  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?");
+  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?"_option);
   std::array<vstring, kCommandOptionSlots> kept;
   std::copy(options, options + kCommandOptionSlots, kept.begin());
   const vstring arguments(rawArguments);
@@ -456,7 +457,7 @@ void pageCreateCommand(const vstring* options, const vstring* rawOptions, const 
 void workfileCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
   if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
-  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?");
+  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?"_option);
   std::array<vstring, kCommandOptionSlots> kept;
   std::copy(options, options + kCommandOptionSlots, kept.begin());
   const vstring arguments(rawArguments);

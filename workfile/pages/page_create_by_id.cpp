@@ -2,6 +2,7 @@
 // the frequency of the date-range method and validation.
 
 #include "workfile/pages/page_create_by_id.h"
+#include "objects/keywords/option_words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,10 +131,10 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
     if (option == "IDUNION") method = idmethod::kUnion;
     if (option == "IDINTERSECT") method = idmethod::kIntersection;
   }
-  const std::string wf(optionValue("WF", options, n).view());
+  const std::string wf(optionValue("WF"_option, options, n).view());
   if (!wf.empty()) workfileName = wf.substr(0, kIdListWidth);
-  pageName = asciiUpperCopy(std::string(optionValue("PAGE", options, n).view())).substr(0, kPageWidth);
-  sample = std::string(optionValue("SMPL", options, n).view()).substr(0, kSampleWidth);
+  pageName = asciiUpperCopy(std::string(optionValue("PAGE"_option, options, n).view())).substr(0, kPageWidth);
+  sample = std::string(optionValue("SMPL"_option, options, n).view()).substr(0, kSampleWidth);
 
   command line(arguments);
   line.rewind();
@@ -321,7 +322,7 @@ void pageCreateById(const vstring* options, const vstring* rawOptions, const vst
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const vstring wf(optionValue("WF", rawOptions, kCommandOptionSlots));
+  const vstring wf(optionValue("WF"_option, rawOptions, kCommandOptionSlots));
   if (wf.length() >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return;

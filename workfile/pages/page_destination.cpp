@@ -1,5 +1,6 @@
 #include "workfile/pages/page_destination.h"
 
+#include "objects/keywords/option_words.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -9,12 +10,12 @@
 namespace tamrix {
 
 bool readDestinationOptions(const vstring* options, std::string& workfileName, std::string& pageName) {
-  workfileName = optionValue("WF", options, kCommandOptionSlots).text();
+  workfileName = optionValue("WF"_option, options, kCommandOptionSlots).text();
   if (static_cast<int32_t>(workfileName.size()) >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return false;
   }
-  const std::string page = optionValue("PAGE", options, kCommandOptionSlots).text();
+  const std::string page = optionValue("PAGE"_option, options, kCommandOptionSlots).text();
   pageName = trimmedText(page.substr(0, 31), BlankSet::kCSpace);
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "platform/ui/ui_port.h"
@@ -587,8 +588,8 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
     return;
   }
   v.replacement =
-      std::string(optionValue("?", options, kCommandOptionSlots).text()).substr(0, kMaxReplacement);
-  v.interleave = hasOptionWord(options, kCommandOptionSlots, "INTERLEAVE");
+      std::string(optionValue("?"_option, options, kCommandOptionSlots).text()).substr(0, kMaxReplacement);
+  v.interleave = hasOptionWord(options, kCommandOptionSlots, "INTERLEAVE"_option);
   if (!batch) {
     if (!stackDialog()) {
       if (v.identifiers.empty()) {

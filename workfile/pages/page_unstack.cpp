@@ -10,6 +10,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_list.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/date_numbers.h"
@@ -438,7 +439,8 @@ void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEUNSTACK"));
     return;
   }
-  const std::string pattern = std::string(optionValue("NAMEPAT", options, kCommandOptionSlots).text()).substr(0, kMaxPattern);
+  const std::string pattern =
+      std::string(optionValue("NAMEPAT"_option, options, kCommandOptionSlots).text()).substr(0, kMaxPattern);
   if (pattern.find('?') != std::string::npos && pattern.find('*') != std::string::npos) v.pattern = pattern;
   if (!batch) {
     if (unstackDialog()) {

@@ -98,5 +98,24 @@ TEST(MethodCodes, TheSlotsHoldEveryMethodCode) {
   }
 }
 
+// The traits the rows give each method are the groups the handlers tested
+// by number before: TSLS, GMM and LIML estimate with instruments; the
+// censored, ordered, count and binary models are of a limited dependent
+// variable; every method but the pool's (7 to 10) has an equation of its
+// own; the estimation words name 1 to 6, 12 to 20 and the binary extreme
+// value model. A new row's traits are its own, not a range's.
+TEST(MethodCodes, TheTraitsOfTheRowsAreTheGroupsTheHandlersTested) {
+  for (int32_t code = 0; code < method::kCodeEnd + 2; ++code) {
+    SCOPED_TRACE("method code " + std::to_string(code));
+    const bool main = mainMethodCode(code) == code && !methodKeywordOfMain(code).empty();
+    EXPECT_EQ(isInstrumentalMethod(code), code == 2 || code == 6 || code == 19);
+    EXPECT_EQ(isLimitedDependentMethod(code), code >= 12 && code <= 15);
+    EXPECT_EQ(isIndexMethod(code), (code >= 12 && code <= 15) || code == 18);
+    EXPECT_EQ(isSingleEquationMethod(code), main && (code < 7 || code > 10));
+    EXPECT_EQ(isEstimationWordCode(code),
+              (code >= 1 && code <= 6) || (code >= 12 && code <= 20) || code == 26);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

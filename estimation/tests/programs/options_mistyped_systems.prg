@@ -40,6 +40,7 @@
 ' warns: Warning: QQ is an unrecognized option for MAKESTATS and is ignored
 ' warns: Warning: NME=X is an unrecognized option for MAKESYSTEM and is ignored
 ' warns: Warning: NN=ZQ is an unrecognized option for MAKERESIDS and is ignored
+' warns: Warning: YTRNS=LOG is an unrecognized option for MAKESYSTEM and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 
@@ -144,6 +145,22 @@ s9ok.makesystem(coef=b) cn i @comreg c p @eqreg wp
 s9ok.ls
 call nearscalar("s9.@logl - s9ok.@logl", 0, 1e-9)
 call nearscalar("s9.@ncoef", 4, 0)
+' A group's system of one equation per member: the mistyped transformation
+' is passed over; YTRANS= with blanks around "=" is read as written without.
+group gm cn wp
+gm.makesystem(name=sg1, ytrns=log) c p
+gm.makesystem(name=sg0) c p
+gm.makesystem(name = sg2, ytrans = log) c p
+gm.makesystem(name=sg3, ytrans=log) c p
+sg1.ls
+sg0.ls
+sg2.ls
+sg3.ls
+call nearscalar("sg1.@logl - sg0.@logl", 0, 1e-9)
+call nearscalar("sg2.@logl - sg3.@logl", 0, 1e-9)
+if @abs(sg3.@logl - sg0.@logl) < 1e-6 then
+  call fail("YTRANS=LOG did not transform the members")
+endif
 
 ' A system's multivariate ARCH: the variance terms among the options are
 ' read as terms (a second GARCH lag is three coefficients more).
