@@ -325,7 +325,8 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
     record.code = 0;
     counter.record(plain, false, code);
 
-    if (counter.shouldShow(code)) {
+    const bool endsOnlyNestedRun = counter.ownAllowance && code != errorcode::kUserBreak;
+    if (counter.shouldShow(code) && !endsOnlyNestedRun) {
       AutomationErrorQueue* queue = automationErrorQueue();
       if ((automationCallCount.load() > 0 || !ui::mainFrameVisible()) && queue != nullptr) {
         queue->queueErrorMessage(plain.view());
