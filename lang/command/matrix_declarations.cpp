@@ -30,6 +30,7 @@ namespace tamrix {
 namespace {
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
+constexpr int32_t kLongerThanSample = 129;
 constexpr int32_t kMatrixGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
@@ -91,6 +92,12 @@ void copyMatrixToSeries(const BaseMatrix& m, const std::vector<series*>& to, con
   const int32_t rows = oneDimension ? m.elementCount() : m.rowCount();
   if (static_cast<int32_t>(to.size()) != columns) {
     threadErrorSet(errorcode::kMatrixSizeMismatch);
+    return;
+  }
+  // Elements beyond the sample's observations are refused, not dropped.
+  if (static_cast<size_t>(rows) > (first < obs.size() ? obs.size() - first : 0)) {
+    const char* name = m.name();
+    threadErrorSetWithTexts(kLongerThanSample, vstring(name != nullptr ? name : ""), vstring());
     return;
   }
   for (int32_t j = 0; j < columns; ++j) {

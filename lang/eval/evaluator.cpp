@@ -987,7 +987,10 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   } else {
-    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, false);
+    // A new object is built as the assignment builds one: a series' NA
+    // observations are left out, a group's rows kept over the sample that
+    // its members' leads and lags leave.
+    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, true);
   }
   if (pending()) return {};
   return NodeValue(result.release(), true);
