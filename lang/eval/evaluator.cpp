@@ -889,6 +889,10 @@ NodeValue assignWhole(ParseNode& n) {
       v->fillWith(value.asText());
       done = true;
     }
+  } else if (tk == 5 && vk == 5) {
+    auto* to = dynamic_cast<Table*>(target.obj);
+    auto* from = dynamic_cast<Table*>(value.obj);
+    done = to != nullptr && from != nullptr && assignTable(*to, *from);
   } else if (tk == 11 && value.isText()) {
     static_cast<StringObj*>(target.obj)->setText(vstring(value.asText().c_str()));
     done = true;

@@ -40,13 +40,21 @@ call fails("s.remove 2/T1", "could not be found")
 call fails("%z = s.@objname(""NA"")", "could not be found")
 call fails("%z = s.@objname(""1.5"")", "could not be found")
 
-' MOVE to a later position lands right before the member named, as an
-' inserted object would, and with OFFSET=AFTER right after it; the place
-' goes in the options, so a word after the member is refused; NAME and REMOVE
+' MOVE to a member number lands exactly at that place (LOC=4 makes it the
+' fourth, later or earlier); to a member named it lands right before that
+' member, as an inserted object would, and with OFFSET=AFTER right after it;
+' the place goes in the options, so a word after the member is refused;
+' NAME and REMOVE
+%second = s.@objname(2)
 %fourth = s.@objname(4)
 s.move(loc=4) 1
-call textscalar("s.@objname(3)", "T1")
-call textscalar("s.@objname(4)", %fourth)
+call textscalar("s.@objname(1)", %second)
+call textscalar("s.@objname(3)", %fourth)
+call textscalar("s.@objname(4)", "T1")
+s.move(loc=1) 4
+call textscalar("s.@objname(1)", "T1")
+call textscalar("s.@objname(2)", %second)
+s.move(loc=4) 1
 s.move(loc=tx, offset=after) t1
 call textscalar("s.@objname(3)", %fourth)
 call textscalar("s.@objname(4)", "T1")
