@@ -94,8 +94,9 @@ void copyMatrixToSeries(const BaseMatrix& m, const std::vector<series*>& to, con
     threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
-  // Elements beyond the sample's observations are refused, not dropped.
-  if (static_cast<size_t>(rows) > (first < obs.size() ? obs.size() - first : 0)) {
+  // More elements than the sample has observations are refused, not
+  // dropped; from a later position the copy stops at the sample's end.
+  if (static_cast<size_t>(rows) > obs.size()) {
     const char* name = m.name();
     threadErrorSetWithTexts(kLongerThanSample, vstring(name != nullptr ? name : ""), vstring());
     return;
