@@ -30,7 +30,6 @@ namespace tamrix {
 namespace {
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
-constexpr int32_t kLongerThanSample = 129;
 constexpr int32_t kMatrixGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
@@ -98,7 +97,7 @@ void copyMatrixToSeries(const BaseMatrix& m, const std::vector<series*>& to, con
   // dropped; from a later position the copy stops at the sample's end.
   if (static_cast<size_t>(rows) > obs.size()) {
     const char* name = m.name();
-    threadErrorSetWithTexts(kLongerThanSample, vstring(name != nullptr ? name : ""), vstring());
+    threadErrorSetWithTexts(kNotSameLengthAsSample, vstring(name != nullptr ? name : ""), vstring());
     return;
   }
   for (int32_t j = 0; j < columns; ++j) {
