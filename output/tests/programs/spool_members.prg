@@ -110,3 +110,20 @@ call fails("sv.append nothere", "NOTHERE is not defined")
 if sv.@count <> 4 then
   call fail("after a failed APPEND the count is " + @str(sv.@count))
 endif
+
+' A name that a member uses is refused in a running program (1587), the
+' object dropped: a name of the list that the list's own first object took,
+' a member that took its object's name, and a member of a child spool
+spool sd
+table(1, 1) ta
+table(1, 1) tb
+call fails("sd.append(name=""w w"") ta tb", "W already exists in the destination spool")
+sd.append ta
+call fails("sd.append(name=ta) tb", "TA already exists in the destination spool")
+spool child
+child.append(name=q) ta
+sd.append child
+call fails("sd.insert(loc=child/1, name=q) tb", "Q already exists in the destination spool")
+if sd.@count <> 3 or child.@count <> 1 then
+  call fail("refused names left " + @str(sd.@count) + " and " + @str(child.@count) + " members")
+endif
