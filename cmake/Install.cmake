@@ -189,6 +189,10 @@ install(CODE "
 install(DIRECTORY ${TAMRIX_HELP_FOLDER}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamrix COMPONENT docs)
 install(FILES ${TAMRIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
 
+# The prefix's list of its installed files, which an uninstall removes
+# (the README): written beside the program after everything else.
+install(CODE "tamrix_write_prefix_manifest(\"\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/install_manifest.txt\")")
+
 # Last: CMake writes install_manifest.txt into the build tree after every
 # step; from a build tree the installing user cannot write, the install ends
 # here without it.

@@ -80,3 +80,31 @@ function(tamrix_install_desktop_entry template program destination)
   file(WRITE "${destination}" "${text}")
   set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${destination}" PARENT_SCOPE)
 endfunction()
+
+# The prefix's own list of what its installs put there, `manifest` (a path
+# under the prefix), one installed path a line as the files stand once
+# installed (without DESTDIR), the list itself among them: CMake's
+# install_manifest.txt sits in the build tree, which the user of a prefix
+# of their own may not be able to write, and holds the last install's
+# files only. A later install adds its files to the list.
+function(tamrix_write_prefix_manifest manifest)
+  set(target "$ENV{DESTDIR}${manifest}")
+  set(listed "")
+  if(EXISTS "${target}")
+    file(STRINGS "${target}" listed)
+  endif()
+  set(destdir "$ENV{DESTDIR}")
+  string(LENGTH "${destdir}" skip)
+  foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    string(FIND "${file}" "${destdir}" at)
+    if(skip GREATER 0 AND at EQUAL 0)
+      string(SUBSTRING "${file}" ${skip} -1 file)
+    endif()
+    list(APPEND listed "${file}")
+  endforeach()
+  list(APPEND listed "${manifest}")
+  list(REMOVE_DUPLICATES listed)
+  list(JOIN listed "\n" text)
+  message(STATUS "Installing: ${target}")
+  file(WRITE "${target}" "${text}\n")
+endfunction()

@@ -62,9 +62,10 @@ if(NOT tamrix_build_inside_source)
 endif()
 
 include(CheckLinkerFlag)
-# lld first: it is always installed with the build's packages, and mold
-# before 2.0 (Debian 12 has 1.10) refuses the EXTERN of the window
-# module's linker script (cmake/WindowModuleExports.cmake).
+# lld first: it is always installed with the build's packages, so every
+# machine links as CI does. The window module's symbols reach the link as
+# --undefined options (cmake/WindowModuleExports.cmake), which mold, GNU ld
+# and gold take as well.
 foreach(linker lld mold)
   find_program(TAMRIX_LD_${linker} ld.${linker})
   if(TAMRIX_LD_${linker})

@@ -16,7 +16,7 @@ target_link_libraries(tamrix_windows PRIVATE ${tamrix_window_libraries})
 set_target_properties(tamrix_windows PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app
                       INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 
-set(tamrix_window_script ${PROJECT_BINARY_DIR}/window_module/engine_for_windows.ld)
+set(tamrix_window_script ${PROJECT_BINARY_DIR}/window_module/engine_for_windows.rsp)
 set(tamrix_window_list ${PROJECT_BINARY_DIR}/window_module/engine_for_windows.list)
 add_custom_command(OUTPUT ${tamrix_window_script} ${tamrix_window_list}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/window_module
@@ -28,7 +28,7 @@ add_custom_command(OUTPUT ${tamrix_window_script} ${tamrix_window_list}
   COMMENT "Listing what the window module takes from the program")
 add_custom_target(tamrix_window_exports DEPENDS ${tamrix_window_script} ${tamrix_window_list})
 add_dependencies(tamrix tamrix_window_exports)
-# The script goes before the engine's archive on the link line, so that a
-# linker that reads archives in order takes the members it names.
-target_link_options(tamrix PRIVATE ${tamrix_window_script} "LINKER:--dynamic-list=${tamrix_window_list}")
+# The symbols are undefined before the linker reads the engine's archive,
+# so that it takes the members that define them.
+target_link_options(tamrix PRIVATE "LINKER:@${tamrix_window_script}" "LINKER:--dynamic-list=${tamrix_window_list}")
 set_property(TARGET tamrix APPEND PROPERTY LINK_DEPENDS ${tamrix_window_script} ${tamrix_window_list})

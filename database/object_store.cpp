@@ -345,10 +345,13 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   const std::string alias = aliasOfDatabaseText(text, true);
   if (!alias.empty()) text = alias;
   const std::vector<vstring> noOptions;
+  // The database is named once: each object's source is a copy of this
+  // specification with the object's name, so that a fetch of many objects
+  // parses and validates the database's entry once, not once an object.
+  DBIOSpecification prototype(text, noOptions);
   std::vector<std::string> names;
   if (name.hasWildcards()) {
-    DBIOSpecification probe(text, noOptions);
-    names = spaceSeparatedWords(asciiUpperCopy(probe.objectNamesMatching(name.view(), "")));
+    names = spaceSeparatedWords(asciiUpperCopy(prototype.objectNamesMatching(name.view(), "")));
     if (threadErrorPending()) return false;
     if (names.empty()) {
       reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, name);
@@ -365,7 +368,7 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;
     const vstring objectName(one.c_str());
-    auto source = std::make_unique<DBIOSpecification>(text, noOptions);
+    std::unique_ptr<IOSpecification> source = prototype.clone();
     source->setName(objectName);
     std::unique_ptr<HelperWF> helper =
         loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0,

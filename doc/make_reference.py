@@ -95,6 +95,10 @@ CONTEXT_PAGES = {
     "programming": "40001.html",
 }
 
+# The page of the entry "whats new", under the topics of Help's two What's
+# New items (7 and 7.1), which would otherwise open the contents.
+WHATS_NEW_PAGES = ["10001.html", "10002.html"]
+
 # The help folder's pages (app/shell/help_host.cpp, helpPagePath).
 HELP_PAGES = "Tamrix7Help"
 
@@ -103,6 +107,12 @@ EXAMPLE_DATA = "examples/klein.csv"
 EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
 # Programs the examples include, beside them.
 EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg", "doc/_example_checks.prg"]
+
+# The pages Help > READ ME and Help > Sample Programs & Data open: the README
+# among the reference's pages, and a page of the examples folder in it
+# (app/ui/menu_commands.cpp).
+README_PAGE = "readme.html"
+SAMPLES_PAGE = "readme.html"
 
 # The sections of the README that are the user's (installed as README.md of
 # the documents): those up to the build's, and those from the R link on.
@@ -877,7 +887,7 @@ def class_page(table):
 
 
 def prose_page(name):
-    return f"{slug(name)}.html"
+    return WHATS_NEW_PAGES[0] if name == "whats new" else f"{slug(name)}.html"
 
 
 def option_words(head):
@@ -1247,8 +1257,9 @@ class Writer:
             if not is_own_page(name):
                 continue
             if name not in ("objects", "functions", "matrix", "programming", "index"):
-                self.page(prose_page(name), e.one("title") or name,
-                          f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
+                for target in WHATS_NEW_PAGES if name == "whats new" else [prose_page(name)]:
+                    self.page(target, e.one("title") or name,
+                              f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
         self.write_index()
 
     def list_row(self, target, words, summary):
@@ -1669,7 +1680,7 @@ def usage_text(root):
     return "".join(line + "\n" for line in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
 
 
-def write_readme(root, path):
+def user_readme(root):
     """The README's sections for users: all but building and the folders."""
     with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
         text = f.read()
@@ -1681,8 +1692,61 @@ def write_readme(root, path):
             skipping = m.group(1).strip() in README_BUILD_SECTIONS
         if not skipping:
             kept.append(line)
+    return "\n".join(kept)
+
+
+def write_readme(root, path):
     with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(kept))
+        f.write(user_readme(root))
+
+
+def readme_html(writer, text):
+    """The users' README as a page of the reference (Help > READ ME): its
+    headings, paragraphs and lists as the entries' are written, its indented
+    blocks and tables as they stand."""
+    blocks = []
+    prose = []
+    verbatim = []
+
+    def flush():
+        if prose:
+            blocks.append(writer.paragraphs("\n".join(prose), 0))
+            prose.clear()
+        if verbatim:
+            blocks.append("<pre>" + html.escape("\n".join(verbatim).strip("\n")) + "</pre>")
+            verbatim.clear()
+
+    for line in text.split("\n"):
+        heading = re.match(r"(#{1,4}) (.*)", line)
+        if heading:
+            flush()
+            level = len(heading.group(1))
+            blocks.append(f"<h{level}>{writer.inline(heading.group(2), 0)}</h{level}>")
+        elif line.startswith("    ") or line.startswith("|") or (verbatim and not line.strip()):
+            if prose:
+                flush()
+            verbatim.append(line[4:] if line.startswith("    ") else line)
+        else:
+            if verbatim:
+                flush()
+            prose.append(line)
+    flush()
+    return "\n".join(blocks)
+
+
+def samples_html(files):
+    """The examples folder's page (Help > Sample Programs & Data): each file
+    of the folder with what it is."""
+    what = {".csv": "data", ".prg": "program", ".txt": "text"}
+    rows = "".join(f'<li><a href="{html.escape(name)}">{html.escape(name)}</a> '
+                   f'({what.get(os.path.splitext(name)[1].lower(), "file")})</li>\n' for name in sorted(files))
+    return (f'<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
+            f"<title>Sample programs and data - Tamrix</title>\n"
+            f'<link rel="stylesheet" href="../{HELP_PAGES}/reference.css">\n</head>\n<body>\n<main>\n'
+            f"<h1>Sample programs and data</h1>\n"
+            f"<p>The data the reference's examples open and the programs they include. With this "
+            f"folder as the default directory (<code>cd</code>), the examples run as the pages write "
+            f"them (<code>wfopen data/klein.csv</code>).</p>\n<ul>\n{rows}</ul>\n</main>\n</body>\n</html>\n")
 
 
 # ---------------------------------------------------------------------------
@@ -1859,12 +1923,21 @@ def main():
             pages = os.path.join(args.out, HELP_PAGES)
             if os.path.isdir(pages):
                 shutil.rmtree(pages)
-            Writer(ref, pages).write_all()
+            writer = Writer(ref, pages)
+            writer.write_all()
             shutil.copy(os.path.join(root, "doc", "reference.css"), os.path.join(pages, "reference.css"))
-            os.makedirs(os.path.join(args.out, "examples"), exist_ok=True)
-            for path in [EXAMPLE_DATA] + EXAMPLE_PROGRAMS:
+            # The data lie where the examples open them, data/ of the folder
+            # a user runs them from.
+            os.makedirs(os.path.join(args.out, "examples", "data"), exist_ok=True)
+            shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(args.out, "examples", "data"))
+            for path in EXAMPLE_PROGRAMS:
                 shutil.copy(os.path.join(root, path), os.path.join(args.out, "examples"))
             write_readme(root, os.path.join(args.out, "README.md"))
+            writer.page(README_PAGE, "Read me", readme_html(writer, user_readme(root)))
+            examples = os.path.join(args.out, "examples")
+            with open(os.path.join(examples, SAMPLES_PAGE), "w", encoding="utf-8") as f:
+                f.write(samples_html(["data/" + name for name in os.listdir(os.path.join(examples, "data"))] +
+                                     [name for name in os.listdir(examples) if name not in (SAMPLES_PAGE, "data")]))
         if args.examples:
             write_examples(ref, root, args.examples)
         if args.limits:

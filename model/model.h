@@ -397,6 +397,13 @@ class Model : public RPNModel {
   bool rewriteStochasticEquations(StochasticRun& run);
   bool estimateInnovations(StochasticRun& run);
   bool prepareStochasticSolvers(StochasticRun& run);
+  // Whether the bounds take the exact quantiles of all repetitions: always
+  // when asked for (Q=E, "Calc from entire sample"), otherwise when the
+  // tails they keep fit in kExactBoundsBudget bytes; past it the
+  // reduced-memory approximation.
+  bool exactBoundsFit(const StochasticRun& run, const std::vector<std::string>& trackedNames,
+                      const bool* rowBounds) const;
+  static constexpr double kExactBoundsBudget = 512.0 * 1024 * 1024;
   bool bindStochasticScenario(StochasticRun& run, const Scenario& scenario);
   bool prepareRepetitionPage(StochasticRun& run);
   void runStochasticRepetitions(StochasticRun& run);

@@ -44,6 +44,15 @@ bool readSwitch(char c, int32_t& out) {
   return true;
 }
 
+// Q=E: the bounds from the exact quantiles of all repetitions ("Calc from
+// entire sample"); Q=A: the reduced-memory approximation where the exact
+// tails would not fit.
+bool readQuantileMethod(char c, int32_t& out) {
+  if (c != 'E' && c != 'A') return false;
+  out = c == 'E' ? 1 : 0;
+  return true;
+}
+
 }  // namespace
 
 void Model::readSolveOptions(std::span<const vstring> options) {
@@ -179,6 +188,9 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             ok = false;
           }
           break;
+        case 'Q':
+          ok = readQuantileMethod(v, s.exactQuantiles);
+          break;
         case 'R':
           ok = readInteger(value, n) && n >= 1;
           if (ok) s.repetitions = n;
@@ -267,6 +279,7 @@ void Model::readStochasticOptions(std::span<const vstring> options) {
         if (ok) s.covarianceMultiplier = x;
         break;
       case 'P': s.repetitionPageName = vstring(unquoted(value).c_str()); break;
+      case 'Q': ok = readQuantileMethod(v, s.exactQuantiles); break;
       case 'R':
         ok = readInteger(value, n) && n >= 1;
         if (ok) s.repetitions = n;

@@ -251,6 +251,19 @@ struct Model::StochasticRun {
   void note(const std::string& line) { preparation.push_back(line); }
 };
 
+bool Model::exactBoundsFit(const StochasticRun& r, const std::vector<std::string>& trackedNames,
+                           const bool* rowBounds) const {
+  if (solveSpec.exactQuantiles != 0) return true;
+  // The exact filter keeps both tails of every slot: 2k values, k the
+  // share ciTail / 2 of the repetitions.
+  const double tracked = solveSpec.trackAll != 0 ? static_cast<double>(r.endogenous.size())
+                                                 : static_cast<double>(trackedNames.size());
+  double rows = 0;
+  for (int32_t row = 0; row < kRows; ++row) rows += rowBounds[row] ? 1 : 0;
+  const double k = std::ceil(solveSpec.ciTail / 2 * solveSpec.repetitions + 0.5);
+  return tracked * rows * static_cast<double>(r.slots.size()) * 2 * k * sizeof(double) <= kExactBoundsBudget;
+}
+
 void Model::solveStochastic(const vstring& sampleText) {
   StochasticRun r;
   r.page = currentPage();
@@ -621,6 +634,10 @@ bool Model::prepareStochasticSolvers(StochasticRun& r) {
   std::copy(std::begin(rowOn), std::end(rowOn), r.rowOn);
   std::copy(std::begin(rowSD), std::end(rowSD), r.rowSD);
   std::copy(std::begin(rowBounds), std::end(rowBounds), r.rowBounds);
+  const bool approximate = !exactBoundsFit(r, trackedNames, rowBounds);
+  if (std::any_of(std::begin(rowBounds), std::end(rowBounds), [](bool b) { return b; }))
+    r.note(approximate ? "Bounds: reduced-memory approximation of the quantiles"
+                       : "Bounds: exact quantiles of all repetitions");
   for (size_t i = 0; i < r.endogenous.size() && i < r.vars.size(); ++i) {
     if (solveSpec.trackAll == 0 &&
         std::find(trackedNames.begin(), trackedNames.end(), r.endogenous[i]) == trackedNames.end())
@@ -636,7 +653,7 @@ bool Model::prepareStochasticSolvers(StochasticRun& r) {
       ModSeries* var = variableList().findOrAdd(r.endogenous[i]);
       var->boundFilters[row].reset();
       if (rowBounds[row]) {
-        var->boundFilters[row] = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(r.slots.size()),
+        var->boundFilters[row] = makeQuantileFilter(approximate, static_cast<int32_t>(r.slots.size()),
                                                     solveSpec.ciTail / 2, solveSpec.repetitions);
         t.rows[row].filter = var->boundFilters[row].get();
       }

@@ -886,6 +886,13 @@ bool workfile::updateSamples() {
     static_cast<nobject*>(o)->refresh(true);
     if (threadErrorPending()) return false;
   }
+  // The current sample is no object of the page's list, but its dates are
+  // the page's too: a page given a calendar reads "smpl 1990q1 1999q4"
+  // over the new one.
+  if (nobject* current = currentSample(); current != nullptr && !objects().contains(current)) {
+    current->refresh(true);
+    if (threadErrorPending()) return false;
+  }
   return true;
 }
 

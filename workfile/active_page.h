@@ -386,7 +386,8 @@ class workfile : public Page {
   vstring& objectNamesText(const vstring& pattern, std::span<const vstring> typeWords) const;
 
   // Updating.
-  // Every sample object re-evaluated; false at the first error.
+  // Every sample object and the current sample re-evaluated; false at the
+  // first error.
   bool updateSamples();
   // Every object that needs it recomputed (errors of single objects
   // cleared), then the secondary list, then the sample.

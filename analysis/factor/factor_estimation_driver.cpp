@@ -377,8 +377,7 @@ void FactorAnalysis::estimate() {
     } else if (code == 3) {
       results.addHeaderLine("Heywood solution encountered - results are from previous iteration");
     } else {
-      results.addHeaderLine(std::string("Convergence ") + (code != 0 ? "not " : "") + "achieved after " +
-                            std::to_string(iterations) + " iteration" + (iterations == 1 ? "" : "s"));
+      for (const std::string& line : work.closingLines()) results.addHeaderLine(line);
       if (transfer.iteration.showSettings) results.addHeaderLine("Estimation settings: tol=" + significant8(tolerance));
     }
   }

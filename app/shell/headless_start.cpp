@@ -21,6 +21,7 @@
 #include "app/shell/help_folder.h"
 #include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
+#include "app/shell/system_probes.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/environment_functions.h"
@@ -282,7 +283,10 @@ int helpSwitch(const StartCommandLine& /*line*/) {
 }
 
 int versionSwitch(const StartCommandLine& /*line*/) {
-  std::printf("Tamrix %s (%s Edition)\n", g12Text(kProgramVersionNumber).c_str(), editionName().c_str());
+  // The release's stamp, as the About box shows it and the update check
+  // compares it with an update's date, not the day of the compilation.
+  std::printf("Tamrix %s (%s Edition), %s build\n", g12Text(kProgramVersionNumber).c_str(), editionName().c_str(),
+              buildDateText().c_str());
   return 0;
 }
 

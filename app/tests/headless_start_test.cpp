@@ -176,7 +176,7 @@ TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
   }
   const RunResult version = run({"--version"});
   EXPECT_EQ(version.status, 0) << version.errors;
-  EXPECT_EQ(version.output, "Tamrix 7.2 (Standard Edition)\n");
+  EXPECT_EQ(version.output, "Tamrix 7.2 (Standard Edition), Jun 30 2011 build\n");
   const RunResult unknown = run({"--helpme"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.errors, "tamrix: unknown switch --helpme\n");

@@ -91,18 +91,33 @@ TEST(HtmlViewer, TheSessionsFactsComeFromTheMimeListsAndTheEntry) {
   const std::filesystem::path applications = home / "share" / "applications";
   std::filesystem::create_directories(applications);
   std::filesystem::create_directories(home / "config");
+  // xdg-mime passes over an entry whose program is not on the path and
+  // answers from the machine's own lists, so the entry's program is a fake
+  // of the test's own and the machine's lists are out of its search.
+  const std::filesystem::path bin = home / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(home / "system");
+  {
+    std::ofstream program(bin / "w3m");
+    program << "#!/bin/sh\nexit 0\n";
+  }
+  std::filesystem::permissions(bin / "w3m", std::filesystem::perms::owner_all);
   {
     std::ofstream entry(applications / "w3m.desktop");
     entry << "[Desktop Entry]\nType=Application\nName=w3m\nExec=w3m %U\nTerminal=true\nMimeType=text/html;\n";
     std::ofstream list(home / "config" / "mimeapps.list");
     list << "[Default Applications]\ntext/html=w3m.desktop\n";
   }
+  const char* path = std::getenv("PATH");
   Environment env({{"XDG_DATA_HOME", (home / "share").string()},
-                                  {"XDG_CONFIG_HOME", (home / "config").string()},
-                                  {"XDG_CURRENT_DESKTOP", ""},
-                                  {"DESKTOP_SESSION", ""},
-                                  {"KDE_FULL_SESSION", ""},
-                                  {"GNOME_DESKTOP_SESSION_ID", ""}});
+                   {"XDG_CONFIG_HOME", (home / "config").string()},
+                   {"XDG_DATA_DIRS", (home / "system").string()},
+                   {"XDG_CONFIG_DIRS", (home / "system").string()},
+                   {"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")},
+                   {"XDG_CURRENT_DESKTOP", ""},
+                   {"DESKTOP_SESSION", ""},
+                   {"KDE_FULL_SESSION", ""},
+                   {"GNOME_DESKTOP_SESSION_ID", ""}});
   const HtmlViewerFacts facts = desktopHtmlViewerFacts();
   EXPECT_FALSE(facts.desktopSession);
   ASSERT_TRUE(facts.defaultEntry.has_value());

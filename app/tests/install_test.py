@@ -193,6 +193,24 @@ def exec_word(path):
     return '"%s"' % path if " " in path else path
 
 
+def check_prefix_manifest(root, installed):
+    """The prefix's own list names every file the install put there, as it
+    stands without DESTDIR, so that removing the files it lists (the README's
+    uninstall) leaves no file behind."""
+    manifest = os.path.join(installed, "lib", "tamrix", "install_manifest.txt")
+    if not os.path.isfile(manifest):
+        fail("the install left no list of its files in the prefix")
+        return
+    listed = set(read(manifest).splitlines())
+    present = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            present.add(os.path.join(folder, name)[len(root):])
+    if listed != present:
+        fail("the prefix's list of its files differs from the files installed: listed only %s; installed only %s"
+             % (sorted(listed - present)[:5], sorted(present - listed)[:5]))
+
+
 def main():
     build, work = (os.path.abspath(a) for a in sys.argv[1:3])
     source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -213,6 +231,7 @@ def main():
         fail("the install as another user said:\n" + said)
     installed = root + PREFIX
     folder = os.path.join(installed, "lib", "tamrix")
+    check_prefix_manifest(root, installed)
     for name in ("tamrix", "libtamrix_windows.so", "urctab.bin", "TamrixUpdateLauncher", "libTamrixMgr.so", "libTamrixOdbc.so",
                  "libTamrixOleDbProvider.so", "libFormulon.so", "libtx_dset.so", "libtx_dbase.so"):
         if not os.path.isfile(os.path.join(folder, name)):
@@ -237,7 +256,8 @@ def main():
     # The reference and the man page are installed, and the installed
     # program names the reference under its prefix without a setting.
     docs = os.path.join(installed, "share", "doc", "tamrix")
-    for path in ("Tamrix7Help/index.html", "Tamrix7Help/20000.html", "README.md", "examples/klein.csv"):
+    for path in ("Tamrix7Help/index.html", "Tamrix7Help/20000.html", "README.md", "examples/data/klein.csv",
+                 "Tamrix7Help/readme.html", "examples/readme.html"):
         if not os.path.isfile(os.path.join(docs, path)):
             fail("%s is not installed under share/doc/tamrix" % path)
     if not os.path.isfile(os.path.join(installed, "share", "man", "man1", "tamrix.1")):

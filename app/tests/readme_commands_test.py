@@ -3,8 +3,8 @@
 `make demo`, then `cmake --install build/release --prefix PREFIX`, then the
 installed program's `--help` and a program run by it; run as root, the same
 install into a DESTDIR by a user who cannot write the build tree, which it
-leaves as it was; then the README's uninstall: the files of
-install_manifest.txt removed and the desktop's caches refreshed, after
+leaves as it was; then the README's uninstall: the files of the
+prefix's install_manifest.txt removed and the desktop's caches refreshed, after
 which no cache names the program's types.
 
 It builds the release preset from nothing (with the compiler cache where
@@ -65,14 +65,15 @@ def install_as_nobody(clone, work):
 
 
 def uninstall(clone, prefix):
-    """The README's uninstall of the last install in place: the manifest's
-    files removed a line each, then the desktop's caches refreshed."""
-    manifest = os.path.join(clone, "build", "release", "install_manifest.txt")
+    """The README's uninstall of the install in place: the files of the
+    prefix's own list removed a line each, then the desktop's caches
+    refreshed."""
+    manifest = os.path.join(prefix, "lib", "tamrix", "install_manifest.txt")
     with open(manifest) as f:
         listed = [line for line in f.read().split("\n") if line]
     if not listed or not all(line.startswith(prefix + "/") for line in listed):
-        fail("install_manifest.txt does not list the install under %s" % prefix)
-    run(["sh", "-c", "xargs -d '\\n' rm -f < build/release/install_manifest.txt"], clone)
+        fail("%s does not list the install under %s" % (manifest, prefix))
+    run(["sh", "-c", "xargs -d '\\n' rm -f < '%s'" % manifest], clone)
     mime = os.path.join(prefix, "share", "mime")
     applications = os.path.join(prefix, "share", "applications")
     if shutil.which("update-mime-database") and shutil.which("update-desktop-database"):

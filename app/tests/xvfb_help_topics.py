@@ -5,8 +5,9 @@ contents without a setting: the documents are installed (`cmake --install
 lib/tamrix/ as the install places it (linked, not copied), and the desktop's
 opener is a recorder script first on PATH. After the menu item is chosen the
 recorder must have been handed <prefix>/share/doc/tamrix/Tamrix7Help/
-index.html, a page that exists and is the reference's contents. A picture
-of the screen with the Help menu open is kept.
+index.html, a page that exists and is the reference's contents; What's
+New in Tamrix 7, READ ME and Sample Programs & Data then hand it the
+installed page of what is new, the README page and the examples' page. A picture of the screen with the Help menu open is kept.
 
 usage: xvfb_help_topics.py BUILD_DIR WORK_DIR ARTIFACT_DIR
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
@@ -32,6 +33,13 @@ def place(source, target):
         os.link(source, target)
     except OSError:
         shutil.copy2(source, target)
+
+
+def read_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line for line in f.read().split("\n") if line]
 
 
 def main():
@@ -114,7 +122,27 @@ def main():
         if "Tamrix language reference" not in page or 'href="20000.html"' not in page:
             print(f"{opened} is not the reference's contents")
             return 1
-        print(f"ok: Help Topics opened {opened}")
+        # What's New opens its page, not the contents; READ ME and Sample
+        # Programs & Data, which the installed documents turn on, open the
+        # README's page and the examples' page.
+        docs = os.path.join(prefix, "share", "doc", "tamrix")
+        for key, item, page in (("w", "What's New in Tamrix 7", os.path.join(docs, "Tamrix7Help", "10001.html")),
+                                ("d", "READ ME", os.path.join(docs, "Tamrix7Help", "readme.html")),
+                                ("s", "Sample Programs & Data", os.path.join(docs, "examples", "readme.html"))):
+            count = len(read_lines(record))
+            xdotool("key", "alt+h")
+            time.sleep(1.0)
+            xdotool("key", key)
+            while len(read_lines(record)) == count and time.time() < deadline:
+                time.sleep(0.1)
+            lines = read_lines(record)
+            if len(lines) == count:
+                print(f"{item} handed nothing to the desktop's opener: is it turned off?")
+                return 1
+            if os.path.realpath(lines[-1]) != os.path.realpath(page) or not os.path.isfile(page):
+                print(f"{item} opened {lines[-1]!r}, not the installed {page!r}")
+                return 1
+        print(f"ok: Help Topics opened {opened}, READ ME and the samples their pages")
         return 0
     finally:
         stop_program_and_server(child, server)

@@ -249,17 +249,40 @@ std::string documentPath(std::string_view file) {
   return (std::filesystem::path(globalSettings().helpFolder) / std::string(file)).string();
 }
 
-void openReadme() {
+// The document READ ME opens, empty when there is none: Readme.pdf of the
+// documentation folder, or its patch when that is newer; else the README
+// page that the install lays among the language reference's pages.
+std::filesystem::path readmeDocument() {
   const std::filesystem::path readme = documentPath("Readme.pdf");
   const std::filesystem::path patch = documentPath("ReadmePatch.pdf");
   std::error_code error;
-  if (!std::filesystem::exists(readme, error)) return;
-  std::filesystem::path chosen = readme;
-  if (std::filesystem::exists(patch, error) &&
-      std::filesystem::last_write_time(patch, error) > std::filesystem::last_write_time(readme, error)) {
-    chosen = patch;
+  if (std::filesystem::exists(readme, error)) {
+    if (std::filesystem::exists(patch, error) &&
+        std::filesystem::last_write_time(patch, error) > std::filesystem::last_write_time(readme, error)) {
+      return patch;
+    }
+    return readme;
   }
-  openDocument(chosen.string());
+  const std::filesystem::path page = documentPath("Tamrix7Help/readme.html");
+  return std::filesystem::is_regular_file(page, error) ? page : std::filesystem::path();
+}
+
+// The page Sample Programs & Data opens: Example Files/readme.html of the
+// program folder, or where that is missing the page of the examples folder
+// that the install lays beside the documents.
+std::filesystem::path samplesPage() {
+  const std::filesystem::path own =
+      std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html";
+  const std::filesystem::path installed = documentPath("examples/readme.html");
+  std::error_code error;
+  return !std::filesystem::is_regular_file(own, error) && std::filesystem::is_regular_file(installed, error)
+             ? installed
+             : own;
+}
+
+void openReadme() {
+  const std::filesystem::path readme = readmeDocument();
+  if (!readme.empty()) openDocument(readme.string());
 }
 
 // Checking for updates at start-up: "Update Days" becomes 1 or 0.
@@ -550,11 +573,8 @@ bool helpDocumentInstalled(int32_t id) {
   for (const DocumentItem& item : kDocuments) {
     if (item.id == id) return std::filesystem::is_regular_file(documentPath(item.file), error);
   }
-  if (id == cmd::kReadMe) return std::filesystem::is_regular_file(documentPath("Readme.pdf"), error);
-  if (id == cmd::kSamplePrograms) {
-    return std::filesystem::is_regular_file(
-        std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html", error);
-  }
+  if (id == cmd::kReadMe) return !readmeDocument().empty();
+  if (id == cmd::kSamplePrograms) return std::filesystem::is_regular_file(samplesPage(), error);
   return true;
 }
 
@@ -668,12 +688,9 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
         openReadme();
       }
       return true;
-    case cmd::kSamplePrograms: {
-      const std::string page =
-          (std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html").string();
-      openDocument(page);
+    case cmd::kSamplePrograms:
+      openDocument(samplesPage().string());
       return true;
-    }
     case cmd::kAbout:
       runAboutBox();
       return true;

@@ -4,12 +4,16 @@ journal and synchronous settings, so the commit is synced), then reading
 them all back. Prints the store's seconds, the fetch's seconds and the sum
 of every value read, the check that what was read is what was stored.
 
+With "pattern" after them, the fetch reads every series in one query of
+the names' pattern (as FETCH of S* lists and reads them) in place of one
+query a name.
+
 With "replace" after them, the N series are stored first, untimed, and
 then stored again with new values (i * 2000 + t) in one transaction of
 INSERT OR REPLACE: it prints that store's seconds, the seconds of reading
 them all back after it, and the sum of every value read.
 
-Usage: store_fetch_sqlite.py FOLDER N M [replace]
+Usage: store_fetch_sqlite.py FOLDER N M [replace|pattern]
 """
 import os
 import sqlite3
@@ -26,6 +30,11 @@ def series_blobs(n, m, step):
 def read_all(db, n):
     """The N series' blobs, each selected by its name."""
     return [db.execute("select data from series where name = ?", ("S%d" % i,)).fetchone()[0] for i in range(1, n + 1)]
+
+
+def read_matching(db):
+    """Every series whose name begins with S, in one query."""
+    return [row[0] for row in db.execute("select data from series where name glob 'S*'")]
 
 
 def replace(path, n, m):
@@ -71,7 +80,7 @@ def main():
     stored = time.perf_counter() - start
     start = time.perf_counter()
     db = sqlite3.connect(path)
-    read = read_all(db, n)
+    read = read_matching(db) if len(sys.argv) > 4 and sys.argv[4] == "pattern" else read_all(db, n)
     db.close()
     fetched = time.perf_counter() - start
     # The check lies outside the clock.

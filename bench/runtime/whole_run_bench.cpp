@@ -1427,6 +1427,74 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// A FETCH of 1,000 annual series of 20 values into an annual page, by the
+// pattern S* and by the names listed, each timed by the program's clock,
+// against Python's sqlite3 reading the same blobs one query a name and in
+// one query of the pattern (the script beside this file). The store that
+// makes the bank is not timed. The program fails when a fetched series is
+// not the one stored; both sides give the sum of every value read, which
+// must agree.
+void BM_AnnualFetchAgainstSqlite(benchmark::State& state) {
+  constexpr int kSeries = 1000;
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string series = std::to_string(kSeries);
+  std::string listed;
+  for (int i = 1; i <= kSeries; ++i) listed += " s" + std::to_string(i);
+  const std::string check = "!total = 0\nfor !i = 1 to " + series +
+                            "\n  series dif = s!i - (!i * 1000 + @trend)\n"
+                            "  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> 20 then\n"
+                            "    seterr \"S\" + @str(!i) + \" came back changed\"\n  endif\n"
+                            "  !total = !total + @sum(s!i)\nnext\n";
+  const std::string text = "wfcreate(wf=z) a 2001 2020\nfor !i = 1 to " + series +
+                           "\n  series s!i = !i * 1000 + @trend\nnext\ndbcreate " + bank + "\nstore(d=" + bank +
+                           ") s*\nwfcreate(wf=y) a 2001 2020\ntic\nfetch(d=" + bank + ") s*\n!pattern = @toc\n" +
+                           check + "wfcreate(wf=x) a 2001 2020\ntic\nfetch(d=" + bank + ")" + listed +
+                           "\n!listed = @toc\n" + check + "shell echo !pattern !listed !total > " + clock.string() +
+                           "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_annual_fetch.prg", text);
+  const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
+                           folder.string() + " " + series + " 20";
+  std::vector<double> pattern, names, peerNames, peerPattern;
+  bool peerRan = true;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> ours = clockedRun(program, clock, 3);
+    if (ours.empty()) {
+      state.SkipWithError("the annual fetch program failed");
+      return;
+    }
+    pattern.push_back(ours[0]);
+    names.push_back(ours[1]);
+    state.SetIterationTime(ours[0]);
+    if (!peerRan) continue;
+    const std::vector<double> byName = tamrix::bench::printedNumbers(peer + " 2>/dev/null", 3);
+    const std::vector<double> byPattern = tamrix::bench::printedNumbers(peer + " pattern 2>/dev/null", 3);
+    peerRan = !byName.empty() && !byPattern.empty() && byName[1] > 0 && byPattern[1] > 0;
+    if (!peerRan) continue;
+    if (!(std::abs(byName[2] - ours[2]) <= 1e-9 * std::abs(byName[2])) ||
+        !(std::abs(byPattern[2] - ours[2]) <= 1e-9 * std::abs(byPattern[2]))) {
+      state.SkipWithError("the fetched values' sum differs from sqlite3's");
+      return;
+    }
+    peerNames.push_back(byName[1]);
+    peerPattern.push_back(byPattern[1]);
+  }
+  state.counters["fetch_pattern_s"] = median(pattern);
+  state.counters["fetch_listed_s"] = median(names);
+  if (!peerRan || peerNames.empty()) {
+    std::fprintf(stderr, "sqlite3's annual fetch skipped: python3 is not installed or failed\n");
+    return;
+  }
+  state.counters["sqlite_by_name_s"] = median(peerNames);
+  state.counters["sqlite_pattern_s"] = median(peerPattern);
+  state.counters["listed_over_sqlite_by_name"] = median(names) / median(peerNames);
+  state.counters["pattern_over_sqlite_pattern"] = median(pattern) / median(peerPattern);
+}
+BENCHMARK(BM_AnnualFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
 // A STORE of 1,000 monthly series of 100 observations over the 1,000 a
 // native database already holds under their names (the day's series stored
 // again into yesterday's bank: each merges into its stored copy), timed by

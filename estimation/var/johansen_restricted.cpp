@@ -17,6 +17,8 @@
 #include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/optimization/likelihood_iteration.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
 namespace {
@@ -249,6 +251,95 @@ double largestChange(const std::vector<double>& a, const std::vector<double>& b)
   return worst;
 }
 
+// The concentrated log likelihood -T/2 log det Omega(alpha, beta) over the
+// free coordinates of the restrictions, alpha = H phi_a + h and beta = G
+// phi_b + g (the columns orthonormal), for the closing check of the
+// switching iterations. Its gradient is analytic: d log det Omega is
+// 2 tr(Omega^-1 (alpha beta' S11 beta - S01 beta) d alpha') and
+// 2 tr(alpha' Omega^-1 (alpha beta' S11 - S01) d beta).
+class RestrictedLikelihood : public OptimizationProblem {
+ public:
+  RestrictedLikelihood(const JohansenSolution& s, const Rows& hBeta, const std::vector<double>& h0Beta,
+                       const Rows& hAlpha, const std::vector<double>& h0Alpha, int32_t k, int32_t p1, int32_t r,
+                       int32_t T)
+      : s_(s), hBeta_(hBeta), h0Beta_(h0Beta), hAlpha_(hAlpha), h0Alpha_(h0Alpha), k_(k), p1_(p1), r_(r), T_(T) {}
+
+  std::vector<double> coordinates(const std::vector<double>& beta, const std::vector<double>& alpha) const {
+    std::vector<double> phi;
+    for (const auto& column : hBeta_) phi.push_back(dot(column, beta, h0Beta_));
+    for (const auto& column : hAlpha_) phi.push_back(dot(column, alpha, h0Alpha_));
+    return phi;
+  }
+  void point(std::span<const double> phi, std::vector<double>& beta, std::vector<double>& alpha) const {
+    beta = h0Beta_;
+    alpha = h0Alpha_;
+    for (size_t c = 0; c < hBeta_.size(); ++c)
+      for (size_t i = 0; i < beta.size(); ++i) beta[i] += phi[c] * hBeta_[c][i];
+    for (size_t c = 0; c < hAlpha_.size(); ++c)
+      for (size_t i = 0; i < alpha.size(); ++i) alpha[i] += phi[hBeta_.size() + c] * hAlpha_[c][i];
+  }
+
+  double objective(std::span<const double> phi) override {
+    std::vector<double> beta, alpha;
+    point(phi, beta, alpha);
+    const double ld = logDeterminant(errorCovariance(s_, alpha, beta, k_, p1_, r_), k_);
+    return isNA(ld) ? NA : -0.5 * T_ * ld;
+  }
+  bool derivatives(std::span<const double> phi, OptimizationDerivatives& d) override { return hessian(phi, d); }
+  bool hessian(std::span<const double> phi, OptimizationDerivatives& d) override {
+    if (!gradient(phi, d.gradient)) return false;
+    const DifferencedFunction f = [this](std::span<const double> x) { return objective(x); };
+    const DifferencedGradient g = [this](std::span<const double> x, std::vector<double>& out) {
+      return gradient(x, out);
+    };
+    if (!hessianOfGradient(f, g, phi, d.matrix)) return false;
+    for (double& v : d.matrix) v = -v;
+    d.curvature.clear();
+    return true;
+  }
+  void message(const std::string& /*text*/) override {}
+
+ private:
+  static double dot(const std::vector<double>& column, const std::vector<double>& x, const std::vector<double>& h) {
+    double sum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) sum += column[i] * (x[i] - h[i]);
+    return sum;
+  }
+  bool gradient(std::span<const double> phi, std::vector<double>& out) const {
+    std::vector<double> beta, alpha;
+    point(phi, beta, alpha);
+    std::vector<double> oi = errorCovariance(s_, alpha, beta, k_, p1_, r_);
+    if (!invertPositiveDefinite(oi.data(), k_)) return false;
+    const std::vector<double> s11b = denseProduct(s_.s11, p1_, p1_, beta, r_);
+    // d/d alpha: Omega^-1 (alpha beta' S11 beta - S01 beta), k x r.
+    std::vector<double> ga = denseProduct(alpha, k_, r_, denseProduct(denseTranspose(beta, p1_, r_), r_, p1_, s11b, r_), r_);
+    const std::vector<double> s01b = denseProduct(s_.s01, k_, p1_, beta, r_);
+    for (size_t i = 0; i < ga.size(); ++i) ga[i] -= s01b[i];
+    ga = denseProduct(oi, k_, k_, ga, r_);
+    // d/d beta: (S11 beta alpha' - S10) Omega^-1 alpha, p1 x r.
+    std::vector<double> gb = denseProduct(s11b, p1_, r_, denseTranspose(alpha, k_, r_), k_);
+    const std::vector<double> s10 = denseTranspose(s_.s01, k_, p1_);
+    for (size_t i = 0; i < gb.size(); ++i) gb[i] -= s10[i];
+    gb = denseProduct(gb, p1_, k_, denseProduct(oi, k_, k_, alpha, r_), r_);
+    out.clear();
+    for (const auto& column : hBeta_) out.push_back(-static_cast<double>(T_) * projection(column, gb));
+    for (const auto& column : hAlpha_) out.push_back(-static_cast<double>(T_) * projection(column, ga));
+    return std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); });
+  }
+  static double projection(const std::vector<double>& column, const std::vector<double>& g) {
+    double sum = 0.0;
+    for (size_t i = 0; i < g.size(); ++i) sum += column[i] * g[i];
+    return sum;
+  }
+
+  const JohansenSolution& s_;
+  const Rows& hBeta_;
+  const std::vector<double>& h0Beta_;
+  const Rows& hAlpha_;
+  const std::vector<double>& h0Alpha_;
+  int32_t k_, p1_, r_, T_;
+};
+
 }  // namespace
 
 double covarianceLogDeterminant(const std::vector<double>& a, int32_t n) { return logDeterminant(a, n); }
@@ -383,7 +474,25 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
     // onto the restrictions.
     const double change = largestChange(denseProduct(alpha, k, r, denseTranspose(beta, p1, r), p1), before);
     if (out.iterations > 1 && change <= tolerance) {
-      out.converged = true;
+      // The switching steps converge linearly, and where alpha and beta
+      // trade off against each other they crawl: a small change can leave
+      // the estimates far short of the maximum. From where they stop the
+      // maximisers' Marquardt iterations over the free coordinates take
+      // them there and end with the closing check.
+      RestrictedLikelihood likelihood(s, hBeta, h0Beta, hAlpha, h0Alpha, k, p1, r, T);
+      OptimizationSettings settings;
+      settings.tolerance = tolerance;
+      settings.maxIterations = std::max(1, limit - out.iterations);
+      LikelihoodIteration engine(likelihood, settings);
+      std::vector<double> phi = likelihood.coordinates(beta, alpha);
+      double value = likelihood.objective(phi);
+      if (isNA(value)) break;
+      const int32_t closing = engine.iterateMarquardt(phi, value, 1.0, 1e-3);
+      if (threadErrorPending()) return false;
+      likelihood.point(phi, beta, alpha);
+      omega = errorCovariance(s, alpha, beta, k, p1, r);
+      out.iterations += engine.iteration();
+      out.converged = closing == optresult::kConverged || closing == optresult::kNotUnique;
       break;
     }
   }

@@ -903,6 +903,37 @@ void SVARhandler::normalizeSigns(std::vector<double>& a, std::vector<double>& b)
   }
 }
 
+std::vector<double> SVARhandler::signsOfNormalization(const std::vector<double>& rawA, const std::vector<double>& a,
+                                                      const std::vector<double>& rawB,
+                                                      const std::vector<double>& b) const {
+  const auto n = static_cast<int32_t>(coefficients.size());
+  const auto flipOf = [](double raw, double done) { return raw != 0.0 && raw == -done ? -1.0 : 1.0; };
+  // 0 while a parameter has met no cell; NA once its cells disagree or one
+  // holds a constant, which a flip of the parameter alone cannot follow.
+  std::vector<double> signs(static_cast<size_t>(n), 0.0);
+  const auto meet = [&](const AffineCell& cell, double flip) {
+    for (size_t p = 0; p < cell.coef.size() && p < signs.size(); ++p) {
+      if (cell.coef[p] == 0.0) continue;
+      double& s = signs[p];
+      if (cell.constant != 0.0 || (s != 0.0 && s != flip)) s = NA;
+      else if (s == 0.0) s = flip;
+    }
+  };
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < k; ++i) {
+      const size_t at = static_cast<size_t>(j) * k + i;
+      if (at < cellsA.size()) meet(cellsA[at], flipOf(rawA[at], a[at]));
+      if (at < cellsB.size()) meet(cellsB[at], flipOf(rawB[at], b[at]));
+      // The long-run matrix is the long-run response times B: B's column
+      // flips are its own.
+      const size_t diagonal = static_cast<size_t>(j) * k + j;
+      if (at < cellsLR.size()) meet(cellsLR[at], flipOf(rawB[diagonal], b[diagonal]));
+    }
+  for (double& s : signs)
+    if (s != -1.0) s = 1.0;
+  return signs;
+}
+
 bool SVARhandler::storeResults() {
   bool bFixed = true;
   for (const AffineCell& c : cellsB) bFixed = bFixed && c.isFixed();
@@ -933,7 +964,14 @@ bool SVARhandler::storeResults() {
   results.aText = cellText(cellsA);
   results.bText = cellText(cellsB);
   results.lrText = cellsLR.empty() ? std::string() : cellText(cellsLR);
-  if (results.normalizeSign != 0) normalizeSigns(a, b);
+  std::vector<double> parameterSigns(static_cast<size_t>(n), 1.0);
+  const std::vector<double> rawA = a, rawB = b;
+  if (results.normalizeSign != 0) {
+    normalizeSigns(a, b);
+    parameterSigns = signsOfNormalization(rawA, a, rawB, b);
+    for (int32_t p = 0; p < n; ++p) coefficients[static_cast<size_t>(p)] *= parameterSigns[static_cast<size_t>(p)];
+    results.parameterValues = coefficients;
+  }
   results.estimatedA = a;
   results.estimatedB = b;
   results.computeFitStatistics(residualCovariance, varObject.obsCount);
@@ -943,9 +981,25 @@ bool SVARhandler::storeResults() {
   const double T = varObject.obsCount;
   if (scoreAndInformation(score, info) && !isSingular(denseOf(info, n)) && varnum::invert(denseOf(info, n), infoInv)) {
     for (double& x : infoInv.v) x *= 2.0 / T;
+    // The covariance of the normalised parameters.
+    for (int32_t q = 0; q < n; ++q)
+      for (int32_t p = 0; p < n; ++p)
+        infoInv.v[static_cast<size_t>(q) * n + p] *=
+            parameterSigns[static_cast<size_t>(p)] * parameterSigns[static_cast<size_t>(q)];
     results.parameterCovariance = infoInv.v;
     Dense jac(2 * k * k, n);
     jac.v = parameterJacobian;
+    // The Jacobian of vec(A), vec(B) in the normalised parameters and
+    // matrices: each row takes its element's flip, each column its
+    // parameter's.
+    for (int32_t p = 0; p < n; ++p)
+      for (int32_t e = 0; e < 2 * k * k; ++e) {
+        const std::vector<double>& raw = e < k * k ? rawA : rawB;
+        const std::vector<double>& done = e < k * k ? a : b;
+        const size_t at = static_cast<size_t>(e % (k * k));
+        const double flip = raw[at] != 0.0 && raw[at] == -done[at] ? -1.0 : 1.0;
+        jac.v[static_cast<size_t>(p) * 2 * k * k + e] *= flip * parameterSigns[static_cast<size_t>(p)];
+      }
     results.abCovariance = varnum::multiply(varnum::multiply(jac, infoInv), varnum::transpose(jac)).v;
   } else {
     results.parameterCovariance.assign(static_cast<size_t>(n) * n, NA);

@@ -126,6 +126,12 @@ class SVARhandler : public BaseHandler {
   [[nodiscard]] bool storeResults();
   void evaluate(std::vector<double>& a, std::vector<double>& b) const;
   void normalizeSigns(std::vector<double>& a, std::vector<double>& b) const;
+  // Each parameter's sign after normalizeSigns took A and B from rawA and
+  // rawB to a and b: -1 where every cell it enters (of A, B or the long-run
+  // matrix) was negated, 1 otherwise (a parameter whose cells the
+  // normalisation treats differently keeps its sign).
+  std::vector<double> signsOfNormalization(const std::vector<double>& rawA, const std::vector<double>& a,
+                                           const std::vector<double>& rawB, const std::vector<double>& b) const;
   [[nodiscard]] bool parameterElement(int32_t p, double*& at) const;
 };
 

@@ -417,6 +417,14 @@ bool VAR::estimateNow() {
   }
   LeastSquaresFit fit;
   if (!solveLeastSquares(fit, x, y, nullptr)) return false;
+  // Under restrictions the adjustments are the restricted maximum's, which
+  // the LR test and the relations belong to: the other coefficients are
+  // those that go with them, the least squares of D(y) - alpha z on the
+  // remaining regressors.
+  const bool restrictedAdjustments = kind == 1 && restrictCoint && cointText != nullptr && cointText->length() > 0 &&
+                                     rank >= 1 && adjustment.size() == static_cast<size_t>(n) * rank;
+  LeastSquaresFit shortRun;
+  if (restrictedAdjustments && !fitGivenAdjustments(x, y, shortRun)) return false;
 
   coefsPerEq = k;
   eqCount = n;
@@ -441,17 +449,23 @@ bool VAR::estimateNow() {
     }
     eqSums[static_cast<size_t>(i) * 3] = static_cast<double>(sy);
     eqSums[static_cast<size_t>(i) * 3 + 1] = static_cast<double>(syy);
-    eqSums[static_cast<size_t>(i) * 3 + 2] = fit.ssr[i];
-    const double s2 = fit.ssr[i] / dof;
-    for (int32_t j = 0; j < k; ++j) {
-      coefs[static_cast<size_t>(i) * k + j] = fit.coefficients.at(j, i);
-      const double v = s2 * *fit.covariance.elementAddress(j, j);
+    const LeastSquaresFit& used = restrictedAdjustments ? shortRun : fit;
+    eqSums[static_cast<size_t>(i) * 3 + 2] = used.ssr[i];
+    const double s2 = used.ssr[i] / dof;
+    const int32_t held = restrictedAdjustments ? rank : 0;
+    for (int32_t j = 0; j < held; ++j) {
+      coefs[static_cast<size_t>(i) * k + j] = adjustment[static_cast<size_t>(j) * n + i];
+      stdErrors[static_cast<size_t>(i) * k + j] = adjustmentStdErrors[static_cast<size_t>(j) * n + i];
+    }
+    for (int32_t j = held; j < k; ++j) {
+      coefs[static_cast<size_t>(i) * k + j] = used.coefficients.at(j - held, i);
+      const double v = s2 * *used.covariance.elementAddress(j - held, j - held);
       stdErrors[static_cast<size_t>(i) * k + j] = v >= 0.0 ? std::sqrt(v) : NA;
     }
   }
+  const DblMatrix& residuals = restrictedAdjustments ? shortRun.residuals : fit.residuals;
   // The residuals' cross products, summed as the published results need.
-  crossProductExact(residCov.data(), n, fit.residuals.data, fit.residuals.ld, n, fit.residuals.data,
-                    fit.residuals.ld, n, T);
+  crossProductExact(residCov.data(), n, residuals.data, residuals.ld, n, residuals.data, residuals.ld, n, T);
   for (double& c : residCov) c /= dof;
   depNames = work->dependentNames;
   regNames = work->regressorNames;
@@ -460,6 +474,28 @@ bool VAR::estimateNow() {
   isEstimated = true;
   touch();
   return true;
+}
+
+bool VAR::fitGivenAdjustments(const DblMatrix& x, const DblMatrix& y, LeastSquaresFit& out) const {
+  const int32_t T = x.rows;
+  const int32_t k = x.cols;
+  const int32_t n = y.cols;
+  DblMatrix rest;
+  DblMatrix target;
+  rest.allocate(T, std::max(k - rank, 0));
+  target.allocate(T, n);
+  if (threadErrorPending()) return false;
+  std::vector<double> terms(static_cast<size_t>(T) * rank);
+  for (int32_t j = 0; j < rank; ++j)
+    for (int32_t r = 0; r < T; ++r) terms[static_cast<size_t>(j) * T + r] = x.at(r, j);
+  // The error-correction terms times alpha': T x n.
+  std::vector<double> explained(static_cast<size_t>(T) * n);
+  multiplyDense(explained.data(), terms.data(), false, adjustment.data(), true, T, rank, n);
+  for (int32_t r = 0; r < T; ++r) {
+    for (int32_t j = rank; j < k; ++j) rest.at(r, j - rank) = x.at(r, j);
+    for (int32_t i = 0; i < n; ++i) target.at(r, i) = y.at(r, i) - explained[static_cast<size_t>(i) * T + r];
+  }
+  return solveLeastSquares(out, rest, target, nullptr);
 }
 
 bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<const vstring> options) {

@@ -33,6 +33,8 @@ class Table;
 class TextObject;
 class ImpRsp;
 class SVARresults;
+class DblMatrix;
+struct LeastSquaresFit;
 namespace varnum {
 struct Dense;
 }
@@ -221,6 +223,10 @@ class VAR : public nobject {
   // Least squares equation by equation over the context's sample; false
   // with the error pending and the VAR unestimated.
   [[nodiscard]] bool estimateNow();
+  // A restricted VEC's short run given its adjustments: the least squares
+  // of the differences y less the adjustments times the error-correction
+  // terms (x's first rank columns) on x's other columns.
+  [[nodiscard]] bool fitGivenAdjustments(const DblMatrix& x, const DblMatrix& y, LeastSquaresFit& out) const;
   void clearEstimates();
   void deleteWork() { work.reset(); }
   // Moves the kind, texts, rank, trend case, estimates and settings into

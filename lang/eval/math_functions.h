@@ -11,7 +11,7 @@
 
 namespace tamrix {
 
-class ParseNode;
+struct ParseNode;
 
 // The argument counts a numeric function takes: least and most. False for
 // a code that is none of them.

@@ -1,6 +1,8 @@
 #include "objects/keywords/option_table.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "objects/keywords/keyword_record.h"
@@ -99,12 +101,14 @@ consteval bool rowsOfASetAreOneRun() {
 }
 static_assert(rowsOfASetAreOneRun(), "the rows of an option set stand together");
 
-// No owner is named twice.
+// No owner is named twice: once sorted, no two neighbours are the same. A
+// comparison of every pair takes more steps than a compiler's constant
+// evaluation allows (clang's default limit).
 consteval bool ownersAreUnique() {
-  for (size_t i = 0; i < kOwnerCount; ++i)
-    for (size_t j = i + 1; j < kOwnerCount; ++j)
-      if (kOwnerRows[i].table == kOwnerRows[j].table && kOwnerRows[i].word == kOwnerRows[j].word) return false;
-  return true;
+  std::array<std::pair<std::string_view, std::string_view>, kOwnerCount> names{};
+  for (size_t i = 0; i < kOwnerCount; ++i) names[i] = {kOwnerRows[i].table, kOwnerRows[i].word};
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 static_assert(ownersAreUnique(), "a command or class word has one row of option sets");
 

@@ -210,10 +210,9 @@ void appendWrappedText(Table& table, int32_t& counter, const vstring& textIn) {
     ++counter;
     size_t rest = static_cast<size_t>(cut);
     while (rest < text.size() && (text[rest] == U' ' || text[rest] == U'\t')) ++rest;
-    // Built with append: GCC 12 misreads the temporary that + extends.
-    std::u32string indented(static_cast<size_t>(kWrapIndent), U' ');
-    indented.append(text, rest);
-    text = std::move(indented);
+    // The rest is indented in place: GCC 12 misreads a short string moved
+    // over it, or the temporary that + extends, as reaching out of bounds.
+    text.replace(0, rest, static_cast<size_t>(kWrapIndent), U' ');
     continuation = true;
   }
 }

@@ -8,6 +8,7 @@
 // thread's error record.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/error_codes.h"
@@ -68,8 +69,10 @@ class FactorEstimationWork {
                                         int32_t generatorKind, int32_t seed, bool useUnreducedMatrix,
                                         std::vector<double>* reference = nullptr);
 
-  // One estimation: 0 finished, 1 limit or break (IPF, Newton) or PACE
-  // failure, 2 and 3 the Heywood stops of IPF, -1 error.
+  // One estimation: 0 finished, 1 limit or break (IPF, Newton), no
+  // minimum where the closing check found none, or PACE failure, 2 and 3
+  // the Heywood stops of IPF, -1 error. ML and GLS refuse an S that is not
+  // positive definite.
   [[nodiscard]] int32_t estimate(int32_t k, int32_t method, bool rescale, int32_t heywood, double tolerance,
                                  int32_t maxIterations, double& objective, double& gradientNorm, int32_t& iterations,
                                  std::vector<double>* scale);
@@ -84,6 +87,9 @@ class FactorEstimationWork {
   // p x p; the first k columns hold the loadings.
   [[nodiscard]] const FactorMatrix& loadings() const { return loadings_; }
   [[nodiscard]] double observations() const { return observations_; }
+  // The closing lines of the last iterative estimation ("Convergence
+  // achieved after n iterations" and the like); empty for the others.
+  [[nodiscard]] const std::vector<std::string>& closingLines() const { return closingLines_; }
 
  private:
   void fillPriors(const std::vector<double>& uniqueness);
@@ -104,6 +110,7 @@ class FactorEstimationWork {
   int32_t method_ = -1;
   std::vector<double> priorUniquenesses_, priorCommunalities_, uniquenesses_, communalities_;
   FactorMatrix loadings_;
+  std::vector<std::string> closingLines_;
 };
 
 // Rules over descending eigenvalues.
@@ -131,18 +138,26 @@ double factorObjectiveDerivatives(int32_t method, const std::vector<double>& the
                                   int32_t k, bool exact, std::vector<double>& gradient, FactorMatrix& hessian,
                                   std::vector<double>& eigenvalues, FactorMatrix& eigenvectors);
 
-// The Newton iteration; 1 when it ended normally, 0 on a user break.
+// The Newton iteration, finished by the closing check (factor_closing.h);
+// 1 at the minimum, 2 where the limit ended it or the closing check found
+// no minimum, 0 on a user break. The closing lines go to closingLines.
 int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s,
                              const FactorMatrix& inverse, int32_t p, int32_t k, int32_t method, bool rescale,
                              double tolerance, int32_t maxIterations, double& objective, double& gradientNorm,
-                             int32_t& iterations, std::vector<double>* scale);
+                             int32_t& iterations, std::vector<double>* scale,
+                             std::vector<std::string>* closingLines = nullptr);
 
 // Eigen-based methods; each fills psi and the first k loading columns.
 [[nodiscard]] bool principalFactorStep(std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s,
                                        int32_t p, int32_t k, double* objective);
+// Iterated principal factors: 0 at the fixed point (the closing check's
+// verdict), 1 at the limit or where the closing check found no minimum, 2
+// and 3 the Heywood stops; the closing lines (none with a limit of 1) go to
+// closingLines.
 int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s, int32_t p,
                                  int32_t k, int32_t heywood, double tolerance, int32_t maxIterations,
-                                 double* objective, double& relativeChange, int32_t& iterations);
+                                 double* objective, double& relativeChange, int32_t& iterations,
+                                 std::vector<std::string>* closingLines = nullptr);
 [[nodiscard]] bool paceUniquenesses(std::vector<double>& psi, const FactorMatrix& s, int32_t p, int32_t k);
 void paceLoadings(const std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s, int32_t p,
                   int32_t k);

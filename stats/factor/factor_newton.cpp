@@ -15,8 +15,10 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/thread_error.h"
+#include "stats/factor/factor_closing.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
+#include "stats/optimization/likelihood_iteration.h"
 
 namespace tamrix {
 
@@ -170,7 +172,8 @@ double factorObjectiveDerivatives(int32_t method, const std::vector<double>& the
 int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s,
                              const FactorMatrix& inverse, int32_t p, int32_t k, int32_t method, bool rescale,
                              double tolerance, int32_t maxIterations, double& objective, double& gradientNorm,
-                             int32_t& iterations, std::vector<double>* scale) {
+                             int32_t& iterations, std::vector<double>* scale,
+                             std::vector<std::string>* closingLines) {
   const char* name = method == factormethod::kML ? "ML" : method == factormethod::kGLS ? "GLS" : "ULS";
   ui::setStatusText(std::string("Performing ") + name + " estimation...", false);
   const bool uls = method == factormethod::kULS;
@@ -184,6 +187,10 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
   int32_t updates = 0;
   bool exact = false;
   int32_t result = 1;
+  std::vector<double> lower(static_cast<size_t>(p), kLogFloor), upper(static_cast<size_t>(p));
+  for (int32_t i = 0; i < p; ++i) upper[static_cast<size_t>(i)] = std::max(kLogFloor, std::log(variances[static_cast<size_t>(i)]));
+  FactorClosing closing;
+  int32_t restarts = 0;
   std::vector<double> g, w, step(static_cast<size_t>(p));
   FactorMatrix h, z;
   double gNorm = NA;
@@ -219,16 +226,61 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
       if (d != 0.0) x[static_cast<size_t>(t)] /= d;
     }
     for (int32_t t = 0; t < p; ++t) step[static_cast<size_t>(c.order[static_cast<size_t>(t)])] = -x[static_cast<size_t>(t)];
-    if (f == 0.0 || tolerance > stepNorm || tolerance > gNorm || updates >= maxIterations) break;
+    // A uniqueness that its step would take past its bound (a Heywood case)
+    // stays there, and neither its step nor its gradient is left to count:
+    // the rule measures the others.
+    double stopGradient = gNorm;
+    {
+      bool held = false;
+      double freeStep = 0, freeGradient = 0;
+      for (size_t i = 0; i < static_cast<size_t>(p); ++i) {
+        if ((theta[i] <= lower[i] && step[i] < 0) || (theta[i] >= upper[i] && step[i] > 0)) {
+          held = true;
+        } else {
+          freeStep += step[i] * step[i];
+          freeGradient += g[i] * g[i];
+        }
+      }
+      if (held) {
+        stepNorm = std::sqrt(freeStep);
+        stopGradient = std::sqrt(freeGradient);
+      }
+    }
+    const bool stops = f == 0.0 || tolerance > stepNorm || tolerance > stopGradient;
+    // A limit of 0 asks for the start itself: no update, no closing steps;
+    // only an exact fit there is the minimum.
+    if (updates >= maxIterations && (!stops || maxIterations <= 0)) {
+      const bool exactFit = f == 0.0;
+      closing.result = exactFit ? optresult::kConverged : optresult::kNotConverged;
+      closing.lines = {closingLine(exactFit ? "Convergence achieved" : "Convergence not achieved", updates)};
+      break;
+    }
+    if (stops) {
+      // The rule above stops within the tolerance of the minimum, or at a
+      // point that is none (an indefinite Hessian's step can be short): the
+      // closing check finishes it or says so.
+      closing = closeNewtonFactorEstimate(theta, lower, upper, m, p, k, method, tolerance, updates);
+      if (threadErrorPending()) break;
+      if (closing.result < 0 && ++restarts <= kMostClosingRestarts) {
+        exact = false;
+        continue;
+      }
+      if (closing.result < 0) closing = factorClosingFailure(updates);
+      f = factorObjectiveDerivatives(method, theta, m, p, k, false, g, h, w, z);
+      gNorm = 0;
+      for (const double x : g) gNorm += x * x;
+      gNorm = std::sqrt(gNorm);
+      break;
+    }
     if (pumpMessagesAndCheckBreak() != 0) {
       result = 0;
       break;
     }
     if (stepNorm < 0.1) exact = true;
     for (int32_t i = 0; i < p; ++i) {
-      const double upper = std::log(variances[static_cast<size_t>(i)]);
-      theta[static_cast<size_t>(i)] = std::clamp(theta[static_cast<size_t>(i)] + step[static_cast<size_t>(i)], kLogFloor,
-                                                 std::max(kLogFloor, upper));
+      theta[static_cast<size_t>(i)] =
+          std::clamp(theta[static_cast<size_t>(i)] + step[static_cast<size_t>(i)], lower[static_cast<size_t>(i)],
+                     upper[static_cast<size_t>(i)]);
     }
     ++updates;
   }
@@ -287,6 +339,8 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
   iterations = updates;
   objective = f;
   gradientNorm = gNorm;
+  if (closingLines != nullptr) *closingLines = std::move(closing.lines);
+  if (result == 1 && closing.result != optresult::kConverged && closing.result != optresult::kNotUnique) result = 2;
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 
@@ -18,6 +19,8 @@
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/optimization/likelihood_iteration.h"
+#include "stats/factor/factor_closing.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
 #include "stats/factor/factor_rotation.h"
@@ -281,6 +284,7 @@ int32_t FactorEstimationWork::estimate(int32_t k, int32_t method, bool rescale, 
     }
   }
   uniquenesses_ = priorUniquenesses_;
+  closingLines_.clear();
   iterations = 1;
   gradientNorm = NA;
   int32_t result = 0;
@@ -294,17 +298,25 @@ int32_t FactorEstimationWork::estimate(int32_t k, int32_t method, bool rescale, 
                                            : "(covariance matrix must be of full rank for GLS estimation)");
         return -1;
       }
+      // The discrepancies take logarithms of (ML) or weight by (GLS) the
+      // eigenvalues of S: a negative one leaves no minimum to find.
+      if (!(eigenvalues_.empty() || *std::min_element(eigenvalues_.begin(), eigenvalues_.end()) > 0.0)) {
+        fail(errorcode::kNearSingular, method == factormethod::kML
+                                           ? "(covariance matrix must be positive definite for ML estimation)"
+                                           : "(covariance matrix must be positive definite for GLS estimation)");
+        return -1;
+      }
       result = newtonFactorEstimate(uniquenesses_, loadings_, s_, inverse_, p_, k, method, rescale, tolerance,
-                                    maxIterations, objective, gradientNorm, iterations, scale) == 0
-                   ? 1
-                   : 0;
+                                    maxIterations, objective, gradientNorm, iterations, scale, &closingLines_) == 1
+                   ? 0
+                   : 1;
       break;
     }
     case factormethod::kULS:
       result = newtonFactorEstimate(uniquenesses_, loadings_, s_, s_, p_, k, method, rescale, tolerance,
-                                    maxIterations, objective, gradientNorm, iterations, scale) == 0
-                   ? 1
-                   : 0;
+                                    maxIterations, objective, gradientNorm, iterations, scale, &closingLines_) == 1
+                   ? 0
+                   : 1;
       break;
     case factormethod::kPF:
     case factormethod::kPC:
@@ -313,7 +325,7 @@ int32_t FactorEstimationWork::estimate(int32_t k, int32_t method, bool rescale, 
     case factormethod::kIPF: {
       double change = NA;
       result = iteratedPrincipalFactors(uniquenesses_, loadings_, s_, p_, k, heywood, tolerance, maxIterations,
-                                        &objective, change, iterations);
+                                        &objective, change, iterations, &closingLines_);
       break;
     }
     case factormethod::kPACE:
@@ -370,13 +382,17 @@ bool principalFactorStep(std::vector<double>& psi, FactorMatrix& loadings, const
 
 int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loadings, const FactorMatrix& s, int32_t p,
                                  int32_t k, int32_t heywood, double tolerance, int32_t maxIterations,
-                                 double* objective, double& relativeChange, int32_t& iterations) {
+                                 double* objective, double& relativeChange, int32_t& iterations,
+                                 std::vector<std::string>* closingLines) {
   std::vector<double> psiPrev = psi;
   FactorMatrix loadingsPrev = loadings;
   int32_t result = 1;
   bool stopped = false;
   int32_t i = 0;
   relativeChange = NA;
+  double lastStep = NA;
+  FactorClosing closing;
+  int32_t restarts = 0;
   while (i < maxIterations) {
     if (pumpMessagesAndCheckBreak() != 0) break;
     if (!principalFactorStep(psi, loadings, s, p, k, nullptr)) break;
@@ -402,23 +418,53 @@ int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loading
       change += d * d;
       base += psiPrev[static_cast<size_t>(j)] * psiPrev[static_cast<size_t>(j)];
     }
-    relativeChange = change / base;
+    // The map converges linearly: at the rate r of its last two steps the
+    // error left is r / (1 - r) times the last step, which may be far more
+    // than the step itself. The first step has no rate to tell.
+    const double step = std::sqrt(change);
+    const double rate = step / lastStep;
+    const double remaining = step == 0.0 ? 0.0 : rate < 1.0 ? step * rate / (1.0 - rate) : INFINITY;
+    relativeChange = std::max(step, remaining) / std::sqrt(base);
+    lastStep = step;
     if (maxIterations > 1) {
       char number[32];
       formatCNumber(number, sizeof number, "%.10g", relativeChange);
       ui::setStatusText("Iteration " + std::to_string(i + 1) + "   Objective =" + number, false);
     }
-    if (change <= tolerance * base) {
+    // A map that no longer moves beyond the rounding of its values is at
+    // its fixed point whatever the tolerance.
+    if (relativeChange <= tolerance || step <= 8 * DBL_EPSILON * std::sqrt(base)) {
       iterations = i + 1;
       result = 0;
       stopped = true;
+      if (maxIterations <= 1) break;
+      closing = closeIteratedPrincipalFactors(psi, s, p, k, heywood == 3, heywood == 2, tolerance, iterations);
+      if (threadErrorPending()) break;
+      if (closing.result < 0 && ++restarts > kMostClosingRestarts) closing = factorClosingFailure(iterations);
+      if (closing.result < 0) {
+        // A probe found a lower discrepancy: the iterations go on from there.
+        stopped = false;
+        psiPrev = psi;
+        lastStep = NA;
+        ++i;
+        continue;
+      }
+      // The loadings of the closing point, and the uniquenesses they leave.
+      if (!principalFactorStep(psi, loadings, s, p, k, nullptr)) break;
+      if (heywood == 2)
+        for (double& x : psi) x = std::max(x, 0.0);
+      if (closing.result != optresult::kConverged && closing.result != optresult::kNotUnique) result = 1;
       break;
     }
     psiPrev = psi;
     loadingsPrev = loadings;
     ++i;
   }
-  if (!stopped && !threadErrorPending()) iterations = maxIterations;
+  if (!stopped && !threadErrorPending()) {
+    iterations = maxIterations;
+    if (maxIterations > 1) closing.lines = {closingLine("Convergence not achieved", iterations)};
+  }
+  if (closingLines != nullptr && result <= 1) *closingLines = std::move(closing.lines);
   if (threadErrorPending()) return result;
   orderAndReflectFactors(loadings, p, k);
   if (objective != nullptr) *objective = ulsDiscrepancy(fittedTotal(loadings, psi, p, k), s, p);

@@ -1003,6 +1003,12 @@ int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& va
   return optresult::kConverged;
 }
 
+int32_t LikelihoodIteration::closeIterations(std::vector<double>& theta, double& value, int32_t iterations) {
+  iteration_ = iterations;
+  lastChange_.assign(theta.size(), 0.0);
+  return endAtMaximum(theta, value, iterations);
+}
+
 int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration,
                                             bool flat) {
   if (flat) return endAtMaximum(theta, value, iteration);
@@ -1019,10 +1025,14 @@ int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& 
   return failAtClosing(iteration, closing);
 }
 
-void LikelihoodIteration::addClosingMessage(const char* what, int32_t iterations) {
+std::string closingLine(std::string_view what, int32_t iterations) {
   std::string text = std::string(what) + " after " + std::to_string(iterations) + " iteration";
-  if (iterations > 1) text += "s";
-  problem_.message(text);
+  if (iterations != 1) text += "s";
+  return text;
+}
+
+void LikelihoodIteration::addClosingMessage(const char* what, int32_t iterations) {
+  problem_.message(closingLine(what, iterations));
 }
 
 void LikelihoodIteration::addDerivativeWarning() {

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamrix {
@@ -113,6 +114,11 @@ struct OptimizationSettings {
   std::string label = "Likelihood";
 };
 
+// The closing line of a run: `what` ("Convergence achieved", "Convergence
+// not achieved", "Failure to improve Likelihood") and " after n
+// iteration(s)".
+std::string closingLine(std::string_view what, int32_t iterations);
+
 class LikelihoodIteration {
  public:
   LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings);
@@ -172,6 +178,17 @@ class LikelihoodIteration {
   // as they converge faster than linearly there. The covariance still comes
   // from the problem's own matrix.
   void setSecantUpdates(bool on) { secantUpdates_ = on; }
+
+  // The closing check of a procedure that iterates by a rule of its own
+  // (a fixed-point map, a switching algorithm, Newton steps on an
+  // approximate Hessian): at theta, where its stopping rule stopped after
+  // `iterations` of its iterations (value the objective there), the check
+  // above runs as at the end of the engine's own runs, and the closing line
+  // goes to the problem. Answers kConverged (theta the maximum within the
+  // reach of the problem's Hessian) or kFailureToImprove (with the reason),
+  // or -1 where a probe found a higher point, theta there, for the
+  // procedure to iterate on from (at most a few restarts in one run).
+  [[nodiscard]] int32_t closeIterations(std::vector<double>& theta, double& value, int32_t iterations);
 
   // The iteration under way or last run (1 before any).
   int32_t iteration() const { return iteration_; }

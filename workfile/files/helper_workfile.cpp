@@ -248,11 +248,24 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   workfile* target = activePage();
   if (target == nullptr || threadErrorPending()) return;
   const auto stopped = [] { return fetchNameAnswer() == kCancelAll || threadErrorPending(); };
+  const auto isPlacedAlone = [this](const nobject* object) {
+    return object != nullptr && isDataObject(object->typeCode()) && !isFixedBuiltIn(object) &&
+           !isConstantSeries(object);
+  };
+  // A helper that holds one data object alone is already the helper of its
+  // own that the object is placed from (a fetch of many stored objects
+  // loads each into a helper of this kind).
+  if (objects().count() == 1 && dateSeries_ == nullptr) {
+    if (auto* only = dynamic_cast<nobject*>(objects().at(0)); isPlacedAlone(only)) {
+      ActivePageScope scope(target);
+      (void)databaseFetch().fetchObject(*only, *this, handle, name);
+      return;
+    }
+  }
   // Data objects one at a time, each from a helper of its own.
   for (int32_t i = 0; i < objects().count() && !stopped();) {
     auto* object = dynamic_cast<nobject*>(objects().at(i));
-    if (object == nullptr || !isDataObject(object->typeCode()) || isFixedBuiltIn(object) ||
-        isConstantSeries(object)) {
+    if (!isPlacedAlone(object)) {
       ++i;
       continue;
     }

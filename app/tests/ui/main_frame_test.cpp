@@ -2722,6 +2722,53 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   EXPECT_NE(ui_->shownMessages()[1].text.find("Unable to open Tamrix home page"), std::string::npos);
 }
 
+// READ ME and Sample Programs & Data in an install, whose documents folder
+// holds the reference with its README page and the examples' page: they are
+// on and open those pages; a Readme.pdf, or its newer patch, comes first;
+// a folder with none of them leaves READ ME off.
+TEST_F(MainFrameTest, ReadMeAndTheSamplesOpenTheInstalledPages) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  const DesktopOpener previous = installDesktopOpenerForTest([](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  const std::filesystem::path docs = testing::freshTestPath("installed_docs");
+  const std::filesystem::path program = testing::freshTestPath("installed_program");
+  std::filesystem::create_directories(docs / "Tamrix7Help");
+  std::filesystem::create_directories(docs / "examples");
+  const std::string savedHelp = globalSettings().helpFolder;
+  const std::string savedProgram = globalSettings().programFolder;
+  globalSettings().helpFolder = docs.string();
+  globalSettings().programFolder = program.string();
+  EXPECT_FALSE(frame_->commandState(cmd::kReadMe)->enabled) << "no README of any form";
+  EXPECT_FALSE(frame_->commandState(cmd::kSamplePrograms)->enabled) << "no page of the samples";
+  std::ofstream(docs / "Tamrix7Help" / "readme.html") << "<p>read me</p>";
+  std::ofstream(docs / "examples" / "readme.html") << "<p>samples</p>";
+  EXPECT_TRUE(frame_->commandState(cmd::kReadMe)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kSamplePrograms)->enabled);
+  frame_->onCommand(cmd::kReadMe);
+  frame_->onCommand(cmd::kSamplePrograms);
+  std::filesystem::create_directories(program / "Example Files");
+  std::ofstream(program / "Example Files" / "readme.html") << "<p>own samples</p>";
+  std::ofstream(docs / "Readme.pdf") << "%PDF";
+  frame_->onCommand(cmd::kReadMe);
+  frame_->onCommand(cmd::kSamplePrograms);
+  std::filesystem::last_write_time(docs / "Readme.pdf", std::filesystem::file_time_type::clock::now() -
+                                                            std::chrono::hours(1));
+  std::ofstream(docs / "ReadmePatch.pdf") << "%PDF";
+  frame_->onCommand(cmd::kReadMe);
+  (void)installDesktopOpenerForTest(previous);
+  globalSettings().helpFolder = savedHelp;
+  globalSettings().programFolder = savedProgram;
+  const std::vector<std::string> wanted = {(docs / "Tamrix7Help" / "readme.html").string(),
+                                           (docs / "examples" / "readme.html").string(),
+                                           (docs / "Readme.pdf").string(),
+                                           (program / "Example Files" / "readme.html").string(),
+                                           (docs / "ReadmePatch.pdf").string()};
+  EXPECT_EQ(opened, wanted);
+}
+
 TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
   globalSettings().lastUpdatePath = "/somewhere/setup.bin";
   EXPECT_FALSE(frame_->commandState(cmd::kCheckUpdatesNow)->enabled)

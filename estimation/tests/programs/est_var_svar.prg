@@ -114,8 +114,18 @@ matrix lra = v1.@svaramat
 call within("long-run A is the identity", lra(2, 1) + lra(1, 1), 1, 1e-15)
 matrix(3, 3) plr
 plr.fill na, na, na, 0, na, na, 0, 0, na
-v1.svar(rtype=patlr, namelr=plr, f0=0.01)
+freeze(tpos) v1.svar(rtype=patlr, namelr=plr, f0=0.01)
 call nearmat("long-run pattern B", v1.@svarbmat, ref_lr_b, 1e-6)
+' From a start on the other side of zero the maximum has B's columns
+' negated; the normalisation turns them back, and the long-run parameters
+' printed with them: each the same number as from the first start.
+freeze(tneg) v1.svar(rtype=patlr, namelr=plr, f0=-0.01)
+call nearmat("long-run pattern B from a negative start", v1.@svarbmat, ref_lr_b, 1e-6)
+for !r = 1 to 30
+  if @left(tpos(!r, 1), 2) = "C(" then
+    call within(tpos(!r, 1) + " from a negative start", @val(tneg(!r, 2)), @val(tpos(!r, 2)), 1e-5)
+  endif
+next
 
 ' Errors of the set-up; the last good results stay. A new VAR starts
 ' without settings; later runs start from the last ones.

@@ -99,4 +99,6 @@ sp.save(title) sp_txt
 sp.save(t=csv) sp_csv
 sp.save(t=rtf) sp_rtf
 
-shell /usr/bin/python3 data/check_saved_files.py
+' The checker writes to this run's own output, where a line "not checked:"
+' says which reading it left out for want of the program that reads so.
+shell(n) /usr/bin/python3 data/check_saved_files.py

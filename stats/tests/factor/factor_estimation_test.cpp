@@ -199,9 +199,7 @@ TEST(FactorMethods, ExactFactorFormIsRecoveredByEveryIterativeMethod) {
   const std::vector<double> psi = unitUniquenesses();
   for (const int32_t method : {factormethod::kML, factormethod::kGLS, factormethod::kULS, factormethod::kIPF}) {
     SCOPED_TRACE(method);
-    // The fixed-point iteration measures squared change: it needs the tighter tolerance.
-    const bool ipf = method == factormethod::kIPF;
-    const FitRun r = estimateWith(s, 6, 2, method, 0, ipf ? 1e-24 : 1e-12, ipf ? 20000 : 500);
+    const FitRun r = estimateWith(s, 6, 2, method, 0, 1e-12, 500);
     ASSERT_EQ(r.code, 0);
     ASSERT_FALSE(threadErrorPending());
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(r.psi[i], psi[i], 1e-6);

@@ -118,7 +118,7 @@ TEST_F(FactorReference, IterativeMethods) {
   const Fit uls = fit(factormethod::kULS, 1e-14);
   expectNear(uls.psi, "uls_unique", 1e-7);
   expectNear({uls.objective}, "uls_objective", 1e-10);
-  const Fit ipf = fit(factormethod::kIPF, 1e-24);
+  const Fit ipf = fit(factormethod::kIPF, 1e-14);
   expectNear(ipf.psi, "uls_unique", 1e-7);
   const Fit gls = fit(factormethod::kGLS, 1e-14);
   expectNear(gls.psi, "gls_unique", 1e-5);

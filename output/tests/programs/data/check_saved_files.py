@@ -253,12 +253,25 @@ def check_spools():
             fail('sp_rtf.rtf read by unrtf has no %r' % word)
 
 
+def word_processor():
+    """The soffice that can load a word processor's files, or None: the
+    spreadsheet alone, a desktop's common install, converts no RTF or HTML.
+    The word processor is there when its configuration is among the
+    office's registry files."""
+    office = shutil.which('soffice')
+    if office is None:
+        return None
+    install = os.path.dirname(os.path.dirname(os.path.realpath(office)))
+    return office if os.path.exists(os.path.join(install, 'share', 'registry', 'writer.xcd')) else None
+
+
 def check_libreoffice():
     """The RTF and HTML files as LibreOffice's word processor reads them:
     one conversion of them all to UTF-8 text, in a profile of its own."""
-    office = shutil.which('soffice')
+    office = word_processor()
     if office is None:
-        print('LibreOffice is not installed: its reading of the RTF and HTML files is not checked')
+        print('not checked: LibreOffice\'s word processor is not installed, so its reading of the RTF '
+              'and HTML files is not checked')
         return
     wanted = {
         't_rtf.rtf': [TITLE, MIXED, 'café', 'say "hi"', '12.3%'],
