@@ -322,10 +322,24 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
       display.assign(formatThreadErrorMessage(true));
     }
 
+    // @LASTERRSTR reads the error's own message, without the statement it
+    // arose in: the text itself of an error SETERR raised.
+    vstring own;
+    if (code == errorcode::kGivenMessage && record.detail.isEmpty()) {
+      own.assign(record.subject);
+    } else {
+      const vstring statement(errorStatementText());
+      errorStatementText().clear();
+      own.assign(formatThreadErrorMessage(false));
+      errorStatementText().assign(statement);
+    }
+
     record.code = 0;
     counter.record(plain, false, code);
+    counter.lastMessage.assign(own);
 
-    if (counter.shouldShow(code)) {
+    const bool endsOnlyNestedRun = counter.ownAllowance && code != errorcode::kUserBreak;
+    if (counter.shouldShow(code) && !endsOnlyNestedRun) {
       AutomationErrorQueue* queue = automationErrorQueue();
       if ((automationCallCount.load() > 0 || !ui::mainFrameVisible()) && queue != nullptr) {
         queue->queueErrorMessage(plain.view());

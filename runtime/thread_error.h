@@ -143,6 +143,9 @@ struct ProgramErrorCounter {
   int32_t stopCode = 0;
   vstring lastMessage;
   int32_t lastCode = 0;
+  // Set while a nested run with an error limit of its own runs: the errors
+  // that end it end it alone, and the run goes on past them.
+  bool ownAllowance = false;
 
   void resetRun();
   void forgetLast();

@@ -444,7 +444,17 @@ void Graph::runNameCommand(std::span<const vstring> options, const vstring& argu
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
   size_t start = 0;
   while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
-  setSeriesLegendText(i, vstring(text.substr(start).c_str()));
+  const std::string before(styleText(i).view());
+  const std::string named = text.substr(start);
+  setSeriesLegendText(i, vstring(named.c_str()));
+  // A graph of one series shows its name as its title, in place of a
+  // legend: the title that still reads the old name takes the new one.
+  if (elementTotal == 1 && !before.empty()) {
+    for (int32_t k = 0; k < childCount(); ++k) {
+      auto* title = dynamic_cast<GrTextObject*>(childAt(k));
+      if (title != nullptr && title->titleSizing != 0 && title->text == before) title->text = named;
+    }
+  }
   // The axis titles may show series names: they are rebuilt.
   for (const int32_t slot : {5, 6}) (void)removeChildAt(slot);
   refreshTopGraph();

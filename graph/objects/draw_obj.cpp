@@ -90,8 +90,9 @@ void DrawObj::checkValid() {
       valid = 0;
       return;
     }
-    if (!beginDate.hasDay() || !endDate.hasDay()) deriveDates();
-    if (!beginDate.hasDay() || !endDate.hasDay()) valid = 0;
+    // An undated page's observations are dates without a day: numbers.
+    if (beginDate.isNA() || endDate.isNA()) deriveDates();
+    if (beginDate.isNA() || endDate.isNA()) valid = 0;
     return;
   }
   const GrAxisRecord* record = g != nullptr ? g->axisRecord(axis) : nullptr;
@@ -102,7 +103,7 @@ void DrawObj::clampToSample() {
   if (!isObservationBased()) return;
   Graph* g = parentGraph();
   vsample* s = g->sample();
-  if (s == nullptr || !beginDate.hasDay() || !endDate.hasDay()) {
+  if (s == nullptr || beginDate.isNA() || endDate.isNA()) {
     valid = 0;
     return;
   }

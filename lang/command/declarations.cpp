@@ -16,6 +16,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
+#include "lang/eval/node_assembly.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
@@ -140,6 +141,23 @@ void declareSample(CommandProcessor& p, const vstring& name) {
   declarationSourceObject() = smpl;
 }
 
+// The name of "NAME(...)", the left side of an assignment to one element,
+// when NAME can name an object; empty otherwise (LOG(Y), a plain name).
+vstring elementTargetName(std::string_view left) {
+  const size_t open = left.find('(');
+  if (open == std::string_view::npos || open == 0 || left.back() != ')') return {};
+  int32_t depth = 0;
+  for (size_t i = open; i + 1 < left.size(); ++i) {
+    if (left[i] == '(') ++depth;
+    if (left[i] == ')' && --depth == 0) return {};  // "F(A)(B)" is no element
+  }
+  vstring name;
+  name.assignView(trimmedText(left.substr(0, open), BlankSet::kUpToSpace));
+  const bool valid = isValidObjectName(name, false) == 0;
+  threadErrorClear();
+  return valid ? name : vstring();
+}
+
 void runGenr(const vstring& text) {
   RPNequation equation;
   equation.runAssignment(text, nullptr);
@@ -147,6 +165,7 @@ void runGenr(const vstring& text) {
 
 void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
   const std::string text = trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace);
+  bool indexed = false;
   if (!text.empty()) {
     const int32_t eq = soleAssignmentPosition(text);
     if (eq < 2 || !name.isEmpty()) {
@@ -154,7 +173,13 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
       return;
     }
     name.assignView(trimmedText(std::string_view(text).substr(0, eq - 1), BlankSet::kUpToSpace));
-    if (isValidObjectName(name, false) != 0) {
+    vstring element = elementTargetName(name.view());
+    if (!element.isEmpty()) {
+      // "SERIES Z(3) = 5" sets one observation, as "Z(3) = 5" does; the
+      // series is made first when it is new.
+      name.assign(element);
+      indexed = true;
+    } else if (isValidObjectName(name, false) != 0) {
       // A plain word that cannot name a series (D, LOG, NA...) is refused
       // as a name; a form such as LOG(Y) = X is an assignment to solve.
       const std::string_view left = name.view();
@@ -186,7 +211,10 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
       existing = made;
     }
     declarationSourceObject() = existing;
-    if (!text.empty() && !threadErrorPending()) {
+    if (indexed && !threadErrorPending()) {
+      // A refused element (an index outside the page) leaves no new series.
+      runStatementText(text);
+    } else if (!text.empty() && !threadErrorPending()) {
       runGenr(vstringOf(text));
       // The declared object stays whatever the assignment says.
       showThreadError();

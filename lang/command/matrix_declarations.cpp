@@ -93,6 +93,13 @@ void copyMatrixToSeries(const BaseMatrix& m, const std::vector<series*>& to, con
     threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
+  // More elements than the sample has observations are refused, not
+  // dropped; from a later position the copy stops at the sample's end.
+  if (static_cast<size_t>(rows) > obs.size()) {
+    const char* name = m.name();
+    threadErrorSetWithTexts(kNotSameLengthAsSample, vstring(name != nullptr ? name : ""), vstring());
+    return;
+  }
   for (int32_t j = 0; j < columns; ++j) {
     double* values = to[static_cast<size_t>(j)]->elements();
     for (int32_t i = 0; i < rows && first + static_cast<size_t>(i) < obs.size(); ++i) {

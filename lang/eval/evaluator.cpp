@@ -889,6 +889,10 @@ NodeValue assignWhole(ParseNode& n) {
       v->fillWith(value.asText());
       done = true;
     }
+  } else if (tk == 5 && vk == 5) {
+    auto* to = dynamic_cast<Table*>(target.obj);
+    auto* from = dynamic_cast<Table*>(value.obj);
+    done = to != nullptr && from != nullptr && assignTable(*to, *from);
   } else if (tk == 11 && value.isText()) {
     static_cast<StringObj*>(target.obj)->setText(vstring(value.asText().c_str()));
     done = true;
@@ -987,7 +991,10 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   } else {
-    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, false);
+    // A new object is built as the assignment builds one: a series' NA
+    // observations are left out, a group's rows kept over the sample that
+    // its members' leads and lags leave.
+    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, true);
   }
   if (pending()) return {};
   return NodeValue(result.release(), true);

@@ -69,6 +69,29 @@ NodeValue copyByDeclaredType(const object& o, int32_t declaredType) {
   return NodeValue(made.release(), true);
 }
 
+std::unique_ptr<ParseNode> parseStatementText(std::string_view text) {
+  if (threadErrorPending()) return nullptr;
+  MyScan scanner;
+  ParserEngine engine;
+  vstring lineText;
+  lineText.assignView(text);
+  scanner.resetState();
+  scanner.setText(lineText);
+  engine.restart();
+  const int result = engine.parse(&scanner);
+  std::unique_ptr<ParseNode> tree = currentProgramRunContext().takeParseResult();
+  if (result != 0 || tree == nullptr) {
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
+    return nullptr;
+  }
+  return tree;
+}
+
+void runStatementText(std::string_view text) {
+  std::unique_ptr<ParseNode> tree = parseStatementText(text);
+  if (tree != nullptr) NodeValue result = tree->evaluate();
+}
+
 std::string normalizeIndexedMemberName(std::string_view text) {
   if (threadErrorPending()) return std::string();
   const size_t open = text.find('(');
@@ -81,18 +104,8 @@ std::string normalizeIndexedMemberName(std::string_view text) {
   const std::string name(text.substr(0, open));
   const std::string argument(text.substr(open + 1, close - open - 1));
   // The index is an expression of the language: parse and evaluate it.
-  MyScan scanner;
-  ParserEngine engine;
-  const std::string line = "= (" + argument + ")";
-  vstring lineText(line.c_str());
-  scanner.resetState();
-  scanner.setText(lineText);
-  engine.restart();
-  if (engine.parse(&scanner) != 0) {
-    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
-    return std::string();
-  }
-  std::unique_ptr<ParseNode> tree = currentProgramRunContext().takeParseResult();
+  std::unique_ptr<ParseNode> tree = parseStatementText("= (" + argument + ")");
+  if (threadErrorPending()) return std::string();
   if (tree == nullptr || tree->childCount() != 1) {
     threadErrorSet(errorcode::kSyntax);
     return std::string();

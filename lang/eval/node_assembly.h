@@ -1,7 +1,8 @@
 #pragma once
 // Helpers around parse nodes and values: folding a parsed list into a node's
-// operands, copying a value by the type it was declared with, and writing
-// an indexed member name with a plain number.
+// operands, copying a value by the type it was declared with, parsing and
+// running one statement, and writing an indexed member name with a plain
+// number.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,14 @@ void absorbList(ParseNode& node, std::unique_ptr<ParseNode> list);
 // matrix. Any other type is the matrix-argument type error (601) naming the
 // object, and no value.
 NodeValue copyByDeclaredType(const object& o, int32_t declaredType);
+
+// One statement of the expression grammar, parsed as a program line is
+// ("Z(3) = 5"); null after an error (a syntax error when the parser set
+// none).
+std::unique_ptr<ParseNode> parseStatementText(std::string_view text);
+
+// Parses and runs one statement of the expression grammar.
+void runStatementText(std::string_view text);
 
 // "NAME(expression)" as "NAME(k)" with the expression evaluated as an
 // integer (error 65 outside the 32-bit range); a name without an argument

@@ -325,14 +325,16 @@ NodeValue evaluateStripCommas(ParseNode& n) {
   });
 }
 
-// A new string vector with one row per word.
+// A new string vector with one row per word, each without its quotes; a
+// list without words gives one empty row.
 NodeValue evaluateWordSplit(ParseNode& n) {
   vstring s;
   if (!singleText(n, s)) return {};
   const int32_t count = s.countWords();
-  auto made = std::make_unique<vecAlpha>(count, 1);
+  auto made = std::make_unique<vecAlpha>(std::max(count, 1), 1);
   for (int32_t i = 0; i < count && !pending(); ++i) {
-    const vstring word(s.words(i + 1, 1));
+    vstring word(s.words(i + 1, 1));
+    word.stripQuotes();
     made->setElementText(i, word.view());
   }
   if (pending()) return {};

@@ -129,6 +129,16 @@ void resizeTable(Table& t, int32_t rows, int32_t columns) {
   if (!threadErrorPending()) markChanged(t);
 }
 
+bool assignTable(Table& target, Table& source) {
+  auto* dense = dynamic_cast<DenseTable*>(&target);
+  if (dense == nullptr) return false;
+  // Every cell of the target is replaced: it takes the source's size first.
+  dense->resize(source.columns(), source.rows());
+  if (!threadErrorPending()) dense->copyRange(&source, 0, 0, 0, 0, source.rows() - 1, source.columns() - 1);
+  if (!threadErrorPending()) markChanged(target);
+  return true;
+}
+
 NodeValue evaluateTableProcedure(ParseNode& n) {
   NodeValue holder;
   switch (n.nodeKind) {

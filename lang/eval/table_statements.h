@@ -27,6 +27,9 @@ NodeValue tableCellValue(Table& t, int32_t row, int32_t column);
 // 211.
 void setTableCell(Table& t, int32_t row, int32_t column, const NodeValue& value);
 void resizeTable(Table& t, int32_t rows, int32_t columns);
+// "T2 = T1": the target takes the source's size and every cell (contents
+// and formats); false when the target is no table that can take them.
+bool assignTable(Table& target, Table& source);
 NodeValue evaluateTableProcedure(ParseNode& n);
 
 }  // namespace tamrix

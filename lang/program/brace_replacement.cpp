@@ -316,8 +316,9 @@ bool appendVariablesInForm(std::string_view t, std::string& out, bool asUtf8, bo
         i = j;
         continue;
       }
+      // A variable the program has not set stays as written.
       out.push_back(c);
-      out.push_back(name[1]);
+      out.push_back(t[i + 1]);
       i += 2;
       continue;
     }
@@ -343,7 +344,7 @@ bool appendVariablesInForm(std::string_view t, std::string& out, bool asUtf8, bo
     } else if ((s->symbolFlags & kSymbolDefined) != 0 && s->scalarValue != nullptr) {
       appendReplacementNumberText(s->scalarValue->value(), out);
     } else {
-      out.append(name);
+      out.append(t.substr(i, j - i));
     }
     if (out.size() - from + 128 > kMostOutputBytes) {
       threadErrorSet(errorcode::kStringTooLarge);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
 #include "lang/keywords/declared_types.h"
@@ -148,7 +149,11 @@ int32_t parameterTypeOfClass(int32_t typeCode) {
 
 int32_t parameterTypeOf(const object* o) {
   if (o == nullptr) return 0;
-  if (o->isSeriesLike()) return parameterTypeOfClass(typecode::kSeries);
+  // An alpha series (a link of texts too) is an ALPHA, a vector that lies in
+  // a row a ROWVECTOR: each parameter kind binds arguments of its own kind.
+  if (o->isSeriesLike()) return o->valueKind() == typecode::kAlpha ? declaredtype::kAlpha : declaredtype::kSeries;
+  if (const auto* v = dynamic_cast<const Vector*>(o); v != nullptr && o->typeCode() == typecode::kVector)
+    return v->isColumn() ? declaredtype::kVector : declaredtype::kRowVector;
   return parameterTypeOfClass(o->typeCode());
 }
 

@@ -176,6 +176,12 @@ bool closes(int16_t closer, int16_t opener) {
   }
 }
 
+// The kinds that open a block its closer must end.
+bool opensBlock(int16_t kind) {
+  using namespace flow_kind;
+  return kind == kIf || kind == kElse || kind == kFor || kind == kForString || kind == kWhile;
+}
+
 }  // namespace
 
 bool ProgramRunContext::includeOnce(Program* program) {
@@ -236,6 +242,7 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
   record.flow->jumpTarget = index + 1;
   lines_.push_back(std::move(record));
   FlowRecord& closer = *lines_.back().flow;
+  int32_t stillOpen = 0;  // the nearest block opened inside this one and not closed
   for (int32_t i = index - 1; i >= 1; --i) {
     FlowRecord* f = lines_[static_cast<size_t>(i - 1)].flow.get();
     if (f == nullptr) continue;
@@ -243,7 +250,19 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
     // earlier ENDSUB, and inside a definition not past its own header.
     if (f->kind == flow_kind::kEndSub) break;
     if (f->kind == flow_kind::kSubroutine && kind != flow_kind::kEndSub) break;
-    if (f->matched || !closes(kind, f->kind)) continue;
+    if (f->matched || !closes(kind, f->kind)) {
+      if (!f->matched && stillOpen == 0 && opensBlock(f->kind)) stillOpen = i;
+      continue;
+    }
+    if (stillOpen != 0) {
+      // Blocks nest: a block closed while one opened inside it is still
+      // open leaves that one unterminated.
+      const FlowRecord& inner = *lines_[static_cast<size_t>(stillOpen - 1)].flow;
+      threadErrorSetWithTexts(errorcode::kUnterminated, vstring(flowKindName(inner.kind)), vstring());
+      prescanErrorProgram_ = lines_[static_cast<size_t>(stillOpen - 1)].program;
+      prescanErrorStart_ = lines_[static_cast<size_t>(stillOpen - 1)].start;
+      return;
+    }
     f->jumpTarget = closer.jumpTarget;
     closer.continueTarget = f->continueTarget;
     f->matched = true;
@@ -512,6 +531,18 @@ void ProgramRunContext::resolveJumps() {
           vstring detail;
           detail.assignView("at \"" + lineText(f->openerLine) + "\"");
           threadErrorSetWithTexts(errorcode::kUnterminated, subject, detail);
+          prescanErrorProgram_ = lineRecord(i).program;
+          prescanErrorStart_ = lineRecord(i).start;
+        }
+        break;
+      case flow_kind::kIf:
+      case flow_kind::kFor:
+      case flow_kind::kForString:
+      case flow_kind::kWhile:
+        // A block that never closes is refused before the program's first
+        // line runs, not when the run reaches it.
+        if (!f->matched) {
+          threadErrorSetWithTexts(errorcode::kUnterminated, vstring(flowKindName(f->kind)), vstring());
           prescanErrorProgram_ = lineRecord(i).program;
           prescanErrorStart_ = lineRecord(i).start;
         }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -121,8 +122,10 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target, Program*
   const std::string limit = trimmedText(v.text(errorcode::kNumericOnString), BlankSet::kSpaceTab);
   int32_t maxErrors = 0;
   const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), maxErrors);
-  if (!limit.empty() && error == std::errc() && end == limit.data() + limit.size())
+  if (!limit.empty() && error == std::errc() && end == limit.data() + limit.size()) {
     choices.maxErrors = maxErrors;
+    choices.limitGiven = true;
+  }
   if (v.number(kDialogSaveDefault) != 0) {
     settings.verbosePrograms = choices.verbose ? 1 : 0;
     settings.version4Compatibility = choices.compatible ? 1 : 0;
@@ -138,6 +141,38 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target, Program*
 }
 
 AddinPackageInstaller packageInstaller = nullptr;
+
+// A program run from a running one. Without a limit of its own it counts its
+// errors against the caller's limit, as the caller's own lines would, and
+// reaching it ends both. With one (RUN(5) CHILD) it has that allowance for
+// itself: the errors that end it, pre-scan errors among them, end it alone,
+// and the caller goes on under its own limit. STOP, a break and EXIT end
+// every run.
+void runNestedProgram(Program& program, const vstring& arguments, const RunChoices& choices) {
+  ProgramErrorCounter& counter = programErrorCounter();
+  if (!choices.limitGiven) {
+    program.runNested(arguments);
+    return;
+  }
+  const int32_t callerLimit = counter.maxErrors;
+  const int32_t callerCount = counter.errorCount;
+  const bool callerAllowance = counter.ownAllowance;
+  counter.maxErrors = choices.maxErrors;
+  counter.errorCount = 0;
+  counter.ownAllowance = true;
+  program.runNested(arguments);
+  counter.maxErrors = callerLimit;
+  counter.ownAllowance = callerAllowance;
+  // The caller's count goes on with the nested run's errors in it.
+  counter.errorCount = callerCount > std::numeric_limits<int32_t>::max() - counter.errorCount
+                           ? std::numeric_limits<int32_t>::max()
+                           : callerCount + counter.errorCount;
+  const bool endedByErrors = counter.stopCode != 0 && counter.stopCode != errorcode::kUserBreak;
+  if (endedByErrors) {
+    counter.stopCode = 0;
+    programStopRequested = 0;
+  }
+}
 
 void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAddin) {
   RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
@@ -167,11 +202,11 @@ void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAd
   runOptions() = target.options;
   CommandProcessorState& state = commandProcessorState();
   showRunMode(choices.verbose);
-  programErrorCounter().maxErrors = choices.maxErrors;
+  const bool nested = state.programRunning;
+  if (!nested) programErrorCounter().maxErrors = choices.maxErrors;
   program->setLegacyVersionMode(choices.compatible);
   vstring arguments;
   arguments.assignView(target.arguments);
-  const bool nested = state.programRunning;
   if (!nested) {
     state.verboseProgram = choices.verbose;
     state.quiet = !choices.verbose;
@@ -180,7 +215,7 @@ void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAd
     // The running program's channels come back unchanged after the nested run.
     Program* running = runningProgram();
     if (running != nullptr) running->saveMessageStates();
-    program->runNested(arguments);
+    runNestedProgram(*program, arguments, choices);
     if (running != nullptr) running->restoreMessageStates(true);
   } else {
     // A run starts with its channels at their defaults and errors logged.
@@ -212,7 +247,7 @@ void execCommandHandler(CommandProcessor& processor) {
   runOptions() = target.options;
   vstring arguments;
   arguments.assignView(target.arguments);
-  program->runNested(arguments);
+  runNestedProgram(*program, arguments, runChoicesFromOptions(processor, false, true));
 }
 
 void modeCommandHandler(CommandProcessor& processor) {
@@ -327,7 +362,10 @@ RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWin
       int32_t value = 0;
       const char* first = option.data() + (option[0] == '+' ? 1 : 0);
       const auto [end, error] = std::from_chars(first, option.data() + option.size(), value);
-      if (error == std::errc() && end == option.data() + option.size()) choices.maxErrors = value;
+      if (error == std::errc() && end == option.data() + option.size()) {
+        choices.maxErrors = value;
+        choices.limitGiven = true;
+      }
     }
   }
   return choices;

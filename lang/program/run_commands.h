@@ -40,6 +40,7 @@ struct RunChoices {
   bool verbose = true;
   bool compatible = false;
   int32_t maxErrors = 1;
+  bool limitGiven = false;  // a number among the options, or typed in the dialog
   bool openWindow = true;
 };
 RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWindow, bool fromAddin);

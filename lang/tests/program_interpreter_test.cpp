@@ -921,8 +921,8 @@ TEST_F(ProgramReplacementTest, BracesAndProgramVariables) {
       {"= %12", false, "= \"abc\"2", 0},  // %12 unknown: %1 followed by 2
       {"= %12", true, "= abc2", 0},
       {"x(!i)", false, "x(3)", 0},
-      {"!abc + 1", false, "!Abc + 1", 0},  // unknown: only the first letter changes case
-      {"!k", false, "!K", 0},              // exists, never assigned
+      {"!abc + 1", false, "!abc + 1", 0},  // unknown: as written
+      {"!k", false, "!k", 0},              // exists, never assigned: as written
       {"= !na", false, "= NA", 0},
       {"= %q", false, "= \"say \"\"hi\"\"\"", 0},
       {"\"%1\" %1", false, "\"%1\" \"abc\"", 0},

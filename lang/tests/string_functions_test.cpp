@@ -155,7 +155,7 @@ TEST_F(StringFunctionsTest, WordExpandListsSeriesThroughThePattern) {
       {"= @wexpand(x, names, \"d(*)\")", 0, NA, "D(X) D(NAMES)"},
       {"= @wexpand(x, m)", 2114, NA, nullptr},
       {"= @wexpand(x(-1))", 2114, NA, nullptr},  // lags are not allowed
-      {"= @wlookup(\"x*\")", 0, NA, "x "},
+      {"= @wlookup(\"x*\")", 0, NA, "x"},
   });
 }
 

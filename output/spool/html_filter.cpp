@@ -225,13 +225,17 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
         std::to_string(static_cast<int32_t>(table.rowHeight(r) * (unscaled.height + kRowSpacing) / 10)) +
         "px\">\n";
     for (int32_t c = firstColumn; c < lastColumn;) {
-      const CellFacts facts = factsOf(table, c, r, editText, naText);
+      // A span anchored at its right end starts here and shows its anchor.
+      const int32_t rightAnchor = tableoutput::rightAnchorOfSpan(table, c, r, lastColumn);
+      const CellFacts facts = factsOf(table, rightAnchor >= 0 ? rightAnchor : c, r, editText, naText);
       const TableFont font = table.fontOfIndex(facts.fontIndex);
       const uint32_t fill = table.cellFillColour(c, r);
       int32_t span = 0;
-      if ((facts.format & cellformat::kMergeAnchor) != 0) {
+      if (rightAnchor >= 0) {
+        span = rightAnchor - c;
+      } else if ((facts.format & cellformat::kMergeAnchor) != 0) {
         while (c + span + 1 < lastColumn &&
-               tableoutput::isMergeContinuation(table.cellFormatWord(c + span + 1, r))) {
+               tableoutput::continuesLeftAnchoredSpan(table.cellFormatWord(c + span + 1, r))) {
           ++span;
         }
       } else if ((flags & tableoutput::kFullWidthRow) != 0 && c == 1) {

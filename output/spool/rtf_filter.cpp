@@ -271,13 +271,22 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
   // Which cells open or continue a merge: spans of merged cells, left
   // texts that overflow into empty neighbours, and full-width rows.
   std::vector<int32_t> merge(cells.size(), 0);  // 1 first, 2 continuation
+  // The column whose content each cell shows: a span anchored at its right
+  // end shows its anchor in its first cell, and nothing in the anchor's.
+  std::vector<int32_t> shown(cells.begin(), cells.end());
   for (size_t i = 0; i < cells.size(); ++i) {
     const int32_t c = cells[i];
     if (merge[i] != 0) continue;
     const uint32_t format = table.cellFormatWord(c, r);
     size_t j = i + 1;
-    if ((format & cellformat::kMergeAnchor) != 0) {
-      while (j < cells.size() && tableoutput::isMergeContinuation(table.cellFormatWord(cells[j], r))) ++j;
+    const int32_t last = cells.empty() ? 0 : cells.back() + 1;
+    const int32_t rightAnchor = tableoutput::rightAnchorOfSpan(table, c, r, last);
+    if (rightAnchor >= 0) {
+      while (j < cells.size() && cells[j] <= rightAnchor) ++j;
+      shown[i] = rightAnchor;
+      shown[j - 1] = -1;
+    } else if ((format & cellformat::kMergeAnchor) != 0) {
+      while (j < cells.size() && tableoutput::continuesLeftAnchoredSpan(table.cellFormatWord(cells[j], r))) ++j;
     } else if (fullWidth && c == 1) {
       j = cells.size();
     } else {
@@ -339,7 +348,7 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
 
   state_ = RowState{};
   for (size_t i = 0; i < cells.size(); ++i) {
-    const int32_t c = cells[i];
+    const int32_t c = shown[i] >= 0 ? shown[i] : cells[i];
     const bool first = i == 0;
     const cell* found = c < table.columns() && r < table.rows() ? table.cellAt(c, r) : nullptr;
     const uint32_t format = found == nullptr ? 0 : found->formatWord();
@@ -348,7 +357,8 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
     const int32_t pair = found == nullptr ? -1 : found->colourPair() - 1;
     const uint8_t indent = found == nullptr ? 0 : found->indent();
     const TableFont font = table.fontOfIndex(fontIndex);
-    const std::string text = ruleRow ? std::string() : tableoutput::cellText(table, c, r, editText, naText);
+    const std::string text =
+        ruleRow || shown[i] < 0 ? std::string() : tableoutput::cellText(table, c, r, editText, naText);
 
     if (first || justification != state_.justification) {
       out += justification == 2 ? "\\qr" : (justification == 4 ? "\\qc" : "\\ql");

@@ -343,11 +343,15 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       if (!resolve(first)) return;
       SpoolViewObject* destination = this;
       int32_t to = -1;
-      if (!resolvePosition(option("LOC", options), option("OFFSET", options), to, destination)) return;
-      // The member lands before (or after) the member named, as an inserted
-      // one would: within one spool, a place after the member itself is one
-      // less once the member has left it.
-      if (destination == owner && to >= 0 && index < to) --to;
+      const std::string location = option("LOC", options);
+      if (!resolvePosition(location, option("OFFSET", options), to, destination)) return;
+      // A member number is the place the member takes (LOC=3 makes it the
+      // third); a member named is the one it lands before (or after), as an
+      // inserted one would: within one spool a place after the member itself
+      // is one less once the member has left it.
+      const std::string last = location.substr(location.find_last_of('/') + 1);
+      const bool numbered = !last.empty() && vstring(last.c_str()).isDigitString();
+      if (!numbered && destination == owner && to >= 0 && index < to) --to;
       (void)moveMember(index, owner, to, destination);
       return;
     }

@@ -52,6 +52,24 @@ bool isMergeContinuation(uint32_t format) {
          (format & cellformat::kMergeAnchor) == 0;
 }
 
+bool continuesLeftAnchoredSpan(uint32_t format) {
+  return (format & cellformat::kMergedAnchorLeft) != 0 && (format & cellformat::kMergeAnchor) == 0;
+}
+
+int32_t rightAnchorOfSpan(Table& table, int32_t c, int32_t r, int32_t endColumn) {
+  const auto continuesRight = [&](int32_t k) {
+    const uint32_t format = table.cellFormatWord(k, r);
+    return (format & cellformat::kMergedAnchorRight) != 0 && (format & cellformat::kMergeAnchor) == 0;
+  };
+  if (!continuesRight(c) || (c > 0 && continuesRight(c - 1))) return -1;
+  int32_t k = c + 1;
+  while (k < endColumn && continuesRight(k)) ++k;
+  if (k >= endColumn) return -1;
+  const uint32_t anchor = table.cellFormatWord(k, r);
+  const uint32_t both = cellformat::kMergeAnchor | cellformat::kMergedAnchorRight;
+  return (anchor & both) == both ? k : -1;
+}
+
 bool isSpecialCell(const cell& c) { return !c.takesContent(); }
 
 std::string cellText(Table& table, int32_t c, int32_t r, bool editText, const char* naText) {

@@ -41,6 +41,12 @@ int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int3
 std::string cellText(Table& table, int32_t c, int32_t r, bool editText, const char* naText);
 // A cell that continues a merged span (merged without being its anchor).
 bool isMergeContinuation(uint32_t format);
+// A cell after the anchor of a span whose content sits at its left end.
+bool continuesLeftAnchoredSpan(uint32_t format);
+// The column of the anchor of the span, its content at its right end
+// (SETMERGE(C1:A1)), that column c of row r opens; -1 when c opens none.
+// Writers start such a span at c and show the anchor's content there.
+int32_t rightAnchorOfSpan(Table& table, int32_t c, int32_t r, int32_t endColumn);
 // A chart or other cell that takes no content of its own.
 bool isSpecialCell(const cell& c);
 

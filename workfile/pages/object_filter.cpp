@@ -206,6 +206,8 @@ vstring& wildcardLookup(const vstring& patterns, const vstring& typeList) {
     if (threadErrorPending()) return result.clear();
     collected += std::string(names.view());
   }
+  // The names are joined by blanks; none follows the last.
+  while (!collected.empty() && collected.back() == ' ') collected.pop_back();
   return result.assignView(collected);
 }
 

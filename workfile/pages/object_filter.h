@@ -83,8 +83,8 @@ class ObjectFilter {
   std::string descriptionPattern_;
 };
 
-// @WLOOKUP: the names of the objects the blank-separated patterns name, each
-// followed by a blank. An element "page\pattern" (or "workfile::page\pattern")
+// @WLOOKUP: the names of the objects the blank-separated patterns name,
+// joined by blanks. An element "page\pattern" (or "workfile::page\pattern")
 // looks in that page, "database::pattern" in that database, a plain pattern
 // in the current page; "C" and "RESID" only when named. The type list holds
 // object type words. A failed element leaves the result empty with the error

@@ -155,8 +155,8 @@ TEST_F(ObjectFilterTest, LookupsOverPages) {
     int32_t error;
   };
   const Case cases[] = {
-      {"x*", "", "xa xb ", 0}, {"x* two\\x*", "series", "xa xc ", 0}, {"resid c", "", "resid c ", 0},
-      {"*", "", "xa xb ", 0},  {"nosuch\\x*", "", "", 866},           {"db::x*", "", "", 801},
+      {"x*", "", "xa xb", 0}, {"x* two\\x*", "series", "xa xc", 0}, {"resid c", "", "resid c", 0},
+      {"*", "", "xa xb", 0},  {"nosuch\\x*", "", "", 866},           {"db::x*", "", "", 801},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patterns);

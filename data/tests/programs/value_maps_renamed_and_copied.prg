@@ -110,7 +110,7 @@ for !i = 1 to !cases
   call shows(%s, %want)
 next
 ' what the failed RENAME left: C2, C3 and CX keep their names, D2 its labels
-call sametext("maps named C", @wlookup("c?", "valmap"), "c2 c3 cx ")
+call sametext("maps named C", @wlookup("c?", "valmap"), "c2 c3 cx")
 call shows("cd2", "d2")
 
 ' COPY by pattern: a series naming a copy's name takes the copy, the

@@ -12,17 +12,17 @@ group g a b
 group gl a(-1) log(b+1) s
 dbcreate whole
 store(d=whole, g=t) g gl
-call sametext("one object each", @wlookup("whole::*"), "g gl ")
-call sametext("listed as groups", @wlookup("whole::*", "group"), "g gl ")
+call sametext("one object each", @wlookup("whole::*"), "g gl")
+call sametext("listed as groups", @wlookup("whole::*", "group"), "g gl")
 dbcreate apart
 store(d=apart) g
-call sametext("the settings' store", @wlookup("apart::*"), "g a b ")
+call sametext("the settings' store", @wlookup("apart::*"), "g a b")
 dbcreate defonly
 store(d=defonly, g=l) g
-call sametext("the definition only", @wlookup("defonly::*"), "g ")
+call sametext("the definition only", @wlookup("defonly::*"), "g")
 dbcreate seronly
 store(d=seronly, g=d) g
-call sametext("the series only", @wlookup("seronly::*"), "a b ")
+call sametext("the series only", @wlookup("seronly::*"), "a b")
 
 ' Into a quarterly page without the series: quarter k (from 0) averages
 ' the months 3k to 3k+2, so a is 3k+1 and b 6k+2; an alpha series takes
@@ -42,7 +42,7 @@ call sametext("s in 2001q1", s(5), "v12")
 wfselect stored
 dbcreate both
 store(d=both, g=s) gl
-call sametext("definition and series apart", @wlookup("both::*"), "gl a b s ")
+call sametext("definition and series apart", @wlookup("both::*"), "gl a b s")
 
 ' A copy in the database is the whole object under its new name.
 copy whole::g whole::gcopy
@@ -72,7 +72,7 @@ store(d=whole, g=t) g
 wfcreate(wf=again) m 2000 2001:12
 fetch(d=whole) g
 call is("a stored again", @elem(a, "2000m02"), 1001)
-call sametext("still one object each", @wlookup("whole::*"), "g gl gcopy ")
+call sametext("still one object each", @wlookup("whole::*"), "g gl gcopy")
 
 ' Fetched with link, the series that came with the group are the page's
 ' own: the database has no entries of theirs to read them again from.

@@ -37,6 +37,10 @@ call nearmatrix("@transpose(v)", 1, 3, "1 2 -2", 0)
 ' rank and singularity
 call nearscalar("@rank(b)", 3, 0)
 call nearscalar("@rank(r1)", 1, 0)
+' a matrix or vector of zeros has no independent column: rank 0
+vector(3) zero3
+call nearscalar("@rank(zero3)", 0, 0)
+call nearscalar("@rank(@zeros(3, 2))", 0, 0)
 call nearscalar("@issingular(r1)", 1, 0)
 call nearscalar("@issingular(b)", 0, 0)
 

@@ -25,7 +25,9 @@ sample s4 2004 2006
 stom(g, m3, s4)
 call nearmatrix("m3", 3, 2, "4 40 5 50 6 60", 0)
 
-call nearmatrix("@convert(x)", 6, 1, "1 2 na 4 5 6", 0)
+' @CONVERT builds its vector leaving a series' NA observations out, and its
+' matrix keeping a group's rows, NA or not
+call nearmatrix("@convert(x)", 5, 1, "1 2 4 5 6", 0)
 call nearmatrix("@convert(g)", 6, 2, "1 10 2 20 na na 4 40 5 50 6 60", 0)
 call nearmatrix("@convert(x, s4)", 3, 1, "4 5 6", 0)
 
@@ -46,6 +48,18 @@ vector w2 = @subextract(w, 1, 1, 2, 1)
 mtos(w2, z)
 smpl @all
 call nearobs("z", "7 8 7 8 11 12", 0)
+' more elements than the sample has observations are refused, and the
+' series keeps its values
+smpl 2003 2004
+call fails("mtos(w, z)", "W is not the same length as the sample")
+smpl @all
+vector(7) w7 = 1
+call fails("mtos(w7, z)", "W7 is not the same length as the sample")
+call fails("mtos(w7, fresh)", "W7 is not the same length as the sample")
+call nearobs("z", "7 8 7 8 11 12", 0)
+if @isobject("fresh") then
+  call fail("a refused MTOS left the series FRESH")
+endif
 
 call fails("stom(mm, q)", "STOM cannot convert a matrix/vector to a series/group")
 call fails("mtos(x, q)", "MTOS cannot convert a series/group to a matrix/vector")

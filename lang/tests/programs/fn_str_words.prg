@@ -59,14 +59,24 @@ svector parts = @wsplit("a b  ""c d""")
 if @rows(parts) <> 3 or parts(1) <> "a" or parts(2) <> "b" then
   seterr "@WSPLIT should give one element per word"
 endif
+' a quoted word loses its quotes; a list without words gives one empty
+' element, and an empty quoted word is an element
+call textscalar("parts(3)", "c d")
+svector none = @wsplit("")
+svector blank = @wsplit("   ")
+svector empties = @wsplit("x """" y")
+if @rows(none) <> 1 or @len(none(1)) <> 0 or @rows(blank) <> 1 or @rows(empties) <> 3 or @len(empties(2)) <> 0 then
+  call fail("@wsplit of no words: " + @str(@rows(none)) + " " + @str(@rows(blank)) + " " + @str(@rows(empties)))
+endif
 
-' names of the page's objects: each followed by a blank, lower-cased
+' names of the page's objects, joined by blanks (none after the last),
+' lower-cased
 series gdp = 1
 series gdp_real = 2
 series cpi = 3
 alpha label = "x"
-call textscalar("@wlookup(""gdp*"")", "gdp gdp_real ")
-call textscalar("@wlookup(""l*"", ""alpha"")", "label ")
+call textscalar("@wlookup(""gdp*"")", "gdp gdp_real")
+call textscalar("@wlookup(""l*"", ""alpha"")", "label")
 call textscalar("@wexpand(gdp, cpi)", "GDP CPI")
 call textscalar("@wexpand(gdp, cpi, ""d(*)"")", "D(GDP) D(CPI)")
 
@@ -76,6 +86,12 @@ if @wfindnc(@wdir("."), "listed.wf1") = 0 then
   seterr "@WDIR of the program's folder should list the workfile it saved"
 endif
 call fails("%z = @wdir(""nosuchfolder"")", "Path or file not found")
+' a pattern whose part up to its first wildcard matches no entry of the
+' folder names nothing; one that begins with a wildcard lists what matches
+' it, none here
+call fails("%z = @wdir(""nosuchfile*.wf1"")", "Path or file not found")
+call fails("%z = @wdir(""nosuchfile.wf1"")", "Path or file not found")
+call textscalar("@wdir(""*.nosuchextension"")", "")
 
 ' an alpha series of lists, observation by observation
 alpha words = "b a c"

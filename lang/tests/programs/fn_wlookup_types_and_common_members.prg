@@ -14,12 +14,12 @@ matrix(2, 2) mm = 1
 vector(3) vv = 1
 scalar sc = 1
 
-call textscalar("@wlookup(""*"", ""group"")", "gx gxy ")
-call textscalar("@wlookup(""g*"", ""group"")", "gx gxy ")
-call textscalar("@wlookup(""gx"", ""group"")", "gx ")
-call textscalar("@wlookup(""*"", ""series"")", "x y ")
-call textscalar("@wlookup(""*"", ""group series"")", "gx gxy x y ")
-call textscalar("@wlookup(""*"", ""vector"")", "vv ")
+call textscalar("@wlookup(""*"", ""group"")", "gx gxy")
+call textscalar("@wlookup(""g*"", ""group"")", "gx gxy")
+call textscalar("@wlookup(""gx"", ""group"")", "gx")
+call textscalar("@wlookup(""*"", ""series"")", "x y")
+call textscalar("@wlookup(""*"", ""group series"")", "gx gxy x y")
+call textscalar("@wlookup(""*"", ""vector"")", "vv")
 call textscalar("@wlookup(""x"", ""group"")", "")
 call fails("%w = @wlookup(""*"", ""nosuchtype"")", "Invalid object type specified")
 

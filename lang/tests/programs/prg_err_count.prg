@@ -35,7 +35,12 @@ endif
 if !c1 <> 1 or !n1 <> 6 or @instr(%m1, "NOSUCH is not defined") <> 1 then
   call fail("the undefined name gives count " + @str(!c1) + ", number " + @str(!n1) + ", [" + %m1 + "]")
 endif
-if !c2 <> 2 or !n2 <> 2142 or @instr(%m2, "my ""own"" error") <> 1 then
+' @LASTERRSTR is the error's message without the statement it arose in:
+' SETERR's is its text as given
+if !c1 = 1 and %m1 <> "NOSUCH is not defined." then
+  call fail("@lasterrstr of the undefined name is [" + %m1 + "]")
+endif
+if !c2 <> 2 or !n2 <> 2142 or %m2 <> "my ""own"" error" then
   call fail("SETERR gives count " + @str(!c2) + ", number " + @str(!n2) + ", [" + %m2 + "]")
 endif
 if %m3 <> "" or !n3 <> 0 then

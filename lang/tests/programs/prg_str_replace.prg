@@ -74,3 +74,13 @@ endif
 if %text <> "{" + "!third} {" + "gap}" then
   seterr "braces inside double quotes should stay as written"
 endif
+
+' a variable the program has not set stays as written, its case too: the
+' words after a "!" or "%" that names nothing reach the command unchanged
+text notes
+notes.append !okay !abc %zz x!Yz !
+!set = 4
+notes.append !set!okay
+if notes.@line(1) <> "!okay !abc %zz x!Yz !" or notes.@line(2) <> "4!okay" then
+  call fail("unset variables became [" + notes.@line(1) + "] and [" + notes.@line(2) + "]")
+endif

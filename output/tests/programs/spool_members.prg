@@ -40,13 +40,21 @@ call fails("s.remove 2/T1", "could not be found")
 call fails("%z = s.@objname(""NA"")", "could not be found")
 call fails("%z = s.@objname(""1.5"")", "could not be found")
 
-' MOVE to a later position lands right before the member named, as an
-' inserted object would, and with OFFSET=AFTER right after it; the place
-' goes in the options, so a word after the member is refused; NAME and REMOVE
+' MOVE to a member number lands exactly at that place (LOC=4 makes it the
+' fourth, later or earlier); to a member named it lands right before that
+' member, as an inserted object would, and with OFFSET=AFTER right after it;
+' the place goes in the options, so a word after the member is refused;
+' NAME and REMOVE
+%second = s.@objname(2)
 %fourth = s.@objname(4)
 s.move(loc=4) 1
-call textscalar("s.@objname(3)", "T1")
-call textscalar("s.@objname(4)", %fourth)
+call textscalar("s.@objname(1)", %second)
+call textscalar("s.@objname(3)", %fourth)
+call textscalar("s.@objname(4)", "T1")
+s.move(loc=1) 4
+call textscalar("s.@objname(1)", "T1")
+call textscalar("s.@objname(2)", %second)
+s.move(loc=4) 1
 s.move(loc=tx, offset=after) t1
 call textscalar("s.@objname(3)", %fourth)
 call textscalar("s.@objname(4)", "T1")
@@ -101,4 +109,21 @@ call textscalar("sv.@objname(4)", "EQ9_01")
 call fails("sv.append nothere", "NOTHERE is not defined")
 if sv.@count <> 4 then
   call fail("after a failed APPEND the count is " + @str(sv.@count))
+endif
+
+' A name that a member uses is refused in a running program (1587), the
+' object dropped: a name of the list that the list's own first object took,
+' a member that took its object's name, and a member of a child spool
+spool sd
+table(1, 1) ta
+table(1, 1) tb
+call fails("sd.append(name=""w w"") ta tb", "W already exists in the destination spool")
+sd.append ta
+call fails("sd.append(name=ta) tb", "TA already exists in the destination spool")
+spool child
+child.append(name=q) ta
+sd.append child
+call fails("sd.insert(loc=child/1, name=q) tb", "Q already exists in the destination spool")
+if sd.@count <> 3 or child.@count <> 1 then
+  call fail("refused names left " + @str(sd.@count) + " and " + @str(child.@count) + " members")
 endif

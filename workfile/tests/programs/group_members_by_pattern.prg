@@ -31,7 +31,7 @@ call sametext("G after DROP X2*", g.@members, _
 g.drop x1*
 call sametext("G after DROP X1*, X1(-1) with them", g.@members, "Y1 ")
 call sametext("series left after the drops", @wlookup("*", "series"), _
-  "a x1 x10 x11 x12 x13 x14 x15 x16 x17 x18 x19 x2 x20 x21 x22 x23 x24 x25 x26 x27 x28 x29 x3 x30 x4 x5 x6 x7 x8 x9 y1 y10 y11 y12 y2 y3 y4 y5 y6 y7 y8 y9 ")
+  "a x1 x10 x11 x12 x13 x14 x15 x16 x17 x18 x19 x2 x20 x21 x22 x23 x24 x25 x26 x27 x28 x29 x3 x30 x4 x5 x6 x7 x8 x9 y1 y10 y11 y12 y2 y3 y4 y5 y6 y7 y8 y9")
 
 ' members given by name, one command at a time: each once, and a member
 ' whose series went and came back is the same member
@@ -78,7 +78,7 @@ call sametext("R after RENAME X* W*", r.@members, "X5 X6 X30 ")
 call same("series named X after RENAME X* W*", @wcount(@wlookup("x*")), 0)
 call same("series named W after RENAME X* W*", @wcount(@wlookup("w*")), 30)
 delete w* h
-call sametext("objects left", @wlookup("*"), "a g k r y1 y10 ")
+call sametext("objects left", @wlookup("*"), "a g k r y1 y10")
 
 ' Many members: 2000 series made from the last name to the first, taken
 ' by one pattern in listing order, added to and dropped by pattern, and
@@ -89,7 +89,7 @@ for !i = 2000 to 1 step -1
 next
 group big s*
 call same("members of BIG", big.@count, 2000)
-call sametext("BIG's members, the listing of S*", big.@members, @upper(@wlookup("s*")))
+call sametext("BIG's members, the listing of S*", @rtrim(big.@members), @upper(@wlookup("s*")))
 call same("sum of BIG's first member, S1", @sum(big(1)), 10)
 call same("sum of BIG's last member, S999", @sum(big(2000)), 9990)
 big.add t* s1*
@@ -97,9 +97,9 @@ call same("members of BIG after ADD T* S1*", big.@count, 4000)
 call same("sum of BIG's 2001st member, T1", @sum(big(2001)), -10)
 big.drop s*
 call same("members of BIG after DROP S*", big.@count, 2000)
-call sametext("BIG's members after DROP S*, the listing of T*", big.@members, @upper(@wlookup("t*")))
+call sametext("BIG's members after DROP S*, the listing of T*", @rtrim(big.@members), @upper(@wlookup("t*")))
 delete t1*
 call same("members of BIG after DELETE T1*, kept waiting", big.@count, 2000)
 call same("series named T after DELETE T1*", @wcount(@wlookup("t*")), 2000 - 1111)
 delete s* t*
-call sametext("objects left at the end", @wlookup("*"), "a big g k r y1 y10 ")
+call sametext("objects left at the end", @wlookup("*"), "a big g k r y1 y10")

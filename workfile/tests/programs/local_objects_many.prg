@@ -176,7 +176,7 @@ subroutine local waits(group p, scalar n, scalar m)
 endsub
 
 call waits(pa, 1500, !m)
-call sametext("the page's objects after the return", @wlookup("*"), "a1 a3 a4 a5 b2 pa pq ")
+call sametext("the page's objects after the return", @wlookup("*"), "a1 a3 a4 a5 b2 pa pq")
 call sametext("PA's members after the return", @word(pa.@members, 1) + @word(pa.@members, 2) + @word(pa.@members, 5), "A1A2A5")
 call same("members of PA", pa.@count, 5)
 call same("the observations of PA's A2, waiting", @obs(pa(2)), 0)

@@ -50,7 +50,7 @@ copy h? c?x
 call sametext("C0X, a copy of H0", c0x.@members, "H3 H4 ")
 call same("sum of C9X, a copy of H9", @sum(c9x), 45)
 call same("objects named C after COPY H? C?X", @wcount(@wlookup("c*")), 12)
-call sametext("the objects named C", @wlookup("c*"), "c0x c1x c2x c3x c4x c5x c6x c7x c8x c9x cfx czx ")
+call sametext("the objects named C", @wlookup("c*"), "c0x c1x c2x c3x c4x c5x c6x c7x c8x c9x cfx czx")
 
 ' DELETE of a pattern whose groups come before their members: a group
 ' outside it keeps the names in their places (a group given among its
@@ -77,7 +77,7 @@ for !round = 1 to 2
   call same("sum of OTHER, outside the pattern", @sum(other), 20)
   series m30_s = 2
   call same("sum of the series of KEEP's M30_S(-1), a new one", @sum(keep(2)), 10)
-  call sametext("the listing of page DEL", @wlookup("*"), "keep m30_s other ")
+  call sametext("the listing of page DEL", @wlookup("*"), "keep m30_s other")
   delete keep m30_s other
 next
 
@@ -199,4 +199,4 @@ pageselect kout2
 call same("sum of KB's KA in KOUT2", @sum(kb(1)), 10)
 ka = 4
 call same("sum of KB's KA in KOUT2 after KA changed", @sum(kb(1)), 20)
-call sametext("the objects of KOUT2", @wlookup("*"), "ka kb kc ")
+call sametext("the objects of KOUT2", @wlookup("*"), "ka kb kc")

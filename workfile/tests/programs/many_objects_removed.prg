@@ -91,7 +91,7 @@ subroutine local mine
   next
   delete l1*
   call sametext("the subroutine's series after DELETE L1*", @wlookup("l*"), _
-    "l2 l3 l4 l5 l6 l7 l8 l9 l20 l21 l22 l23 l24 l25 l26 l27 l28 l29 l30 ")
+    "l2 l3 l4 l5 l6 l7 l8 l9 l20 l21 l22 l23 l24 l25 l26 l27 l28 l29 l30")
 endsub
 call mine
 call same("objects left on the page DEL, Q* and R", @wcount(@wlookup("*")), 301)
@@ -145,10 +145,10 @@ pageselect ren
 ' a name taken half way: those before it are renamed, the rest stay
 series e3 = 0
 call fails("rename a? e?", "E3 already exists")
-call sametext("series named E after the failed RENAME", @wlookup("e*"), "e2 e3 ")
+call sametext("series named E after the failed RENAME", @wlookup("e*"), "e2 e3")
 call same("sum of E2, A2 renamed", @sum(e2), 10)
 call same("E3, the series that was there", @sum(e3), 0)
-call sametext("series named A? after the failed RENAME", @wlookup("a?"), "a3 a4 a5 a6 a7 a8 a9 ")
+call sametext("series named A? after the failed RENAME", @wlookup("a?"), "a3 a4 a5 a6 a7 a8 a9")
 ' two names mapped to one new name: the first takes it, the second stops
 ' the RENAME there
 pagecreate(page=twice) u 5
@@ -156,7 +156,7 @@ series a1bd2 = 1
 series a1db2 = 2
 series a3b4 = 3
 call fails("rename a*b* c*d*", "C1DD2 already exists")
-call sametext("the objects after RENAME A*B* C*D*", @wlookup("*"), "a1db2 a3b4 c1dd2 ")
+call sametext("the objects after RENAME A*B* C*D*", @wlookup("*"), "a1db2 a3b4 c1dd2")
 call same("sum of C1DD2, A1BD2 renamed", @sum(c1dd2), 5)
 pageselect ren
 
