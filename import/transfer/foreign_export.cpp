@@ -300,14 +300,18 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
                          workfile& page, bool plainText) {
   for (ExportColumn& column : columns) {
     if (column.source == nullptr) {
+      std::vector<DatePair> dates;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+        if (smpl.isIncluded(obs)) dates.push_back(page.structure().obsDate(obs, column.endDates));
       if (plainText) {
-        std::vector<DatePair> dates;
-        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
-          if (smpl.isIncluded(obs)) dates.push_back(page.structure().obsDate(obs, column.endDates));
         column.datePicture = isoDatePicture(dates);
         column.columnType = DsVarRecord{};
         column.columnType.type = kTextElement;
         column.columnType.width = 23;
+      } else {
+        // The page's dates carry the finest unit they hold, as a date
+        // series does: the periods of a monthly page are days, not times.
+        std::snprintf(column.columnType.format, sizeof column.columnType.format, "%s", isoDatePicture(dates));
       }
       continue;
     }
