@@ -48,6 +48,7 @@ std::string extensionOf(std::string_view name) {
 const char* delimiterWord(const delimiter_guess& g) {
   if (g.delimiter_chars == ",") return "comma";
   if (g.delimiter_chars == ";") return ";";
+  if (g.delimiter_chars == "|") return "|";
   if (g.delimiter_chars == "\t") return "tab";
   if (g.delimiter_chars == " ") return g.merge_delimiters ? "dblspace" : "space";
   return g.merge_delimiters ? "dblwhite" : "white";
@@ -114,6 +115,7 @@ sample_settings sampleOf(const rawfile_layout& s, int32_t headerLines) {
   sample.record_lines = s.record_lines;
   sample.expand_tabs = (s.line_flags & kLineExpandTabs) != 0;
   sample.tab_width = s.tab_width;
+  sample.comment_text = s.comment_text;
   return sample;
 }
 

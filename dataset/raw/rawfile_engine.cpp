@@ -108,14 +108,24 @@ void rawfile_engine::tallyBlockRow(int64_t line, uint8_t flags) {
   ragged_.lastLine = line;
   if ((flags & 2) != 0 && ragged_.longer++ == 0) ragged_.firstLonger = line;
   if ((flags & 1) != 0 && ragged_.shorter++ == 0) ragged_.firstShorter = line;
+  if ((flags & 4) != 0 && line > ragged_.lastUnclosedLine) {
+    ragged_.lastUnclosedLine = line;
+    if (ragged_.unclosed++ == 0) ragged_.firstUnclosed = line;
+  }
 }
 
 void rawfile_engine::reportRaggedRows() {
   const RaggedRows tally = ragged_;
   ragged_ = RaggedRows();
   ragged_.tallying = tally.tallying;
-  if (tally.shorter == 0 && tally.longer == 0) return;
   const auto rows = [](int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+  if (tally.unclosed > 0) {
+    const std::string text = "file '" + std::string(file_name.view()) + "': " + rows(tally.unclosed) +
+                             " with a quote that never closes, read as a character of its field (the first at line " +
+                             std::to_string(tally.firstUnclosed) + ")";
+    (void)report_warning_text(text.c_str());
+  }
+  if (tally.shorter == 0 && tally.longer == 0) return;
   std::string text = "file '" + std::string(file_name.view()) + "': ";
   if (tally.shorter > 0)
     text += rows(tally.shorter) + " with fewer fields than the " + std::to_string(columnElementCount()) +
@@ -125,6 +135,14 @@ void rawfile_engine::reportRaggedRows() {
             " with more fields than the columns, the others not read (the first at line " +
             std::to_string(tally.firstLonger) + ")";
   (void)report_warning_text(text.c_str());
+}
+
+void rawfile_engine::tallyUnclosedQuote() {
+  if (!ragged_.tallying || writing != 0 || (layout_.raw_flags & kRawCountingRows) != 0) return;
+  const int64_t line = currentLineNumber();
+  if (line <= ragged_.lastUnclosedLine) return;
+  ragged_.lastUnclosedLine = line;
+  if (ragged_.unclosed++ == 0) ragged_.firstUnclosed = line;
 }
 
 void rawfile_engine::tallyUnreadValue(int32_t column, int64_t line) {
