@@ -543,7 +543,12 @@ std::string guess_delimited_layout(seekable_stream& stream, const sample_setting
           (mode == 2 && delimiters.delimiter_chars == delimiters.blank_chars && f.fields == 0))
         break;
     }
-    if (f.digitRatio <= 1 && mode <= 3 && (f.length > mean + 3 * deviation || f.length < mean - 3 * deviation))
+    // A header one field short of the rows below it names all but their
+    // first field, the row names (R writes tables so): a heading, however
+    // short its line.
+    const bool rowNamedHeader = k == e - 1 && mode >= 3 && f.fields == mode - 1 && f.digitRatio <= 0.5;
+    if (!rowNamedHeader && f.digitRatio <= 1 && mode <= 3 &&
+        (f.length > mean + 3 * deviation || f.length < mean - 3 * deviation))
       break;
     start = k;
     added = true;
