@@ -546,8 +546,30 @@ void rawfile_engine::finishLine(int32_t line, int32_t& end) {
   if ((s.line_flags & kLineExpandTabs) != 0 && s.tab_width > 0 &&
       std::memchr(record_buffer.data() + start, '\t', static_cast<size_t>(length)) != nullptr) {
     std::string expanded;
+    // A quoted field of a delimited line holds its characters as its writer
+    // wrote them, a tab among them; tabs elsewhere are expanded.
+    const bool quotes = s.field_type == kFieldDelimited && s.has_quotes != 0 && !s.quote_chars.empty();
+    const char* line = record_buffer.data() + start;
+    int32_t quotedUntil = -1;
+    bool fieldStart = true;
     for (int32_t i = 0; i < length; ++i) {
-      const char c = record_buffer[static_cast<size_t>(start + i)];
+      const char c = line[i];
+      if (i <= quotedUntil) {
+        expanded += c;
+        continue;
+      }
+      if (quotes && fieldStart && s.quote_chars.find(c) != std::string::npos) {
+        // The quote's field runs to its closing quote (a doubled one is
+        // inside it); a quote that never closes is no quote.
+        int32_t k = i + 1;
+        while (k < length && (line[k] != c || (k + 1 < length && line[k + 1] == c))) k += line[k] == c ? 2 : 1;
+        if (k < length) quotedUntil = k;
+      }
+      if (s.delimiter_chars.find(c) != std::string::npos) {
+        fieldStart = true;
+      } else if (s.blank_chars.find(c) == std::string::npos) {
+        fieldStart = false;
+      }
       if (c != '\t') {
         expanded += c;
         continue;

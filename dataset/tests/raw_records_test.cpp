@@ -652,6 +652,15 @@ TEST(RawRecords, RowWindowCommentsAndTabs) {
   tabs.read("(A1,T5,A1,A3)");
   ASSERT_TRUE(tabs.readRow());
   EXPECT_EQ(tabs.text(1), "b") << "the tab reaches column 4";
+
+  // A comma file's tabs are expanded, but a quoted field keeps its own (and
+  // a quote that never closes quotes nothing).
+  RawTable quoted("\"a\tb\",c\td,\"x \"\"q\"\"\ty\"\n\"open\tz,1,2\n");
+  useCommaFields(quoted.layout());
+  quoted.layout().line_flags = kLineExpandTabs;
+  quoted.layout().tab_width = 4;
+  quoted.read("(3A)");
+  EXPECT_EQ(readAll(quoted), "a\tb|c d|x \"q\"\ty\n\"open   z|1|2\n");
 }
 
 TEST(RawRecords, CountingSkipsConversionsAndStopsAtABadRecord) {

@@ -8,7 +8,11 @@
 ' a double quote left open is read as a character of its field, with a
 ' message; R's write.table file, whose header is one field short of its
 ' rows, reads as R reads it: the names are those of the columns after the
-' first, which holds the rows' names, and a message says so.
+' first, which holds the rows' names, and a message says so. A tab inside a
+' quoted field is the writer's, not expanded to blanks; a backslash before a
+' quote is a character of its own (the format doubles quotes); a file in
+' Shift-JIS, neither UTF-8 nor Windows-1252, is read as Windows-1252 with a
+' message saying so.
 ' warns: file '
 include ../../../lang/tests/programs/_fn_checks
 
@@ -75,3 +79,17 @@ for %f r_write_table.txt r_write_table.csv
   call textscalar("@str(@sum(x))", "7.5")
   wfclose
 next
+
+wfopen data/guesses/pandas_quoted_tab.csv
+call row("quoted tab", 1, 1.5, "a" + @chr(9) + "b")
+wfclose
+
+wfopen data/guesses/pandas_backslash_quotes.csv
+call row("backslashes", 1, 1.5, "say \" + @chr(34) + "hi\" + @chr(34))
+call row("backslashes", 2, 2.5, "plain")
+wfclose
+
+wfopen data/guesses/shift_jis.csv
+if @obsrange <> 2 or @sum(x) <> 3 then
+  call fail("shift_jis.csv reads " + @str(@obsrange) + " rows")
+endif

@@ -8,6 +8,7 @@ comments and a quote left open are written here by hand, as people write
 them. Run by hand; the outputs are committed, and the program checks every
 value against what is given below."""
 
+import csv
 import os
 import shutil
 import subprocess
@@ -47,3 +48,14 @@ dates = {
 }
 for name, texts in dates.items():
     pandas.DataFrame({"day": texts, "x": [1, 2, 3]}).to_csv(f"dates_{name}.csv", index=False)
+
+# A file of Japanese texts in Shift-JIS, as older Windows programs in Japan
+# write them; a tab in a quoted field of a comma file (pandas quoting its
+# texts); quotes escaped by a backslash, as pandas writes them when asked to
+# (escapechar="\\", doublequote=False).
+with open("shift_jis.csv", "wb") as out:
+    out.write("city,x\n東京,1\n大阪,2\n".encode("shift_jis"))
+pandas.DataFrame({"id": [1, 2], "t": ["a\tb", "c"], "v": [1.5, 2.5]}).to_csv(
+    "pandas_quoted_tab.csv", index=False, quoting=csv.QUOTE_NONNUMERIC)
+pandas.DataFrame({"id": [1, 2], "t": ['say "hi"', "plain"], "v": [1.5, 2.5]}).to_csv(
+    "pandas_backslash_quotes.csv", index=False, escapechar="\\", doublequote=False)
