@@ -312,8 +312,9 @@ void formatted_file::settleTextEncoding(const std::string& name) {
   // A text of another code page (Shift-JIS, say) reads as Windows-1252
   // garbage: bytes that code page leaves undefined tell it, and the user
   // hears of it.
+  // (Bytes of no text at all, NULs among them, are not told so.)
   const size_t undefined = sample.find_first_of("\x81\x8D\x8F\x90\x9D");
-  if (undefined == std::string::npos) return;
+  if (undefined == std::string::npos || sample.find('\0') != std::string::npos) return;
   const std::string text = "file '" + name + "' is neither UTF-8 nor Windows-1252 (byte " +
                            std::to_string(undefined + 1) +
                            " is none of either): its texts are read as Windows-1252, which may not be what its "

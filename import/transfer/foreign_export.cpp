@@ -27,6 +27,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -266,9 +267,15 @@ std::vector<ExportColumn> selectByClauses(workfile& page, TransferSpec& spec) {
 
 // The text of a text column's cell, as the program holds it: the label of
 // the value where the column writes labels, a value the map does not name
-// as the series shows it.
+// as the number it is (nothing for NA).
 std::string cellText(const ExportColumn& column, int32_t obs) {
-  if (column.asLabels) return trimmedText(column.source->obsValueText(obs).view(), BlankSet::kSpace);
+  if (column.asLabels) {
+    int32_t mapped = 0;
+    const vstring& label = column.source->valueText(obs, column.source->displayFormat().numberWord, &mapped);
+    if (mapped != 0) return std::string(label.view());
+    const double value = valuesOf(column).valueAt(obs);
+    return isNA(value) ? std::string() : formatRoundTrip(value);
+  }
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&valuesOf(column));
   if (alpha == nullptr || alpha->cellWidth() <= 0) return {};
   const char* cell = alpha->cellAddress(obs);

@@ -26,3 +26,17 @@ for %f data/labelled.dta data/labelled.sav data/labelled.por
   endif
   wfclose
 next
+
+' pandas' labelled Stata 10 file (data/labels/make_files.py): F holds the
+' codes 0, 2, 0, 1 of "low", "mid", "high"; IMPORT into a page of its own
+' shape and WFOPEN give the same labels.
+wfcreate(wf=dest) u 4
+import data/labels/pandas_labels_114.dta
+alpha labels = @map(f)
+%imported = labels(1) + " " + labels(2) + " " + labels(3) + " " + labels(4)
+wfopen data/labels/pandas_labels_114.dta
+alpha labels = @map(f)
+%opened = labels(1) + " " + labels(2) + " " + labels(3) + " " + labels(4)
+if %imported <> "low high low mid" or %opened <> "low high low mid" then
+  call fail("pandas_labels_114.dta is labelled " + %opened + " by WFOPEN, " + %imported + " by IMPORT")
+endif

@@ -5,7 +5,9 @@
 ' also holds "Москва" and "東京" goes out in UTF-8 throughout to text, CSV
 ' and transport files, and in Windows-1252 with "?" for what the code page
 ' lacks to Stata and Excel files, with a warning naming what lost
-' characters. The program reads each file back as written, too.
+' characters. A mapped series (K) goes out to text files as its labels, a
+' value its map does not name as the number it is. The program reads each
+' file back as written, too.
 ' warns: Stata version 113 files hold Windows-1252 texts: characters it lacks written as ? in the label of S, S, value labels f
 ' warns: Stata version 114 files hold Windows-1252 texts: characters it lacks written as ? in the label of S, S, value labels f
 ' warns: the workbook's texts are Windows-1252: characters it lacks written as ? in columns K, S

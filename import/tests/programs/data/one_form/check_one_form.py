@@ -71,6 +71,10 @@ def check_text_file(name, form, sep):
     frame = pandas.read_csv(name, sep=sep, encoding=encoding)
     frame.columns = [str(c).upper() for c in frame.columns]
     check(name, "pandas reads S as", list(frame["S"]), wanted)
+    if "K" in frame.columns:
+        # A mapped series goes out as its labels; a value the map does not
+        # name as the series shows it.
+        check(name, "pandas reads K as", [str(k) for k in frame["K"]], [MAP[form][0], MAP[form][1], "2"])
     rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=sep))
     column = [c.upper() for c in rows[0]].index("S")
     check(name, "csv reads S as", [row[column] for row in rows[1:] if row], wanted)
