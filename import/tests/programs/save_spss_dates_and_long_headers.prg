@@ -2,7 +2,10 @@
 ' code 20, read from the file's variable records by
 ' data/spss_print_formats.py), whatever the page's frequency, and the file
 ' reads back dated; a date-time series goes as DATETIME (22). A header
-' longer than any name keeps all of itself in its description.
+' longer than any name keeps all of itself in its description, and so does
+' an SPSS name of 64 characters, as long as the format holds
+' (data/make_long_name_sav.py).
+' warns: Names changed on import: a_variable_name_of_sixty_four_characters_as_spss_holds_them_abcd to A_VARIABLE_NAME_OF_SIXTY
 ' warns: Names changed on import: a_very_long_header_of_seventy_characters_that_no_series_name_can_hold to A_VERY_LONG_HEADER_OF_SE
 include ../../../lang/tests/programs/_fn_checks
 for %freq %first %last m 2020m1 2020m4 q 2020q1 2020q4 a 2020 2023 d7 2020-01-06 2020-01-09
@@ -25,4 +28,9 @@ next
 wfopen data/long_header.csv
 if a_very_long_header_of_se.@description <> %header then
   call fail("the description is " + a_very_long_header_of_se.@description)
+endif
+%name = "a_variable_name_of_sixty_four_characters_as_spss_holds_them_abcd"
+wfopen data/long_name.sav
+if a_variable_name_of_sixty.@description <> %name or @sum(a_variable_name_of_sixty) <> 4 then
+  call fail("the description is " + a_variable_name_of_sixty.@description)
 endif
