@@ -1,7 +1,8 @@
 #pragma once
 // The text form of a rowset cell, as a consumer that asks for text gets
-// it: numbers to 15 significant digits, dates as YYYY-MM-DD, times as
-// HH:MM:SS, texts as stored.
+// it: numbers in the shortest text that reads back as the very double (at
+// most 17 significant digits), dates as YYYY-MM-DD, times as HH:MM:SS,
+// texts as stored.
 
 #include <cstdio>
 #include <string>
@@ -15,9 +16,7 @@ inline std::string cellText(const Cell& cell) {
   char buffer[64];
   switch (cell.type) {
     case kDbTypeR8:
-    case kDbTypeDate:
-      formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, cell.number);
-      return buffer;
+    case kDbTypeDate: return formatRoundTrip(cell.number);
     case kDbTypeStr:
     case kDbTypeWStr:
     case kDbTypeGuid: return std::string(cell.text);

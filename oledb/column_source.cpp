@@ -68,7 +68,10 @@ DatePair ColumnSource::dateAt(int64_t row, bool noEnd) const {
   if (valuesAreDates && idColumn == nullptr) {
     const int32_t i = valueIndex(row);
     if (!values || i < 0 || i >= count) return kNADate;
-    return dateToDayAndMillis((*values)[static_cast<size_t>(valueStart + i)]);
+    // A missing date is no date (NULL to a consumer), never day 0.
+    const double value = (*values)[static_cast<size_t>(valueStart + i)];
+    if (isMissingValue(value)) return kNADate;
+    return dateToDayAndMillis(value);
   }
   if (idColumn != nullptr && idColumn->valuesAreDates) {
     const DatePair id = idColumn->dateAt(row, noEnd);

@@ -306,7 +306,8 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
     } else {
       int32_t unit = 0;
       int32_t count = 0;
-      ok = parseDateTextCore(day, ms, text, length, &consumed, true, nullptr, 0, unit, count);
+      ok = parseDateTextCore(day, ms, text, length, &consumed, true, nullptr, fieldFlags & kFieldDateHints, unit,
+                             count);
     }
     used = ok ? consumed : 0;
     x = ok ? datePairToNumber(DatePair{day, ms}) : NA;

@@ -21,6 +21,10 @@ bool isTerminatedText(int32_t type);
 // Field flags of setFromText.
 inline constexpr int32_t kFieldNoGrouping = 0x400000;    // thousands separators not accepted
 inline constexpr int32_t kFieldDecimalComma = 0x100000;  // "," is the decimal separator
+// The layout a column's date texts were found in, as the date reader's order
+// hints: the order of day, month and year, a period after or before its year
+// (month, quarter, ...), times of day alone.
+inline constexpr int32_t kFieldDateHints = 0x2 | 0x4 | 0x8 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x8000000;
 
 class DsColumnElement : public DsFieldDescriptor {
  public:

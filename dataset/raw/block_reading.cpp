@@ -564,6 +564,7 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const 
     if (stream->tell() != at) stream->seek(at);
     const int64_t shorter = ragged_.shorter;
     const int64_t longer = ragged_.longer;
+    const int64_t unclosed = ragged_.unclosed;
     bool more = false;
     try {
       more = readRow();
@@ -590,7 +591,8 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const 
       }
     }
     out.setRow(row, currentLineNumber(),
-               static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) | (ragged_.longer != longer ? 2 : 0)),
+               static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) | (ragged_.longer != longer ? 2 : 0) |
+                                    (ragged_.unclosed != unclosed ? 4 : 0)),
                states, columns);
     ++out.rows;
     at = stream->tell();

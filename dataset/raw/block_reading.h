@@ -116,7 +116,8 @@ struct block_rows {
   // r + 1), whether it was ragged (none kept: no row was), and the state of
   // every column (none kept: every value is valid).
   unset_vector<int64_t> row_lines;
-  unset_vector<uint8_t> ragged;  // per row: 1 fewer fields than the columns, 2 more
+  // per row: 1 fewer fields than the columns, 2 more, 4 a quote that never closes
+  unset_vector<uint8_t> ragged;
   unset_vector<uint8_t> states;  // rows x columns
   unset_vector<uint8_t> fixed;   // rows x the fixed-size columns' bytes
   // Texts of the NUL-terminated columns, each with its length before it.

@@ -54,7 +54,7 @@ bool readsAsNumber(std::string_view t, uint32_t fieldFlags, double* value) {
   return true;
 }
 
-bool readsAsDate(std::string_view t, const char* picture) {
+bool readsAsDate(std::string_view t, const char* picture, uint32_t hints = 0) {
   if (t.empty()) return false;
   int32_t day = -1;
   int32_t ms = -1;
@@ -65,11 +65,15 @@ bool readsAsDate(std::string_view t, const char* picture) {
   } else {
     int32_t unit = 0;
     int32_t count = 0;
-    ok = parseDateTextCore(day, ms, t.data(), static_cast<int32_t>(t.size()), &consumed, true, nullptr, 0, unit,
-                           count);
+    ok = parseDateTextCore(day, ms, t.data(), static_cast<int32_t>(t.size()), &consumed, true, nullptr,
+                           static_cast<int32_t>(hints & kFieldDateHints), unit, count);
   }
   return ok && consumed == static_cast<int32_t>(t.size()) && day >= 0;
 }
+
+// The texts a column's date layout is decided from: enough to decide it,
+// few enough that a scan of every row keeps no more than these.
+constexpr int32_t kMostLaidOutTexts = 10000;
 
 }  // namespace
 
@@ -77,7 +81,7 @@ int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const c
   const std::string_view t =
       trimmedView(std::string_view(text, static_cast<size_t>(std::max(length, 0))), BlankSet::kSpaceTab);
   if ((flags & kFieldFlagNumber) != 0) return readsAsNumber(t, flags, nullptr) ? 1 : -1;
-  if ((flags & (kFieldFlagDate | kFlagDateAlt)) != 0) return readsAsDate(t, datePicture) ? 1 : -1;
+  if ((flags & (kFieldFlagDate | kFlagDateAlt)) != 0) return readsAsDate(t, datePicture, flags) ? 1 : -1;
   return 0;
 }
 
@@ -98,7 +102,17 @@ void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t field
   }
   double x = 0;
   const bool number = readsAsNumber(t, fieldFlags, &x);
-  const bool date = readsAsDate(t, nullptr);
+  bool date = readsAsDate(t, nullptr);
+  if (!number && layout_.cellCount() < kMostLaidOutTexts) {
+    // Its fields go to the layout's decision; a text that reads as a date
+    // in some layout only (month first, a year and its month, a time) is a
+    // date when the column's layout is found.
+    const bool laidOut = layout_.addText(t.data(), static_cast<int32_t>(t.size()));
+    if (laidOut && !date) {
+      ++laidOut_;
+      date = true;
+    }
+  }
   if (date) ++dateReadable_;
   if (number) {
     if (numbers_ == 0) least_ = greatest_ = x;
@@ -151,9 +165,11 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
     return v;
   }
   const double needed = share * values;
-  if (dateColumn && dateReadable_ >= needed) {
+  uint32_t hints = 0;
+  const bool laidOut = dateHints(hints);
+  if (dateColumn && dateReadable_ >= needed && laidOut) {
     v.type = DsTypeDateDays;
-    v.flags = kFieldFlagDate;
+    v.flags = kFieldFlagDate | hints;
     return v;
   }
   if (numbers_ >= needed) {
@@ -170,15 +186,28 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
     v.flags = kFieldFlagNumber;
     return v;
   }
-  if (dates_ >= needed) {
+  if (dates_ >= needed && laidOut) {
     v.type = DsTypeDateDays;
-    v.flags = kFieldFlagDate;
+    v.flags = kFieldFlagDate | hints;
     return v;
   }
   v.type = DsTypeVarChar;
   v.width = std::max(longest_, 1);
   v.flags = kFieldFlagText;
   return v;
+}
+
+bool ColumnTypeAnalyzer::dateHints(uint32_t& hints) const {
+  hints = 0;
+  int32_t firstField = 0;
+  uint32_t flags = 0;
+  int32_t code = 0;
+  // The share of the cells is the caller's to judge: the layout is only
+  // asked which it is.
+  if (!layout_.decide(false, 0.0, firstField, flags, code)) return laidOut_ == 0;
+  // The flags are the date reader's hints, bit for bit.
+  hints = flags & static_cast<uint32_t>(kFieldDateHints);
+  return true;
 }
 
 void rawfile_engine::analyzeColumns(int32_t scanRows) {

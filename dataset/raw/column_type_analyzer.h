@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/dates/column_classifier.h"
+
 namespace tamrix::dataset {
 
 class ColumnTypeAnalyzer {
@@ -56,12 +58,23 @@ class ColumnTypeAnalyzer {
   // Counts of the texts that are neither numbers nor dates; bounded, so a
   // column of distinct texts cannot grow it without end.
   std::map<std::string, int32_t> frequent_;
+  // The fields of the date texts, from which the layout of the column's
+  // dates is decided (the order of day, month and year; a year and its
+  // month; a time of day); bounded as the texts are. `laidOut_` counts the
+  // texts that read as dates only in a layout decided so (02/28/2020).
+  DateFormatStats layout_;
+  int32_t laidOut_ = 0;
+  // The date reader's hints for the layout found: 0 without one (every date
+  // text reads as it stands); false when the texts that need a layout fit
+  // none.
+  [[nodiscard]] bool dateHints(uint32_t& hints) const;
 };
 
 // 1 when the text reads as the kind that `flags` names (0x02000000 a
 // number, with the decimal comma of kFieldDecimalComma; 0x04000000 or
-// 0x08000000 a date, through `datePicture` when one is given), -1 when it
-// does not, 0 when the flags name neither.
+// 0x08000000 a date, through `datePicture` when one is given, else in the
+// layout the flags' date hints name), -1 when it does not, 0 when the flags
+// name neither.
 [[nodiscard]] int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const char* datePicture);
 
 }  // namespace tamrix::dataset

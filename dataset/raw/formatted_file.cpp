@@ -20,6 +20,7 @@
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
+#include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
@@ -307,6 +308,18 @@ void formatted_file::settleTextEncoding(const std::string& name) {
   const int64_t sampled = std::max<int64_t>(reader_->read_at(0, sample.data(), kEncodingSample), 0);
   sample.resize(static_cast<size_t>(sampled));
   text_utf8_ = platform::isUtf8(sample, sampled == kEncodingSample);
+  if (text_utf8_) return;
+  // A text of another code page (Shift-JIS, say) reads as Windows-1252
+  // garbage: bytes that code page leaves undefined tell it, and the user
+  // hears of it.
+  // (Bytes of no text at all, NULs among them, are not told so.)
+  const size_t undefined = sample.find_first_of("\x81\x8D\x8F\x90\x9D");
+  if (undefined == std::string::npos || sample.find('\0') != std::string::npos) return;
+  const std::string text = "file '" + name + "' is neither UTF-8 nor Windows-1252 (byte " +
+                           std::to_string(undefined + 1) +
+                           " is none of either): its texts are read as Windows-1252, which may not be what its "
+                           "writer meant";
+  (void)report_warning_text(text.c_str());
 }
 
 resizeable_stream* formatted_file::stream_in_use() const {

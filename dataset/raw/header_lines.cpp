@@ -8,6 +8,8 @@
 
 #include "dataset/raw/rawfile_engine.h"
 #include "runtime/common/byte_stream.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -102,6 +104,10 @@ void rawfile_engine::processHeaderLines() {
     }
   };
 
+  // Whether the one name line held one field fewer than the columns, all
+  // but the last reached: the names of a table whose rows begin with their
+  // row names. A single heading over two columns stays a title's.
+  bool oneShort = false;
   try {
     for (int32_t line = 0; line < s.header_lines; ++line) {
       const bool nameLine = position == kNamesAll || position == kNamesRaw ||
@@ -163,6 +169,8 @@ void rawfile_engine::processHeaderLines() {
           reached[static_cast<size_t>(i)] = true;
           place(i, text, nameLine);
         }
+        oneShort = s.header_lines == 1 && columns > 2 && field_past_line_end &&
+                   std::count(reached.begin(), reached.end(), true) == columns - 1 && !reached.back();
       }
       if (position == kNamesRaw) {
         for (int32_t i = 0; i < columns; ++i) {
@@ -180,6 +188,33 @@ void rawfile_engine::processHeaderLines() {
   s.drop_empty_lines = dropped;
 
   const bool anyNamed = std::find(nameGiven.begin(), nameGiven.end(), true) != nameGiven.end();
+  if (aligned && s.header_lines == 1 && columns > 2 && mostWords == columns - 1 && !blankFirstHeading)
+    oneShort = true;
+  if (oneShort) {
+    // ... and the first row below it holds a field for every column, as
+    // such a table's rows do (a row that is merely longer is no sign).
+    oneShort = false;
+    try {
+      oneShort = s.record_type != kRecordStreamed && readRow() && !field_past_line_end;
+    } catch (const db_exception& e) {
+      if (e.code == kErrorUserAbort) throw;
+    }
+  }
+  if (!anyNamed && position == kNamesAll && oneShort) {
+    // Read as the writers of such tables read them: the names belong to the
+    // columns after the first, which holds the rows' names; the user hears
+    // of it.
+    for (int32_t i = columns - 1; i > 0; --i) {
+      s.variables.at(i).name = s.variables.at(i - 1).name;
+      s.variables.at(i).label = s.variables.at(i - 1).label;
+    }
+    s.variables.at(0).name = counted_string();
+    s.variables.at(0).label = counted_string();
+    const std::string text = "file '" + std::string(file_name.view()) + "': the header names " +
+                             std::to_string(columns - 1) + " of the " + std::to_string(columns) +
+                             " columns: its names are those of the columns after the first, which holds row names";
+    (void)report_warning_text(text.c_str());
+  }
   if (!anyNamed && aligned && columns > 1 && mostWords == columns - 1 && blankFirstHeading) {
     for (int32_t i = columns - 1; i > 0; --i) {
       s.variables.at(i).name = s.variables.at(i - 1).name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ std::string extensionOf(std::string_view name) {
 const char* delimiterWord(const delimiter_guess& g) {
   if (g.delimiter_chars == ",") return "comma";
   if (g.delimiter_chars == ";") return ";";
+  if (g.delimiter_chars == "|") return "|";
   if (g.delimiter_chars == "\t") return "tab";
   if (g.delimiter_chars == " ") return g.merge_delimiters ? "dblspace" : "space";
   return g.merge_delimiters ? "dblwhite" : "white";
@@ -114,6 +116,7 @@ sample_settings sampleOf(const rawfile_layout& s, int32_t headerLines) {
   sample.record_lines = s.record_lines;
   sample.expand_tabs = (s.line_flags & kLineExpandTabs) != 0;
   sample.tab_width = s.tab_width;
+  sample.comment_text = s.comment_text;
   return sample;
 }
 
@@ -650,6 +653,13 @@ std::string LayoutCompilation::guessedReadStatement() {
       int32_t skip = 0;
       std::string statement =
           guess_delimited_layout(*stream_, sampleOf(s_, s_.header_lines), d, s_.quote_chars, skip);
+      // A line of more fields than a record holds is refused as that, not as
+      // the statement it would make.
+      const int64_t fields = std::atoll(statement.c_str());
+      if (fields > kMostFormatFields) {
+        const std::string what = "a line of more than " + std::to_string(kMostFormatFields) + " fields";
+        throw db_exception::with_whole_text(kErrorNotSupported, what);
+      }
       if (s_.skip_auto != 0) {
         s_.skip_count = skip;
         put(map_, "skip", std::to_string(skip));

@@ -121,6 +121,56 @@ class LineSampler {
   bool ended_ = false;
 };
 
+// The sampled lines without their comments, as the records are read: a
+// line of a comment alone is no line of the data and is dropped, and
+// `rawIndex` (when given) receives each kept line's place in the sample.
+std::vector<std::string> withoutComments(std::vector<std::string> lines, const sample_settings& s,
+                                         std::vector<size_t>* rawIndex) {
+  std::vector<std::string> kept;
+  kept.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    if (!s.comment_text.empty() && s.record_length == 0) {
+      const size_t cut = line.find(s.comment_text);
+      if (cut != std::string::npos) {
+        line.resize(cut);
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      }
+    }
+    kept.push_back(std::move(line));
+    if (rawIndex != nullptr) rawIndex->push_back(i);
+  }
+  return kept;
+}
+
+// The sampled lines as records: a line that ends inside a double-quoted
+// field goes on with the next ones until the quote closes (within a few
+// lines), as the record reader reads them, so that a quoted line break
+// splits no record. The break becomes a byte no delimiter guess counts.
+std::vector<std::string> quotedRecords(const std::vector<std::string>& lines, const std::string& quotes) {
+  if (quotes.find('"') == std::string::npos) return lines;
+  constexpr size_t kMostJoined = 20;
+  const auto quotesIn = [](const std::string& line) { return std::count(line.begin(), line.end(), '"'); };
+  std::vector<std::string> records;
+  records.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string record = lines[i];
+    if (quotesIn(record) % 2 != 0) {
+      std::string joined = record;
+      for (size_t j = i + 1; j < lines.size() && j <= i + kMostJoined; ++j) {
+        joined += '\x01' + lines[j];
+        if (quotesIn(joined) % 2 == 0) {
+          record = std::move(joined);
+          i = j;
+          break;
+        }
+      }
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
 std::vector<std::string> readSample(seekable_stream& stream, const sample_settings& s, int64_t skip,
                                     int64_t headerRecords, int32_t limit) {
   LineSampler sampler(stream, s);
@@ -133,7 +183,7 @@ std::vector<std::string> readSample(seekable_stream& stream, const sample_settin
 
 // ---- delimiters ----
 
-enum CountKind { kTabs, kCommas, kSemicolons, kBlankRuns, kDoubleRuns, kCountKinds };
+enum CountKind { kTabs, kCommas, kSemicolons, kBars, kBlankRuns, kDoubleRuns, kCountKinds };
 
 struct Accumulator {
   double sum[kCountKinds] = {};
@@ -174,13 +224,17 @@ void countLine(std::string_view line, const std::string& quotes, int32_t (&count
           break;
         }
       }
-      i = std::min(j, line.size() - 1);
-      white = twoWhite = false;
-      continue;
+      // A quote that never closes is no quote ('s-Hertogenbosch).
+      if (j < line.size() && line[j] == c) {
+        i = j;
+        white = twoWhite = false;
+        continue;
+      }
     }
     if (c == '\t') ++counts[kTabs];
     if (c == ',') ++counts[kCommas];
     if (c == ';') ++counts[kSemicolons];
+    if (c == '|') ++counts[kBars];
     if (isWhite(static_cast<unsigned char>(c))) {
       if (!white) {
         ++counts[kBlankRuns];
@@ -279,9 +333,11 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
   const int32_t lines = std::max(sample.record_lines, 1);
   sample_settings s = sample;
   s.expand_tabs = false;
-  const std::vector<std::string> sampled =
+  std::vector<std::string> sampled =
       readSample(stream, s, s.record_length > 0 ? s.skip_count : s.skip_count,
                  static_cast<int64_t>(s.header_lines) * lines, std::max(s.scan_rows, 1));
+  sampled = withoutComments(std::move(sampled), s, nullptr);
+  if (lines == 1 && s.record_length == 0) sampled = quotedRecords(sampled, quote_chars);
   std::vector<Accumulator> positions(static_cast<size_t>(lines));
   // Whether each kind occurs on every line that holds anything.
   bool everyLine[kCountKinds];
@@ -329,6 +385,12 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
     if (everyLine[kTabs] && beats(t, tv, i, j, true)) {
       out.delimiter_chars = "\t";
       out.blank_chars = " ";
+      i = t;
+      j = tv;
+    }
+    if (everyLine[kBars] && beats(mean[kBars], variation[kBars], i, j, true)) {
+      out.delimiter_chars = "|";
+      out.blank_chars = " \t";
     }
     return out;
   }
@@ -366,6 +428,14 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
     out.delimiter_chars = ";";
     out.blank_chars = " \t";
     out.merge_delimiters = false;
+    i = mean[kSemicolons];
+    j = variation[kSemicolons];
+  }
+  // A bar, as databases and their exports write, where it is on every line.
+  if (everyLine[kBars] && beats(mean[kBars], variation[kBars], i, j, true)) {
+    out.delimiter_chars = "|";
+    out.blank_chars = " \t";
+    out.merge_delimiters = false;
   }
   return out;
 }
@@ -374,14 +444,24 @@ std::string guess_delimited_layout(seekable_stream& stream, const sample_setting
                                    const delimiter_guess& delimiters, const std::string& quote_chars,
                                    int32_t& skip) {
   const int32_t lines = std::max(sample.record_lines, 1);
-  const std::vector<std::string> sampled = readSample(
-      stream, sample, sample.skip_count, static_cast<int64_t>(sample.header_lines) * lines,
-      std::max(sample.scan_rows, 1));
+  std::vector<size_t> rawIndex;
+  const std::vector<std::string> sampled = withoutComments(
+      readSample(stream, sample, sample.skip_count, static_cast<int64_t>(sample.header_lines) * lines,
+                 std::max(sample.scan_rows, 1)),
+      sample, &rawIndex);
+  // The lines before the regular data counted as the file holds them, its
+  // comment lines among them.
+  std::vector<size_t> firstLine;
+  const auto rawLines = [&](int32_t record) {
+    if (record >= static_cast<int32_t>(firstLine.size())) return record;
+    return static_cast<int32_t>(rawIndex[firstLine[static_cast<size_t>(record)]]);
+  };
   std::vector<LineFields> measured;
   measured.reserve(sampled.size());
   for (size_t i = 0; i < sampled.size(); ++i) {
     // A line that ends inside a quoted field goes on with the next, as the
     // records are read.
+    firstLine.push_back(i);
     std::string record = sampled[i];
     quote_scan scan;
     const std::string& blanks = delimiters.blank_chars;
@@ -437,7 +517,10 @@ std::string guess_delimited_layout(seekable_stream& stream, const sample_setting
   }
   const bool titled = runStart >= 1 && runStart <= kDigitRatioLines - 1 &&
                       (runLength > n / 2.0 || (runLength >= 2 && runStart + runLength == n));
-  if (!titled) return countW(largest);
+  if (!titled) {
+    if (sample.record_length == 0) skip = rawLines(0);
+    return countW(largest);
+  }
 
   std::vector<int32_t> lengths;
   for (const LineFields& f : measured) lengths.push_back(f.length);
@@ -460,13 +543,18 @@ std::string guess_delimited_layout(seekable_stream& stream, const sample_setting
           (mode == 2 && delimiters.delimiter_chars == delimiters.blank_chars && f.fields == 0))
         break;
     }
-    if (f.digitRatio <= 1 && mode <= 3 && (f.length > mean + 3 * deviation || f.length < mean - 3 * deviation))
+    // A header one field short of the rows below it names all but their
+    // first field, the row names (R writes tables so): a heading, however
+    // short its line.
+    const bool rowNamedHeader = k == e - 1 && mode >= 3 && f.fields == mode - 1 && f.digitRatio <= 0.5;
+    if (!rowNamedHeader && f.digitRatio <= 1 && mode <= 3 &&
+        (f.length > mean + 3 * deviation || f.length < mean - 3 * deviation))
       break;
     start = k;
     added = true;
   }
   if (!added) start = runStart;
-  skip = sample.record_length > 0 ? start * sample.record_length : start;
+  skip = sample.record_length > 0 ? start * sample.record_length : rawLines(start);
   return countW(mode);
 }
 

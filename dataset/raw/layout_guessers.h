@@ -25,6 +25,10 @@ struct sample_settings {
   int32_t record_lines = 1;
   bool expand_tabs = false;
   int32_t tab_width = 8;
+  // The text that starts a comment: it and the rest of its line are no
+  // data, and a line of a comment alone is no line of the sample, as the
+  // records are read.
+  std::string comment_text;
 };
 
 // What the delimiter guesser found: the delimiting and blank characters and

@@ -108,14 +108,24 @@ void rawfile_engine::tallyBlockRow(int64_t line, uint8_t flags) {
   ragged_.lastLine = line;
   if ((flags & 2) != 0 && ragged_.longer++ == 0) ragged_.firstLonger = line;
   if ((flags & 1) != 0 && ragged_.shorter++ == 0) ragged_.firstShorter = line;
+  if ((flags & 4) != 0 && line > ragged_.lastUnclosedLine) {
+    ragged_.lastUnclosedLine = line;
+    if (ragged_.unclosed++ == 0) ragged_.firstUnclosed = line;
+  }
 }
 
 void rawfile_engine::reportRaggedRows() {
   const RaggedRows tally = ragged_;
   ragged_ = RaggedRows();
   ragged_.tallying = tally.tallying;
-  if (tally.shorter == 0 && tally.longer == 0) return;
   const auto rows = [](int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+  if (tally.unclosed > 0) {
+    const std::string text = "file '" + std::string(file_name.view()) + "': " + rows(tally.unclosed) +
+                             " with a quote that never closes, read as a character of its field (the first at line " +
+                             std::to_string(tally.firstUnclosed) + ")";
+    (void)report_warning_text(text.c_str());
+  }
+  if (tally.shorter == 0 && tally.longer == 0) return;
   std::string text = "file '" + std::string(file_name.view()) + "': ";
   if (tally.shorter > 0)
     text += rows(tally.shorter) + " with fewer fields than the " + std::to_string(columnElementCount()) +
@@ -125,6 +135,14 @@ void rawfile_engine::reportRaggedRows() {
             " with more fields than the columns, the others not read (the first at line " +
             std::to_string(tally.firstLonger) + ")";
   (void)report_warning_text(text.c_str());
+}
+
+void rawfile_engine::tallyUnclosedQuote() {
+  if (!ragged_.tallying || writing != 0 || (layout_.raw_flags & kRawCountingRows) != 0) return;
+  const int64_t line = currentLineNumber();
+  if (line <= ragged_.lastUnclosedLine) return;
+  ragged_.lastUnclosedLine = line;
+  if (ragged_.unclosed++ == 0) ragged_.firstUnclosed = line;
 }
 
 void rawfile_engine::tallyUnreadValue(int32_t column, int64_t line) {
@@ -528,8 +546,30 @@ void rawfile_engine::finishLine(int32_t line, int32_t& end) {
   if ((s.line_flags & kLineExpandTabs) != 0 && s.tab_width > 0 &&
       std::memchr(record_buffer.data() + start, '\t', static_cast<size_t>(length)) != nullptr) {
     std::string expanded;
+    // A quoted field of a delimited line holds its characters as its writer
+    // wrote them, a tab among them; tabs elsewhere are expanded.
+    const bool quotes = s.field_type == kFieldDelimited && s.has_quotes != 0 && !s.quote_chars.empty();
+    const char* line = record_buffer.data() + start;
+    int32_t quotedUntil = -1;
+    bool fieldStart = true;
     for (int32_t i = 0; i < length; ++i) {
-      const char c = record_buffer[static_cast<size_t>(start + i)];
+      const char c = line[i];
+      if (i <= quotedUntil) {
+        expanded += c;
+        continue;
+      }
+      if (quotes && fieldStart && s.quote_chars.find(c) != std::string::npos) {
+        // The quote's field runs to its closing quote (a doubled one is
+        // inside it); a quote that never closes is no quote.
+        int32_t k = i + 1;
+        while (k < length && (line[k] != c || (k + 1 < length && line[k + 1] == c))) k += line[k] == c ? 2 : 1;
+        if (k < length) quotedUntil = k;
+      }
+      if (s.delimiter_chars.find(c) != std::string::npos) {
+        fieldStart = true;
+      } else if (s.blank_chars.find(c) == std::string::npos) {
+        fieldStart = false;
+      }
       if (c != '\t') {
         expanded += c;
         continue;

@@ -239,6 +239,11 @@ class rawfile_engine : public Dataset {
     int64_t firstShorter = 0;
     int64_t firstLonger = 0;
     int64_t lastLine = 0;
+    // Fields that open a quote that never closes, read with the quote as
+    // a character of theirs.
+    int64_t unclosed = 0;
+    int64_t firstUnclosed = 0;
+    int64_t lastUnclosedLine = 0;
     bool tallying = false;
   };
   RaggedRows ragged_;
@@ -249,9 +254,12 @@ class rawfile_engine : public Dataset {
 
  public:
   void tallyUnreadValue(int32_t column, int64_t line);
+  // A field of the current line opens a quote that never closes.
+  void tallyUnclosedQuote();
 
  private:
-  // The tally of a row read in a block: `flags` 1 fewer fields, 2 more.
+  // The tally of a row read in a block: `flags` 1 fewer fields, 2 more, 4 a
+  // quote that never closes.
   void tallyBlockRow(int64_t line, uint8_t flags);
   void reportRaggedRows();
   void tallyUnreadBlockValues(const block_rows& rows, size_t row, int64_t line);

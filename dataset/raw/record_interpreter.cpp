@@ -372,6 +372,8 @@ class rawfile_engine::Interpreter {
     int32_t limit = scanLimit(n);
     if (e_.column < e_.line_length && isIn(s_.quote_chars, at(e_.column))) {
       const char q = at(e_.column);
+      const int32_t opening = e_.column;
+      const int32_t plainLimit = limit;
       if (s_.has_quotes != 0) limit = std::min(limit + 2, e_.line_length);
       ++e_.column;
       bool closed = false;
@@ -388,7 +390,19 @@ class rawfile_engine::Interpreter {
         closed = true;
         break;
       }
-      if (!closed && e_.column == limit && limit < e_.line_length && at(limit) == q) ++e_.column;
+      if (!closed && e_.column == limit && limit < e_.line_length && at(limit) == q) {
+        ++e_.column;
+        closed = true;
+      }
+      if (!closed && !word && n == kScanWholeField && s_.field_type == kFieldDelimited) {
+        // A quote that never closes is no quote: the field ends at its
+        // delimiter, the quote one of its characters. An apostrophe often
+        // begins a word ('s-Hertogenbosch); of a double quote the reader
+        // hears.
+        e_.column = opening;
+        limit = plainLimit;
+        if (q == '"') e_.tallyUnclosedQuote();
+      }
       limit = std::max(limit, e_.column);
     }
     while (e_.column < limit && !isIn(ends, at(e_.column))) ++e_.column;
@@ -492,12 +506,11 @@ class rawfile_engine::Interpreter {
     while (last > first && isIn(s_.blank_chars, raw[last - 1])) --last;
     bool quoted = false;
     char q = 0;
-    if (s_.has_quotes != 0 && first < last && isIn(s_.quote_chars, raw[first])) {
+    if (s_.has_quotes != 0 && last - first >= 2 && isIn(s_.quote_chars, raw[first]) && raw[last - 1] == raw[first]) {
+      // A quote that opens without closing is a character of the text.
       q = raw[first++];
-      if (last > first && raw[last - 1] == q) {
-        --last;
-        quoted = true;
-      }
+      --last;
+      quoted = true;
     }
     std::string_view text = raw.substr(first, last - first);
     // Where the text begins in the line, for the column of streamed fields.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "dataset/spss/spss_io.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
@@ -196,6 +198,10 @@ struct ReadFile {
   int64_t rows = -1;
   time_t created = 0;
   int32_t compression = 0;
+  bool zlib = false;
+  // The header's count of cases was more than the file can hold.
+  bool countUnstated = false;
+  int64_t statedRows = 0;
   uint64_t systemMissing = 0;
   // The block of cases in hand and the case loaded from it.
   std::vector<double> numbers;
@@ -253,6 +259,7 @@ int onMetadata(readstat_metadata_t* metadata, void* context) {
   file->created = readstat_get_creation_time(metadata);
   file->label = fromLibrary(readstat_get_file_label(metadata));
   file->compression = readstat_get_compression(metadata) == READSTAT_COMPRESS_NONE ? 0 : 1;
+  file->zlib = readstat_get_compression(metadata) == READSTAT_COMPRESS_BINARY;
   return READSTAT_HANDLER_OK;
 }
 
@@ -382,6 +389,17 @@ class LibrarySpssIo final : public SpssIo {
       return kFileOpenFailed;
     const auto columns = static_cast<int32_t>(std::max<size_t>(file->variables.size(), 1));
     file->rowsPerBlock = std::clamp(kCellsPerBlock / columns, 1, kMostRowsPerBlock);
+    // A case takes at least a byte a value (a compressed case its codes),
+    // eight uncompressed: a count the file's bytes cannot hold is no count,
+    // and the cases are read to the end of the data instead.
+    std::error_code failed;
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(name, failed));
+    if (!failed && !file->zlib && file->rows > 0 &&
+        file->rows > bytes / (int64_t{columns} * (file->compression != 0 ? 1 : 8))) {
+      file->statedRows = file->rows;
+      file->rows = -1;
+      file->countUnstated = true;
+    }
     const std::lock_guard<std::mutex> lock(files_);
     *handle = next_;
     reads_[next_++] = std::move(file);
@@ -575,6 +593,23 @@ class LibrarySpssIo final : public SpssIo {
   int32_t getNumberofCases(int32_t handle, int32_t* count) override {
     ReadFile* file = read(handle);
     if (file == nullptr) return kInvalidHandle;
+    if (file->rows < 0 && file->countUnstated) {
+      // The cases of a file whose stated count was no count, counted once
+      // by reading them; reading again starts from the first.
+      int64_t counted = 0;
+      while (readBlock(*file, counted) == kOk && file->blockRows > 0) {
+        counted += file->blockRows;
+        if (file->rows >= 0) break;
+      }
+      file->rows = file->rows >= 0 ? file->rows : counted;
+      const std::string text = "file '" + file->path + "' states " + std::to_string(file->statedRows) +
+                               " cases, more than its bytes can hold: the " + std::to_string(file->rows) +
+                               " its data hold are read";
+      (void)report_warning_text(text.c_str());
+      file->blockFirst = 0;
+      file->blockRows = 0;
+      file->current = -1;
+    }
     *count = static_cast<int32_t>(std::clamp<int64_t>(file->rows, -1, 0x7FFFFFFF));
     return kOk;
   }
@@ -854,7 +889,12 @@ class LibrarySpssIo final : public SpssIo {
     readstat_set_row_limit(parser, file.rowsPerBlock);
     const readstat_error_t error = readstat_parse_sav(parser, file.path.c_str(), &file);
     readstat_parser_free(parser);
-    if (error != READSTAT_OK) return kReadFailed;
+    if (error != READSTAT_OK) {
+      // The data of a file whose count was no count end where they end:
+      // the cases read before are the file's last.
+      if (!file.countUnstated || file.filling < 0) return kReadFailed;
+      file.rows = first + file.filling + 1;
+    }
     file.blockFirst = first;
     file.blockRows = std::min(file.filling + 1, file.rowsPerBlock);
     return kOk;

@@ -477,7 +477,7 @@ void stata_file::getOpenTableInfo(counted_string& text, int32_t& value) {
 
 void stata_file::setOpenTableInfo(const counted_string& text, int32_t value) {
   checkOpen();
-  copyText(dataLabel_, sizeof dataLabel_, text.view(), version_ <= 107 ? 31 : 80);
+  copyText(dataLabel_, sizeof dataLabel_, codePageText(text.view(), "the data label"), version_ <= 107 ? 31 : 80);
   DatePair when = currentLocalDateTime();
   if (value != -1 && !dateFromCTime(value, when)) when = currentLocalDateTime();
   std::memset(timeStamp_, 0, sizeof timeStamp_);
@@ -558,7 +558,8 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
   Variable v;
   const size_t nameMost = version_ <= 108 ? 8 : 32;
   copyText(v.name, sizeof v.name, name, nameMost);
-  copyText(v.label, sizeof v.label, variable.label.view(), version_ <= 107 ? 31 : 80);
+  copyText(v.label, sizeof v.label, codePageText(variable.label.view(), "the label of " + std::string(name)),
+           version_ <= 107 ? 31 : 80);
   switch (variable.type) {
     case DsTypeChar:
     case DsTypeVarChar: {
@@ -822,7 +823,7 @@ void stata_file::writeRow() {
         label.state == DsStateValid ? strnlen(text, static_cast<size_t>(label.storageSize())) : 0;
     labels_.values.push_back(v);
     labels_.offsets.push_back(static_cast<int32_t>(labels_.text.size()));
-    labels_.text.append(text, n);
+    labels_.text += codePageText(std::string_view(text, n), "value labels " + labels_.name);
     labels_.text.push_back('\0');
     ++currentRow_;
     return;
@@ -851,10 +852,12 @@ void stata_file::writeRow() {
     element.state = DsStateInvalid;
     if (v.type <= 244) {
       text.assign(v.type, '\0');
-      if (present)
-        std::memcpy(text.data(), element.value(),
-                    strnlen(reinterpret_cast<const char*>(element.value()),
-                            std::min<size_t>(v.type, element.storageSize())));
+      if (present) {
+        const auto* bytes = reinterpret_cast<const char*>(element.value());
+        const std::string stored = codePageText(
+            std::string_view(bytes, strnlen(bytes, static_cast<size_t>(std::max(element.storageSize(), 0)))), v.name);
+        std::memcpy(text.data(), stored.data(), std::min<size_t>(v.type, stored.size()));
+      }
       file_->write(text.data(), v.type);
       continue;
     }
@@ -910,10 +913,27 @@ void stata_file::writeLabelTable(const LabelTable& table) {
   file_->write(table.text.data(), static_cast<int32_t>(textLength));
 }
 
+std::string stata_file::codePageText(std::string_view text, const std::string& where) {
+  if (!platform::isUtf8ProgramText(text)) return std::string(text);
+  if (std::find(textsOutsideCodePage_.begin(), textsOutsideCodePage_.end(), where) == textsOutsideCodePage_.end())
+    textsOutsideCodePage_.push_back(where);
+  return platform::cp1252OfUtf8Text(text);
+}
+
 void stata_file::closeDataset() {
   if (!writable_) return;
   if (openTable_ >= 0) closeTable();
   if (!headerWritten_) commitHeader();
+  if (!textsOutsideCodePage_.empty()) {
+    // The format states no encoding: its readers take its texts as the code
+    // page, so a text the program keeps as UTF-8 cannot go out whole.
+    std::string names;
+    for (const std::string& name : textsOutsideCodePage_) names += (names.empty() ? "" : ", ") + name;
+    textsOutsideCodePage_.clear();
+    const std::string text = "Stata version " + std::to_string(version_) +
+                             " files hold Windows-1252 texts: characters it lacks written as ? in " + names;
+    (void)report_warning_text(text.c_str());
+  }
   file_->seek(0);
   writeDictionary();
   if (tailKept_) {

@@ -88,6 +88,10 @@ class stata_file final : public Dataset {
   bool isMissing(const Variable& v, double value) const;
   double numberOf(const Variable& v, const DsColumnElement& element) const;
   void missingLimits();
+  // The Windows-1252 bytes the file stores for a program text: a text kept
+  // as UTF-8 loses the characters the code page lacks ("?" in their place),
+  // and `where` is named in one warning when the file closes.
+  std::string codePageText(std::string_view text, const std::string& where);
 
   std::unique_ptr<DatasetFile> file_;
   bool writable_ = false;
@@ -122,6 +126,8 @@ class stata_file final : public Dataset {
   bool headerWritten_ = false;
   LabelTable labels_;
   int32_t labelWidth_ = 0;
+  // Where texts lost characters to the code page, in the order first met.
+  std::vector<std::string> textsOutsideCodePage_;
 };
 
 }  // namespace tamrix::dataset

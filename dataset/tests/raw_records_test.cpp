@@ -221,7 +221,8 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
 // A line break inside a quoted field belongs to the field, as Python's csv
 // module reads it (the first three cases are its readings, line ends kept);
 // a quote that closes after the break without ending its field, or never
-// closes, leaves the line the record it was. Messages name a record's
+// closes, leaves the line the record it was, and a quote that never closes
+// is no quote: a character of its field ('90s). Messages name a record's
 // first line.
 TEST(RawRecords, QuotedFieldsHoldLineBreaks) {
   struct Case {
@@ -233,8 +234,8 @@ TEST(RawRecords, QuotedFieldsHoldLineBreaks) {
       {"1,\"a\r\nb\",3\r\n4,5,6\r\n", "1|a\r\nb|3\n4|5|6\n"},
       {"\"x\"\"\ny\",2,z\n", "x\"\ny|2|z\n"},
       {"1, \"a\n\n\nb\" ,3\n", "1|a\n\n\nb|3\n"},
-      {"1,\"open\n2,3\n", "1|open|~\n2|3|~\n"},
-      {"'90s,1,a\n'80s,2,b\n", "90s,1,a|~|~\n80s,2,b|~|~\n"},
+      {"1,\"open\n2,3\n", "1|\"open|~\n2|3|~\n"},
+      {"'90s,1,a\n'80s,2,b\n", "'90s|1|a\n'80s|2|b\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -255,6 +256,23 @@ TEST(RawRecords, QuotedFieldsHoldLineBreaks) {
   ragged.closeTable();
   EXPECT_EQ(lastQuotedWarning,
             "file 'test.txt': 1 row with fewer fields than the 3 columns, read as missing (the first at line 4)");
+  // A double quote that never closes is told; an apostrophe that begins a
+  // word is not.
+  lastQuotedWarning.clear();
+  RawTable apostrophes("'s-Hertogenbosch,1,a\n't Hooft,2,b\n");
+  useCommaFields(apostrophes.layout());
+  apostrophes.read("(3A)");
+  EXPECT_EQ(readAll(apostrophes), "'s-Hertogenbosch|1|a\n't Hooft|2|b\n");
+  apostrophes.closeTable();
+  EXPECT_EQ(lastQuotedWarning, "");
+  RawTable open("1,2,x\n3,\"open,y\n4,5,z\n");
+  useCommaFields(open.layout());
+  open.read("(3A)");
+  EXPECT_EQ(readAll(open), "1|2|x\n3|\"open|y\n4|5|z\n");
+  open.closeTable();
+  EXPECT_EQ(lastQuotedWarning,
+            "file 'test.txt': 1 row with a quote that never closes, read as a character of its field (the first at "
+            "line 2)");
   set_warning_handler(before);
 }
 
@@ -634,6 +652,15 @@ TEST(RawRecords, RowWindowCommentsAndTabs) {
   tabs.read("(A1,T5,A1,A3)");
   ASSERT_TRUE(tabs.readRow());
   EXPECT_EQ(tabs.text(1), "b") << "the tab reaches column 4";
+
+  // A comma file's tabs are expanded, but a quoted field keeps its own (and
+  // a quote that never closes quotes nothing).
+  RawTable quoted("\"a\tb\",c\td,\"x \"\"q\"\"\ty\"\n\"open\tz,1,2\n");
+  useCommaFields(quoted.layout());
+  quoted.layout().line_flags = kLineExpandTabs;
+  quoted.layout().tab_width = 4;
+  quoted.read("(3A)");
+  EXPECT_EQ(readAll(quoted), "a\tb|c d|x \"q\"\ty\n\"open   z|1|2\n");
 }
 
 TEST(RawRecords, CountingSkipsConversionsAndStopsAtABadRecord) {

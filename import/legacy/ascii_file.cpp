@@ -17,6 +17,7 @@
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
 #include "output/text/text_object.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -97,7 +98,7 @@ class AsciiFile final : public ForeignFile {
   bool readItem() override;
   void writeNumberCell(double value, const ForeignCell& cell) override {
     const std::string text = isNA(value) ? options_.textFormat.naCode : numberText(value);
-    putBytes(text.data(), static_cast<int32_t>(text.size()));
+    collected_ += platform::utf8OfProgramText(text);
     afterCell(cell);
   }
   void writeTextCell(std::string_view text, const ForeignCell& cell) override {
@@ -109,13 +110,21 @@ class AsciiFile final : public ForeignFile {
       if (c == '"') quoted.push_back('"');
     }
     quoted.push_back('"');
-    putBytes(quoted.data(), static_cast<int32_t>(quoted.size()));
+    collected_ += platform::utf8OfProgramText(quoted);
     afterCell(cell);
   }
-  void writeRecordEnd() override { putBytes("\n", 1); }
+  void writeRecordEnd() override { collected_ += '\n'; }
   void writeFieldSeparator() override {
     const TextFormat& f = options_.textFormat;
-    putBytes(f.tabDelim != 0 ? "\t" : f.commaDelim != 0 ? "," : " ", 1);
+    collected_ += f.tabDelim != 0 ? '\t' : f.commaDelim != 0 ? ',' : ' ';
+  }
+  // The file is in one form throughout, as the program's other text saves:
+  // the code page's bytes when it holds every character written, else
+  // UTF-8 (the cells collect as UTF-8 until then).
+  void writeTrailer() override {
+    const std::string whole = platform::programTextOfUtf8(collected_);
+    collected_.clear();
+    putBytes(whole.data(), static_cast<int32_t>(whole.size()));
   }
   uint8_t readByte() override {
     if (pushedBack_ >= 0) {
@@ -181,6 +190,8 @@ class AsciiFile final : public ForeignFile {
   int32_t itemCount_ = 0;
   std::string itemText_;
   int pushedBack_ = -1;
+  // What WRITE has written, as UTF-8, until the trailer puts it in the file.
+  std::string collected_;
   int32_t itemColumn_ = 0;
   int32_t lineNumber_ = 0;
   ForeignCell cell_;

@@ -251,16 +251,24 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
     if (target == nullptr || threadErrorPending()) return nullptr;
     if (mode == 0) mode = mergeflag::kOverwrite;
     target->copyAttributesFrom(source, true);
-    if (!source.valMapName().isEmpty()) {
-      copyValueMap(dest, *sourcePage, source.valMapName());
-      target->setValMapName(source.valMapName());
-    }
+    if (!source.valMapName().isEmpty()) target->setValMapName(source.valMapName());
   } else if (target->isFormulaBased()) {
     // A formula would compute over the imported values: it becomes data.
     target->dropDefinition();
     target->copyAttributesFrom(source, true);
   } else if ((mode & mergeflag::kOverwrite) != 0) {
     target->copyAttributesFrom(source, false);
+  }
+  if (!source.valMapName().isEmpty() && target->valMapName().view() == source.valMapName().view() &&
+      target->valMap() == nullptr) {
+    // The target is attached to the same map name, and to the page's map of
+    // that name, as an opened file's series are.
+    copyValueMap(dest, *sourcePage, source.valMapName());
+    if (dynamic_cast<const ValMap*>(dest.findObject(source.valMapName(), 0, false)) != nullptr) {
+      workfile* previous = setActivePage(&dest);
+      (void)target->attachValMap(source.valMapName(), false, false);
+      (void)setActivePage(previous);
+    }
   }
 
   const ContractionSpec spec = contractionFor(conversion, method, source);

@@ -139,7 +139,9 @@ class Datatable {
   std::string description;
   int32_t modified = -1;
   int32_t isOpen = 0;
-  char varName[64] = {};
+  // A column's name whole: SPSS names are 64 bytes, a header or a
+  // database's column name may be longer.
+  char varName[257] = {};
   char varLabel[256] = {};
   char varFormat[64] = {};
   DsVarRecord varRecord{};

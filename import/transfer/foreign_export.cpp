@@ -18,6 +18,7 @@
 #include "objects/keywords/option_words.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -26,6 +27,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/command_options.h"
@@ -59,6 +61,7 @@ struct ExportColumn {
   // Dates written as text by this picture, the same for the whole column.
   const char* datePicture = nullptr;
 };
+
 
 constexpr int32_t kPlainTextFormat = 113;
 
@@ -263,19 +266,60 @@ std::vector<ExportColumn> selectByClauses(workfile& page, TransferSpec& spec) {
   return columns;
 }
 
+// The text of a text column's cell, as the program holds it: the label of
+// the value where the column writes labels, a value the map does not name
+// as the number it is (nothing for NA).
+std::string cellText(const ExportColumn& column, int32_t obs) {
+  if (column.asLabels) {
+    int32_t mapped = 0;
+    const vstring& label = column.source->valueText(obs, column.source->displayFormat().numberWord, &mapped);
+    if (mapped != 0) return std::string(label.view());
+    const double value = valuesOf(column).valueAt(obs);
+    return isNA(value) ? std::string() : formatRoundTrip(value);
+  }
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(&valuesOf(column));
+  if (alpha == nullptr || alpha->cellWidth() <= 0) return {};
+  const char* cell = alpha->cellAddress(obs);
+  return std::string(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
+}
+
+std::string descriptionOf(const ExportColumn& column) {
+  if (column.source == nullptr) return {};
+  return std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
+}
+
+// A file of one text form throughout, as the program's other text saves:
+// UTF-8 when a text going out holds a character the code page lacks, else
+// the code page's bytes as the texts stand.
+bool textsGoOutAsUtf8(const std::vector<ExportColumn>& columns, const sample& smpl) {
+  for (const ExportColumn& column : columns) {
+    if (platform::isUtf8ProgramText(descriptionOf(column))) return true;
+    if (column.element.type != kTextElement) continue;
+    for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+      if (smpl.isIncluded(obs) && platform::isUtf8ProgramText(cellText(column, obs))) return true;
+  }
+  return false;
+}
+
+std::string inFileForm(std::string text, bool utf8) { return utf8 ? platform::utf8OfProgramText(text) : text; }
+
 // The element format of each column from its values over the sample.
 void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, const sample& smpl,
                          workfile& page, bool plainText) {
   for (ExportColumn& column : columns) {
     if (column.source == nullptr) {
+      std::vector<DatePair> dates;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+        if (smpl.isIncluded(obs)) dates.push_back(page.structure().obsDate(obs, column.endDates));
       if (plainText) {
-        std::vector<DatePair> dates;
-        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
-          if (smpl.isIncluded(obs)) dates.push_back(page.structure().obsDate(obs, column.endDates));
         column.datePicture = isoDatePicture(dates);
         column.columnType = DsVarRecord{};
         column.columnType.type = kTextElement;
         column.columnType.width = 23;
+      } else {
+        // The page's dates carry the finest unit they hold, as a date
+        // series does: the periods of a monthly page are days, not times.
+        std::snprintf(column.columnType.format, sizeof column.columnType.format, "%s", isoDatePicture(dates));
       }
       continue;
     }
@@ -287,8 +331,7 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
       int32_t longest = 1;
       for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
         if (!smpl.isIncluded(obs)) continue;
-        int32_t mapped = 0;
-        longest = std::max(longest, column.source->valueText(obs, -9, &mapped).length());
+        longest = std::max(longest, static_cast<int32_t>(cellText(column, obs).size()));
       }
       element.type = kTextElement;
       element.width = longest;
@@ -349,14 +392,13 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
   }
 }
 
-bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns) {
+bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns, bool utf8) {
   ::Dataset* handle = table.dataset.handle;
   ui::setStatusText("Setting up for write: series ");
   if (!datasetCallOk(DsSetVarCount(handle, static_cast<int>(columns.size())))) return false;
   for (size_t i = 0; i < columns.size(); ++i) {
     const ExportColumn& column = columns[i];
-    std::string label;
-    if (column.source != nullptr) label = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
+    const std::string label = inFileForm(descriptionOf(column), utf8);
     if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(),
                                 column.mapTable.c_str(), &column.columnType)))
       return false;
@@ -364,7 +406,8 @@ bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns) {
   return datasetCallOk(DsCommitHeader(handle));
 }
 
-bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const sample& smpl, workfile& page) {
+bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const sample& smpl, workfile& page,
+               bool utf8) {
   ::Dataset* handle = table.dataset.handle;
   const WFStructure& structure = page.structure();
   int32_t written = 0;
@@ -380,15 +423,7 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
       int result = 0;
       int status = 0;
       if (column.element.type == kTextElement) {
-        const auto* alpha = dynamic_cast<const seriesAlpha*>(&valuesOf(column));
-        std::string text;
-        if (column.asLabels) {
-          int32_t mapped = 0;
-          text = std::string(column.source->valueText(obs, -9, &mapped).view());
-        } else if (alpha != nullptr && alpha->cellWidth() > 0) {
-          const char* cell = alpha->cellAddress(obs);
-          text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
-        }
+        const std::string text = inFileForm(cellText(column, obs), utf8);
         status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, text.c_str(),
                              text.empty() ? kMissingElementState : 0);
       } else {
@@ -434,16 +469,34 @@ void writeDataTable(Dataset_w& dataset, std::vector<ExportColumn>& columns, cons
     if (answer < 0) return;
   }
   ui::setStatusText("Analyzing series formats for write: series ");
-  chooseColumnFormats(dataset.handle, columns, smpl, page, dataset.spec.formatId == kPlainTextFormat);
-  if (!writeHeader(table, columns)) {
+  const bool plainText = dataset.spec.formatId == kPlainTextFormat;
+  chooseColumnFormats(dataset.handle, columns, smpl, page, plainText);
+  // Plain text and transport files state no encoding and their readers take
+  // UTF-8: they go out in one form, the code page's or UTF-8.
+  const bool oneForm = plainText || dataset.spec.formatId == DS_FORMAT_SAS_TRANSPORT;
+  const bool utf8 = oneForm && textsGoOutAsUtf8(columns, smpl);
+  if (utf8) {
+    // A text is longer in UTF-8 than in the code page: the column widens to
+    // hold the longest, never cutting a character.
+    for (ExportColumn& column : columns) {
+      if (column.element.type != kTextElement) continue;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
+        if (!smpl.isIncluded(obs)) continue;
+        const auto length = static_cast<int32_t>(inFileForm(cellText(column, obs), true).size());
+        column.element.width = std::max(column.element.width, length);
+        column.columnType.width = std::max(column.columnType.width, length);
+      }
+    }
+  }
+  if (!writeHeader(table, columns, utf8)) {
     const int32_t answer = table.handleTableExists();
     if (answer == 0) {
       dataset.skippedTables.push_back(table.name);
       return;
     }
-    if (answer < 0 || !writeHeader(table, columns)) return;
+    if (answer < 0 || !writeHeader(table, columns, utf8)) return;
   }
-  (void)writeRows(table, columns, smpl, page);
+  (void)writeRows(table, columns, smpl, page, utf8);
 }
 
 }  // namespace

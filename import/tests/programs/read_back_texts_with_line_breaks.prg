@@ -3,7 +3,9 @@
 ' the quotes belongs to the field, as Python's csv module reads it (the
 ' check beside save_texts_other_readers_read), so the rows stay whole. A
 ' quote that opens a field and is not closed before the next line's end of
-' field leaves the line a row of its own.
+' field leaves the line a row of its own, the quote a character of its
+' field, and a message says so.
+' warns: file '
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) u 4
 alpha s = "plain"
@@ -34,6 +36,6 @@ endif
 wfclose
 shell printf "n,t\n1,\"open\n2,x\n" > open_quote.csv
 wfopen open_quote.csv
-if @obssmpl <> 2 or n(2) <> 2 then
-  call fail("a quote left open gives " + @str(@obssmpl) + " rows")
+if @obssmpl <> 2 or n(2) <> 2 or t(1) <> @chr(34) + "open" then
+  call fail("a quote left open gives " + @str(@obssmpl) + " rows, the first " + t(1))
 endif

@@ -1,11 +1,12 @@
 ' Words of any script through the files of other programs: a UTF-8 CSV of
 ' pandas' and a workbook whose texts are UTF-16 (LibreOffice's .xls), both
 ' written by data/awkward/make_files.sh, read every word whole, and so do
-' the Stata and SAS transport files the program writes and reads back. The
-' workbooks the program writes hold Windows-1252 texts, so a word the code
-' page lacks goes out with "?" in its place and its column is named, while
-' the words the code page holds go out whole.
+' the SAS transport files the program writes (in UTF-8 throughout) and reads
+' back. The workbooks and Stata files the program writes hold Windows-1252
+' texts, so a word the code page lacks goes out with "?" in its place and
+' its column is named, while the words the code page holds go out whole.
 ' warns: the workbook's texts are Windows-1252: characters it lacks written as ? in column WORD
+' warns: Stata version 110 files hold Windows-1252 texts: characters it lacks written as ? in WORD
 ' warns: The file's texts are Windows-1252: characters it lacks written as ? in WORD
 include ../../../lang/tests/programs/_fn_checks
 
@@ -29,23 +30,25 @@ for %file data/awkward/pandas_words.csv data/awkward/lo_words.xls
 next
 
 ' Written as files of no stated encoding and read back.
-for %type %ext stata dta sasxport xpt
-  wfopen data/awkward/pandas_words.csv
-  wfsave(type={%type}) words_out_{%type}.{%ext}
-  close @all
-  wfopen(type={%type}) words_out_{%type}.{%ext}
-  call wordat("日本", 1)
-  call wordat("Zürich", 2)
-  call wordat("Москва", 5)
-next
-
-' Saved as a workbook and read back: the code page's words whole.
-wfopen data/awkward/lo_words.xls
-pagecontract if n <= 2
-wfsave(type=excel) words_out.xls
-wfopen words_out.xls
-call wordat("??", 1)
+wfopen data/awkward/pandas_words.csv
+wfsave(type=sasxport) words_out.xpt
+close @all
+wfopen(type=sasxport) words_out.xpt
+call wordat("日本", 1)
 call wordat("Zürich", 2)
+call wordat("Москва", 5)
+
+' Saved as a workbook and a Stata file and read back: the code page's words
+' whole.
+for %type %ext excel xls stata dta
+  wfopen data/awkward/lo_words.xls
+  pagecontract if n <= 2
+  wfsave(type={%type}) words_out.{%ext}
+  close @all
+  wfopen words_out.{%ext}
+  call wordat("??", 1)
+  call wordat("Zürich", 2)
+next
 
 ' WRITE takes the same rule.
 wfopen data/awkward/lo_words.xls

@@ -167,6 +167,26 @@ def run_workfile(connection):
     db.close()
 
 
+def run_exact(connection, folder):
+    """Values as the workfile holds them: a missing date is NULL (None), not
+    a date of year 1; a number asked for as text reads back as the very
+    double (isql asks for every column as text)."""
+    import pyodbc
+
+    exact = connection.split("Path=")[0] + "Path=" + os.path.join(folder, "exact.wf1")
+    db = pyodbc.connect(exact, autocommit=True)
+    rows = [tuple(r)[1:] for r in db.cursor().execute("x day").fetchall()]
+    day = datetime.date(2020, 3, 1)
+    check(rows == [(1e15 + 0.5, day), (1 / 3, None), (None, day)], "pyodbc reads %r" % rows)
+    db.close()
+    out = isql(exact, "x day\n", folder).replace("\r", "")
+    texts = [line.split("|") for line in out.splitlines() if line[:2] in ("1|", "2|", "3|")]
+    check(len(texts) == 3 and [float(t[1]) for t in texts[:2]] == [1e15 + 0.5, 1 / 3],
+          "isql's texts of the numbers read back as other values:\n" + out)
+    check([t[2] for t in texts] == ["2020-03-01", "", "2020-03-01"] and texts[2][1] == "",
+          "isql shows the missing values as NULL:\n" + out)
+
+
 def isql(connection, commands, folder):
     return subprocess.run(["isql", "-v", "-k", "-b", "-d|", connection], input=commands, capture_output=True,
                           text=True, cwd=folder, timeout=120).stdout
@@ -245,6 +265,7 @@ def main():
         run_pyodbc(args.inner)
         run_catalogue(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_workfile(args.inner)
+        run_exact(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_texts(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         print("1 passed, 0 failed")
         return

@@ -74,6 +74,18 @@ alpha name = "日本"
 wfsave texts.wf1
 wfclose texts
 
+' Values that come back as their writer meant: X = 1e15 + 0.5, 1/3 and NA,
+' a date series DAY = 2020-03-01, NA, 2020-03-01.
+wfcreate(wf=exact) u 3
+series x = 1e15 + 0.5
+x(2) = 1/3
+x(3) = na
+series day = @dateval("2020-03-01")
+day(2) = na
+day.setformat "YYYY-MM-DD"
+wfsave exact.wf1
+wfclose exact
+
 ' A long undated workfile that many connections read at once: X = the
 ' observation number, but 1e300 at 5 and -3.5e38 at 6, numbers beyond
 ' single precision that are values, not missing ones.
