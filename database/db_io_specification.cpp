@@ -1,6 +1,7 @@
 #include "database/db_io_specification.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -544,6 +545,16 @@ std::unique_ptr<IOSpecification> DBIOSpecification::clone() const {
   copy->selection_ = selection_;
   copy->linkType_ = linkType_;
   copy->aliasMap_ = aliasMap_;
+  return copy;
+}
+
+std::unique_ptr<DBIOSpecification> DBIOSpecification::cloneOnOpenHandle() const {
+  assert(handle_ >= 0 && "a copy on the handle of a specification that is not open");
+  std::unique_ptr<DBIOSpecification> copy(static_cast<DBIOSpecification*>(clone().release()));
+  // As openDatabase borrows the handle a database object keeps.
+  copy->handle_ = handle_;
+  copy->borrowed_ = true;
+  copy->stats_[0] = -1;
   return copy;
 }
 

@@ -78,6 +78,11 @@ class DBIOSpecification : public IOSpecification {
   const vstring& displayString() const override { return displayName_; }
   bool isDatabase() const override { return true; }
   std::unique_ptr<IOSpecification> clone() const override;
+  // A copy, as clone makes, that works on this specification's open handle
+  // (borrowed: the copy never closes it), so that the objects of one
+  // listing are read through the one open that listed them. This
+  // specification stays open while the copy lives.
+  std::unique_ptr<DBIOSpecification> cloneOnOpenHandle() const;
 
   // Closes what is open, as the end of the specification does, the pending
   // error kept.

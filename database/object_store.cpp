@@ -350,7 +350,12 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   // parses and validates the database's entry once, not once an object.
   DBIOSpecification prototype(text, noOptions);
   std::vector<std::string> names;
-  if (name.hasWildcards()) {
+  const bool listed = name.hasWildcards();
+  if (listed) {
+    // One open serves the listing and the read of every object it names:
+    // the handle lives as long as this fetch, so nothing read through it
+    // outlasts the command.
+    if (prototype.openDatabase(0) < 0) return false;
     names = spaceSeparatedWords(asciiUpperCopy(prototype.objectNamesMatching(name.view(), "")));
     if (threadErrorPending()) return false;
     if (names.empty()) {
@@ -368,7 +373,7 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;
     const vstring objectName(one.c_str());
-    std::unique_ptr<IOSpecification> source = prototype.clone();
+    std::unique_ptr<IOSpecification> source = listed ? prototype.cloneOnOpenHandle() : prototype.clone();
     source->setName(objectName);
     std::unique_ptr<HelperWF> helper =
         loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0,

@@ -8,7 +8,6 @@
 #include "dbengine/native/record_file.h"
 #include "dbengine/query/field_layout.h"
 #include "dbengine/query/field_value.h"
-#include "runtime/common/counted_string_text.h"
 #include "runtime/text/case_rules.h"
 
 namespace tamrix {
@@ -31,8 +30,24 @@ bool isExtra(unsigned char c, std::string_view extras) {
   return c != 0 && extras.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool isReservedText(const std::string& text) {
-  return is_reserved_object_name(counted_string_to_lower(counted_string(std::string_view(text))));
+constexpr size_t longestReservedName() {
+  size_t longest = 0;
+  for (const std::string_view name : kReservedNames) longest = std::max(longest, name.size());
+  return longest;
+}
+constexpr size_t kLongestReservedName = longestReservedName();
+
+// Whether the name, in any case, is reserved; lowered in a buffer of its
+// own, for every lookup of an object by name asks it.
+bool isReservedText(std::string_view text) {
+  if (text.size() > kLongestReservedName) return false;
+  char lower[kLongestReservedName];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view lowered(lower, text.size());
+  return std::find(kReservedNames.begin(), kReservedNames.end(), lowered) != kReservedNames.end();
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ bool is_legal_native_name(const char* characters, int32_t length, int32_t width)
   for (int32_t i = 1; i < length; ++i) {
     if (!isAsciiLetter(c[i]) && !isDigit(c[i]) && !isExtra(c[i], kNativeNameExtras)) return false;
   }
-  return !is_reserved_object_name(counted_string_to_lower(counted_string(characters, length)));
+  return !isReservedText(std::string_view(characters, static_cast<size_t>(length)));
 }
 
 int32_t make_legal_native_name(counted_string& name, int32_t width, std::string_view extras) {

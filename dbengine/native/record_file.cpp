@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "dbengine/native/link_credentials.h"
@@ -607,12 +608,11 @@ void record_file::read_record_header(int32_t id, record_view& view) {
   read_block(bytes.data(), headerWidth_);
   if (read_ulong() != checkWord(bytes)) throw file_verify_failed(file_name());
   verifyMarker(kHeaderEnd);
-  ram_file buffer(counted_string("record header"), headerWidth_);
-  buffer.write(bytes.data(), headerWidth_);
-  buffer.seek(0);
   view.layout = layout_;
   view.bytes = shared_buffer(1, headerWidth_);
-  record_view_read(view, buffer);
+  // The fields decode from the bytes just checked, not through a stream.
+  if (!record_view_read_bytes(view, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
+    throw file_verify_failed(file_name());
 }
 
 void record_file::delete_record(int32_t id) {

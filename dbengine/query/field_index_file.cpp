@@ -1,6 +1,7 @@
 #include "dbengine/query/field_index_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -245,7 +246,8 @@ field_index_file::field_index_file(int32_t key_type, const counted_string& name,
       keyType_(key_type),
       keyWidth_(field_type_width(key_type)),
       pageBytes_(4 + kIndexLeafEntries * (keyWidth_ + 4)),
-      directory_(key_type) {
+      directory_(key_type),
+      lookupLeaf_(key_type) {
   if (keyWidth_ == 0) corrupted();
   bool create = mode == kCreateNew || mode == kCreateOrTruncate;
   if (mode == kOpenOrCreate) create = file_length() == 0;
@@ -363,18 +365,32 @@ void field_index_file::writeImage(int32_t page, const index_entries& image, bool
 }
 
 index_entries field_index_file::read_leaf(int32_t position) {
+  index_entries leaf(keyType_);
+  read_leaf_into(position, leaf);
+  return leaf;
+}
+
+void field_index_file::read_leaf_into(int32_t position, index_entries& leaf) {
+  assert(leaf.key_type() == keyType_ && "a leaf of another key type");
   if (position < 0 || position >= directory_.count()) corrupted();
   seek(pageOffset(leafPage(position)));
   const int32_t count = read_long();
   if (count < 1 || count > kIndexLeafEntries) corrupted();
-  index_entries leaf(keyType_);
   leaf.bytes().resize(static_cast<size_t>(count) * leaf.entry_width());
   read_block(leaf.bytes().data(), static_cast<int32_t>(leaf.bytes().size()));
   if (!sameKeyBytes(leaf.key(0), directory_.key(position))) corrupted();
   for (int32_t i = 1; i < count; ++i) {
     if (field_value_compare(leaf.key(i - 1), leaf.key(i)) > 0) corrupted();
   }
-  return leaf;
+}
+
+bool field_index_file::find_value(const field_value& key, int32_t& value) {
+  if (directory_.count() == 0) return false;
+  read_leaf_into(leafForKey(*this, key), lookupLeaf_);
+  const int32_t i = lookupLeaf_.exact(key);
+  if (i < 0) return false;
+  value = lookupLeaf_.value(i);
+  return true;
 }
 
 void field_index_file::write_leaf(int32_t position, const index_entries& leaf) {
@@ -545,12 +561,7 @@ void field_index_update(field_index_file& file, const field_value& old_key, cons
 }
 
 bool field_index_find(field_index_file& file, const field_value& key, int32_t& value) {
-  if (file.leaf_count() == 0) return false;
-  const index_entries leaf = file.read_leaf(leafForKey(file, key));
-  const int32_t i = leaf.exact(key);
-  if (i < 0) return false;
-  value = leaf.value(i);
-  return true;
+  return file.find_value(key, value);
 }
 
 bool field_index_find_or_insert(field_index_file& file, const field_value& key, int32_t& value) {

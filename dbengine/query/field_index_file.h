@@ -130,6 +130,13 @@ class field_index_file : public journaled_file {
   // The leaf of a directory position, checked: 1 to 96 entries in key
   // order, the first key that of the directory; else 802.
   [[nodiscard]] index_entries read_leaf(int32_t position);
+  // The same read into `leaf` (of the file's key type), which keeps its
+  // storage from one read to the next.
+  void read_leaf_into(int32_t position, index_entries& leaf);
+  // The value of an entry with the key; false when none has it. The leaf
+  // it reads is checked as read_leaf checks it, into storage the file keeps
+  // for its lookups, so that a run of lookups makes no leaf of its own.
+  [[nodiscard]] bool find_value(const field_value& key, int32_t& value);
   // Writes a leaf of 1 to 96 entries to its page, updating the directory
   // key when its first key changed.
   void write_leaf(int32_t position, const index_entries& leaf);
@@ -163,6 +170,8 @@ class field_index_file : public journaled_file {
   int32_t pageCount_ = 0;
   int32_t directoryPages_ = 0;
   index_entries directory_;
+  // The leaf find_value last read; nothing else reads it.
+  index_entries lookupLeaf_;
   bool closed_ = false;
 };
 

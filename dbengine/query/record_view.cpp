@@ -1,7 +1,9 @@
 #include "dbengine/query/record_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <span>
 
 #include "dbengine/query/bool_expr.h"
 #include "dbengine/query/query_errors.h"
@@ -159,15 +161,45 @@ counted_string record_view_name_text(const record_view& view, const field_contex
   return counted_string(text, failed != 0 ? 0 : n);
 }
 
-void record_view_read(record_view& view, readable_stream& stream) {
-  for (int32_t row = 0; row < view.layout->count(); ++row) {
-    if (!record_view_has_field(view, row)) continue;
-    field_value field{view.layout->row(row).type, fieldBytes(view, row)};
-    field_value_read(field, stream);
+int32_t record_view_stored_width(const record_view& view) {
+  // The layout packs the fields in row order, so those a record has are the
+  // rows up to the first that does not fit.
+  if (view.bytes.count() >= view.layout->record_width()) return view.layout->record_width();
+  int32_t width = 0;
+  for (int32_t row = 0; row < view.layout->count() && record_view_has_field(view, row); ++row)
+    width += field_type_width(view.layout->row(row).type);
+  return width;
+}
+
+bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored) {
+  const int32_t width = record_view_stored_width(view);
+  if (static_cast<size_t>(width) > stored.size()) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file packs the fields as the layout does, numbers little-endian:
+    // on a little-endian host the stored bytes are the fields' own.
+    if (width > 0)
+      std::memcpy(shared_buffer_element_at(view.bytes, 0), stored.data(), static_cast<size_t>(width));
+  } else {
+    for (int32_t row = 0, at = 0; at < width; ++row) {
+      const int32_t type = view.layout->row(row).type;
+      const int32_t n = field_type_width(type);
+      uint8_t* target = fieldBytes(view, row);
+      std::memcpy(target, stored.data() + at, static_cast<size_t>(n));
+      if (type == fieldtype::kBoolean || type == fieldtype::kInteger || type == fieldtype::kReal)
+        std::reverse(target, target + n);
+      at += n;
+    }
   }
   view.modified = 0;
   view.attribute_text = counted_string();
   view.attribute_text_loaded = 0;
+  return true;
+}
+
+void record_view_read(record_view& view, readable_stream& stream) {
+  std::vector<uint8_t> stored(static_cast<size_t>(record_view_stored_width(view)));
+  stream.read_block(stored.data(), static_cast<int32_t>(stored.size()));
+  (void)record_view_read_bytes(view, stored);
 }
 
 void record_view_write(record_view& view, writeable_stream& stream) {

@@ -8,6 +8,7 @@
 // field exists in the record when all of its bytes lie within the record.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,11 @@ void record_view_set(record_view& view, int32_t row, const field_value& value, i
 // Reads or writes every field the record has, in row order; both clear the
 // modified flag, and reading forgets the attribute text.
 void record_view_read(record_view& view, readable_stream& stream);
+// The bytes the fields the record has take where it is stored, in row order.
+[[nodiscard]] int32_t record_view_stored_width(const record_view& view);
+// record_view_read from stored bytes already in memory; false, the view
+// partly read, when they are fewer than the record's fields take.
+[[nodiscard]] bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored);
 void record_view_write(record_view& view, writeable_stream& stream);
 
 // One "[name] value" entry of an attribute text.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,47 @@ TEST(RecordView, ReadsAndWritesTheFieldsAnOlderRecordHas) {
   record_view_get(back, layout.find(counted_string("obs")), value);
   EXPECT_EQ(obs, 12);
   EXPECT_FALSE(file.has_more());
+}
+
+// The record file decodes a header from its checked bytes at once; what it
+// gives must be what the field-by-field write stored, for every layout and
+// for records of older versions that end inside the layout.
+TEST(RecordView, StoredBytesDecodeAsTheFieldByFieldWriteStoredThem) {
+  for (const int32_t version : {100, 200, 300, 400}) {
+    const field_layout& layout = *field_layout_for_version(version);
+    const int32_t full = layout.record_width();
+    for (const int32_t width : {full, full - 1, layout.offset(3) + 2, layout.offset(1)}) {
+      SCOPED_TRACE(testing::Message() << "version " << version << ", " << width << " bytes");
+      record_view view(layout, width);
+      auto* bytes = static_cast<uint8_t*>(shared_buffer_element_at(view.bytes, 0));
+      // Bytes that differ from their neighbours, so that a field read from
+      // the wrong place or in the wrong order shows.
+      for (int32_t i = 0; i < width; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+      ram_file stored(counted_string("record"), 0);
+      record_view_write(view, stored);
+      EXPECT_EQ(record_view_stored_width(view), stored.length());
+      const std::span<const uint8_t> written(reinterpret_cast<const uint8_t*>(stored.data()),
+                                             static_cast<size_t>(stored.length()));
+
+      record_view back(layout, width);
+      back.modified = 1;
+      ASSERT_TRUE(record_view_read_bytes(back, written));
+      EXPECT_EQ(back.modified, 0);
+      const auto* got = static_cast<const uint8_t*>(shared_buffer_element(back.bytes, 0));
+      for (int32_t i = 0; i < stored.length(); ++i) ASSERT_EQ(got[i], bytes[i]) << "byte " << i;
+
+      stored.seek(0);
+      record_view streamed(layout, width);
+      record_view_read(streamed, stored);
+      EXPECT_FALSE(stored.has_more());
+      const auto* viaStream = static_cast<const uint8_t*>(shared_buffer_element(streamed.bytes, 0));
+      for (int32_t i = 0; i < stored.length(); ++i) ASSERT_EQ(viaStream[i], bytes[i]) << "byte " << i;
+
+      if (written.empty()) continue;
+      record_view shortRead(layout, width);
+      EXPECT_FALSE(record_view_read_bytes(shortRead, written.first(written.size() - 1)));
+    }
+  }
 }
 
 TEST(TextPatterns, WordsAreLowerCasedAndStopWordsPassedOver) {

@@ -50,6 +50,24 @@ TEST(LegalNameRule, NativeNamesTakeTheOptionAsTheirExtraCharacters) {
   }
 }
 
+// The reserved words are refused in any case, and only whole: a name that
+// begins with one, or is one with more after it, is legal.
+TEST(LegalNameRule, ReservedWordsAreIllegalInAnyCaseAndOnlyWhole) {
+  const struct {
+    const char* name;
+    bool legal;
+  } cases[] = {
+      {"na", false},        {"NA", false},        {"Untitled", false}, {"UNTITLED", false},
+      {"GARCH ", false},    {"untitled1", true},  {"untitle", true},   {"nan", true},
+      {"d", false},         {"D1", true},         {"endifs", true},    {"_na", true},
+      {"untitledx", true},  {"com3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_legal_native_name(c.name, static_cast<int32_t>(std::string(c.name).size()), 64), c.legal);
+  }
+}
+
 TEST(LegalNameRule, AppliesOnlyToItsOwnFormat) {
   counted_string name = cs("1 odd-name");
   EXPECT_EQ(legal_name_rule(name, 2, nullptr), 0);
