@@ -315,7 +315,7 @@ TEST(RecordView, StoredBytesDecodeAsTheFieldByFieldWriteStoredThem) {
     const field_layout& layout = *field_layout_for_version(version);
     const int32_t full = layout.record_width();
     for (const int32_t width : {full, full - 1, layout.offset(3) + 2, layout.offset(1)}) {
-      SCOPED_TRACE(testing::Message() << "version " << version << ", " << width << " bytes");
+      SCOPED_TRACE(::testing::Message() << "version " << version << ", " << width << " bytes");
       record_view view(layout, width);
       auto* bytes = static_cast<uint8_t*>(shared_buffer_element_at(view.bytes, 0));
       // Bytes that differ from their neighbours, so that a field read from
