@@ -1,6 +1,7 @@
 #include "lang/program/program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <new>
@@ -143,7 +144,7 @@ bool Program::loadFromFile(const vstring& path) {
   // A folder may open as a stream, but it holds no program: its length
   // is no size to read.
   if (platform::isDirectory(path.view())) {
-    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), fileWithSystemReason(path.view(), EISDIR));
     return false;
   }
   FileSpecification file;
