@@ -691,6 +691,24 @@ void removeOpenDatabaseEntry(std::string_view alias) {
 
 // The default database.
 
+namespace {
+
+// Whether a database file of the name, with or without the format's
+// extension, is in the folder that names without a folder refer to: the
+// default database, which may lie in another project's folder, answers to
+// its alias only where the name means no file here.
+bool namesDatabaseFileHere(const std::string& name, int32_t format) {
+  if (name.empty()) return false;
+  int32_t known = format != 0 ? format : TX_FORMAT_ID_NATIVE;
+  const vstring folder(defaultDirectory());
+  for (const std::string& candidate : {name, defaultDatabaseExtension(name, known)}) {
+    if (fileExists(resolveFilePath(vstring(candidate.c_str()), folder))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DBRegistryEntry* defaultDatabase() {
   DefaultDatabaseCache& cache = defaultCache();
   const std::string& text = globalSettings().defaultDatabaseText;
@@ -714,9 +732,11 @@ void setDefaultDatabase(const DBRegistryEntry* entry) {
     cache.text = settings.defaultDatabaseText;
     cache.entry = copy;
   }
-  // The settings file keeps it for the next session; a settings folder that
-  // cannot be written costs only that.
-  if (!settings.iniFolder.empty())
+  // The settings file keeps it for the next session of the windows; a
+  // settings folder that cannot be written costs only that. A run without
+  // windows keeps it for the run alone: recorded, it would send a later
+  // run's names, in whatever folder, to this database.
+  if (!settings.iniFolder.empty() && ui::mainFrameVisible())
     (void)SettingsStore(settings).writeText(settingssection::kHistory, settingskey::kDefaultDatabase,
                                             settings.defaultDatabaseText.empty()
                                                 ? nullptr
@@ -734,7 +754,9 @@ DBRegistryEntry* lookupDatabaseByAlias(std::string_view alias, int32_t format, b
   if (!includeDefault) return nullptr;
   DBRegistryEntry* def = defaultDatabase();
   if (def == nullptr) return nullptr;
-  if (!asciiEqualsNoCase(text, kDefaultDatabaseAlias) && !asciiEqualsNoCase(text, def->alias)) return nullptr;
+  if (!asciiEqualsNoCase(text, kDefaultDatabaseAlias) &&
+      (!asciiEqualsNoCase(text, def->alias) || namesDatabaseFileHere(text, def->format)))
+    return nullptr;
   if (found != nullptr) *found = true;
   return format == 0 || format == def->format ? def : nullptr;
 }
