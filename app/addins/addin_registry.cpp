@@ -6,8 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -174,18 +175,78 @@ void AddinRegistry::setFolder(std::string folder) {
   if (installed == this) globalSettings().addInsFolder = folder_;
 }
 
+namespace {
+
+// The registry file's text; nothing when it is missing or cannot be read.
+std::optional<std::string> progRegFileText(const std::string& path) {
+  if (platform::isDirectory(path)) return std::nullopt;
+  std::FILE* in = platform::openFile(path, "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[8192];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  return text;
+}
+
+bool sameEntry(const AddinEntry& a, const AddinEntry& b) {
+  return a.flags == b.flags && a.objectType == b.objectType && a.menuText == b.menuText &&
+         a.procName == b.procName && a.programPath == b.programPath && a.docFile == b.docFile &&
+         a.description == b.description;
+}
+
+bool holds(const std::vector<AddinEntry>& list, const AddinEntry& e) {
+  return std::any_of(list.begin(), list.end(), [&](const AddinEntry& x) { return sameEntry(x, e); });
+}
+
+// Our entries, in our order, less those another program removed (we read
+// them and left them alone, and the file no longer holds them), then the
+// entries another program added since we read the file.
+std::vector<AddinEntry> mergedEntries(const std::vector<AddinEntry>& read, const std::vector<AddinEntry>& ours,
+                                      const std::vector<AddinEntry>& now) {
+  std::vector<AddinEntry> merged;
+  for (const AddinEntry& e : ours) {
+    if (!holds(read, e) || holds(now, e)) merged.push_back(e);
+  }
+  for (const AddinEntry& e : now) {
+    if (!holds(read, e) && !holds(merged, e)) merged.push_back(e);
+  }
+  return merged;
+}
+
+}  // namespace
+
 void AddinRegistry::load() {
   entries_.clear();
-  std::ifstream in(platform::utf8OfProgramText(iniPath_), std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ProgRegText read = parseProgRegText(text);
+  read_.clear();
+  const std::optional<std::string> text = progRegFileText(iniPath_);
+  if (!text) return;
+  ProgRegText read = parseProgRegText(*text);
   if (read.folder) setFolder(*read.folder);
   entries_ = std::move(read.entries);
+  read_ = entries_;
 }
 
 bool AddinRegistry::save() {
-  if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
+  platform::ExclusiveFileLock lock;
+  bool written = lock.acquire(std::filesystem::path(platform::utf8OfProgramText(iniPath_) + ".lock"));
+  if (written) {
+    const std::optional<std::string> text = progRegFileText(iniPath_);
+    std::vector<AddinEntry> merged =
+        mergedEntries(read_, entries_, text ? parseProgRegText(*text).entries : std::vector<AddinEntry>{});
+    // Programs run from the add-ins menus are named here: the file is the
+    // user's alone, as the settings file is.
+    written = platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, merged),
+                                             platform::ReplacementAccess::keepTargetElseOwnerOnly);
+    if (written) {
+      entries_ = std::move(merged);
+      read_ = entries_;
+    }
+  }
+  if (written) return true;
   // The file is there or its folder is: the write failed, for the reason
   // the system gives (a full disk among them), as every writer names it.
   const int error = errno;
