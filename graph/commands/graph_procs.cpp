@@ -30,6 +30,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -383,7 +384,7 @@ void Graph::runAddTextCommand(std::span<const vstring> options, const vstring& a
     if (!o.isNumericText()) break;
     const double inches = o.toDouble();
     if (isNA(inches) || inches == 0) continue;
-    (i == 0 ? label->x : label->y) = static_cast<int32_t>(inches * 7200);
+    (i == 0 ? label->x : label->y) = truncatedInt32(inches * 7200);
   }
   int32_t position = 4;
   if (hasOptionWord(options, "T"))

@@ -34,6 +34,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 
@@ -553,11 +554,12 @@ void runInsertDelete(DenseTable& t, std::span<const vstring> options, const vstr
   const std::string first = trimmedCopy(options[0].view());
   double number = 0;
   if (!rows && (options.size() < 2 || options[1].isEmpty()) && readNumber(first, number)) {
-    position = static_cast<int32_t>(number) - 1;
-    if (position < 0 || position > t.columns()) {
+    position = truncatedInt32(number);
+    if (position < 1 || position > t.columns() + 1) {
       fail(errorcode::kInvalidCellRange, first);
       return;
     }
+    --position;
   } else {
     int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     if (!t.parseCellRange(options, c1, r1, c2, r2, false, !rows, rows)) return;
