@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/matrix/vec_alpha.h"
 #include "lang/eval/evaluator.h"
@@ -25,6 +27,7 @@
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -329,12 +332,11 @@ NodeValue evaluateStripCommas(ParseNode& n) {
 NodeValue evaluateWordSplit(ParseNode& n) {
   vstring s;
   if (!singleText(n, s)) return {};
-  const int32_t count = s.countWords();
-  auto made = std::make_unique<vecAlpha>(count, 1);
-  for (int32_t i = 0; i < count && !pending(); ++i) {
-    const vstring word(s.words(i + 1, 1));
-    made->setElementText(i, word.view());
-  }
+  // One pass over the list: picking word i anew for each i read the list
+  // again from its start, a time that grew with the square of its length.
+  const std::vector<std::string_view> words = wordListWords(s);
+  auto made = std::make_unique<vecAlpha>(static_cast<int32_t>(words.size()), 1);
+  for (size_t i = 0; i < words.size() && !pending(); ++i) made->setElementText(static_cast<int32_t>(i), words[i]);
   if (pending()) return {};
   return NodeValue(made.release(), true);
 }
