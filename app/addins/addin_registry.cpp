@@ -177,21 +177,6 @@ void AddinRegistry::setFolder(std::string folder) {
 
 namespace {
 
-// The registry file's text; nothing when it is missing or cannot be read.
-std::optional<std::string> progRegFileText(const std::string& path) {
-  if (platform::isDirectory(path)) return std::nullopt;
-  std::FILE* in = platform::openFile(path, "rb");
-  if (in == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[8192];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  return text;
-}
-
 bool sameEntry(const AddinEntry& a, const AddinEntry& b) {
   return a.flags == b.flags && a.objectType == b.objectType && a.menuText == b.menuText &&
          a.procName == b.procName && a.programPath == b.programPath && a.docFile == b.docFile &&
@@ -222,7 +207,7 @@ std::vector<AddinEntry> mergedEntries(const std::vector<AddinEntry>& read, const
 void AddinRegistry::load() {
   entries_.clear();
   read_.clear();
-  const std::optional<std::string> text = progRegFileText(iniPath_);
+  const std::optional<std::string> text = platform::readWholeFile(iniPath_);
   if (!text) return;
   ProgRegText read = parseProgRegText(*text);
   if (read.folder) setFolder(*read.folder);
@@ -234,7 +219,7 @@ bool AddinRegistry::save() {
   platform::ExclusiveFileLock lock;
   bool written = lock.acquire(std::filesystem::path(platform::utf8OfProgramText(iniPath_) + ".lock"));
   if (written) {
-    const std::optional<std::string> text = progRegFileText(iniPath_);
+    const std::optional<std::string> text = platform::readWholeFile(iniPath_);
     std::vector<AddinEntry> merged =
         mergedEntries(read_, entries_, text ? parseProgRegText(*text).entries : std::vector<AddinEntry>{});
     // Programs run from the add-ins menus are named here: the file is the

@@ -72,22 +72,6 @@ std::vector<std::unique_ptr<OpenDocument>>& documents() {
   return list;
 }
 
-// The whole file, or nothing when it cannot be read. A folder opens as a
-// stream but fails at its first read, so it is refused before.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  if (platform::isDirectory(path)) return std::nullopt;
-  std::FILE* in = platform::openFile(path, "rb");
-  if (in == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  return text;
-}
-
 // Error 47 with the reason when the path names a folder.
 bool refuseFolder(const std::string& path) {
   if (!platform::isDirectory(path)) return false;
@@ -108,7 +92,7 @@ OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
 // A text document of the file: error 40 with the name when it does not open.
 bool openTextDocument(const std::string& path) {
   if (refuseFolder(path)) return false;
-  const std::optional<std::string> text = readWholeFile(path);
+  const std::optional<std::string> text = platform::readWholeFile(path);
   if (!text.has_value()) {
     threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), vstring((": " + path).c_str()));
     return false;
@@ -730,7 +714,7 @@ void editCommand(CommandProcessor& p) {
   if (!name.isEmpty()) {
     path = std::string(resolveFilePath(name, vstring()).view());
     if (!threadErrorPending() && refuseFolder(path)) return;
-    if (!threadErrorPending()) text = readWholeFile(path);
+    if (!threadErrorPending()) text = platform::readWholeFile(path);
   }
   threadErrorClear();
   auto document = std::make_unique<OpenDocument>();

@@ -431,6 +431,20 @@ bool isFile(std::string_view path) {
   return stat(systemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::optional<std::string> readWholeFile(std::string_view path) {
+  if (isDirectory(path)) return std::nullopt;
+  std::FILE* in = openFile(path, "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
 bool makePrivateFolders(const std::filesystem::path& folder) {
   std::error_code ec;
   if (folder.empty() || std::filesystem::is_directory(folder, ec)) return !folder.empty();

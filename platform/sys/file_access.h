@@ -194,6 +194,9 @@ struct DirectoryEntry {
 // false when the folder cannot be read.
 [[nodiscard]] bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries);
 
+// The whole file's bytes; nothing when it cannot be opened or read, and for
+// a folder, which opens as a stream on this system but has no bytes to read.
+std::optional<std::string> readWholeFile(std::string_view path);
 // An existing path that is not a folder: a file, or a device or pipe that
 // can be opened like one.
 bool isFile(std::string_view path);
