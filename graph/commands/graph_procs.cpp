@@ -548,8 +548,7 @@ void Graph::runAlignCommand(std::span<const vstring> options) {
   const double h = value(1);
   const double v = value(2);
   if (isNA(h) || isNA(v)) return;
-  alignMemberGraphs(isNA(columns) ? 0 : static_cast<int32_t>(columns), static_cast<int32_t>(h * 100),
-                    static_cast<int32_t>(v * 100));
+  alignMemberGraphs(truncatedInt32(columns), truncatedInt32(h * 100), truncatedInt32(v * 100));
   refreshTopGraph();
 }
 

@@ -592,7 +592,10 @@ void runCopy(DenseSheet& source, const vstring& arguments, bool wholeTable) {
   };
   const auto number = [](const std::string& w) {
     double v = 0;
-    return readNumber(w, v) ? static_cast<int32_t>(v) - 1 : -1;
+    // Numbers below 1 are all the same invalid place: the smallest would
+    // not survive the step to 0-based.
+    const int32_t n = readNumber(w, v) ? truncatedInt32(v) : 0;
+    return n >= 1 ? n - 1 : -1;
   };
   if (wholeTable) {
     if (words.empty()) {

@@ -31,7 +31,9 @@ string s = "abcdef"
   + "g1.legend_position({v},1)|g1.datelabel_interval(obs,{v})|%r=@left(s,{v})|%r=@mid(s,{v},2)|" _
   + "%r=@word(""a_b"",{v})|!r=x({v})|!r=m({v},1)|tq.setwidth(2)_{v}|smpl_@first_@first+{v}|" _
   + "series_y=x(-{v})|series_y=@movav(x,{v})|matrix_m3=@filledmatrix({v},2,1)|rndseed_{v}|" _
-  + "%r=@str(1.5,""f.""+@str({v}))|g1.axis(l)_range(0,{v})"
+  + "%r=@str(1.5,""f.""+@str({v}))|g1.axis(l)_range(0,{v})|g1.setelem(1)_symbol({v})|" _
+  + "g1.setelem(1)_lpat({v})|g1.align({v},1,1)|g1.addtext(t,font({v}))_""a""|g1.legend_font({v})|" _
+  + "tq.copyrange_1_1_{v}_{v}_tq_1_1|matrix_m4=@resample(m,{v})|g1.options_gridl({v})"
 %values = "2147483648 -2147483648 -2147483649 9007199254740993 1e308 -1e308 na"
 !statements = @wcount(@replace(%statements, "|", " "))
 for %v {%values}
