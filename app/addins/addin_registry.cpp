@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "lang/keywords/command_words.h"
+#include "platform/settings/merged_changes.h"
 #include "platform/sys/file_access.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
@@ -183,25 +184,6 @@ bool sameEntry(const AddinEntry& a, const AddinEntry& b) {
          a.description == b.description;
 }
 
-bool holds(const std::vector<AddinEntry>& list, const AddinEntry& e) {
-  return std::any_of(list.begin(), list.end(), [&](const AddinEntry& x) { return sameEntry(x, e); });
-}
-
-// Our entries, in our order, less those another program removed (we read
-// them and left them alone, and the file no longer holds them), then the
-// entries another program added since we read the file.
-std::vector<AddinEntry> mergedEntries(const std::vector<AddinEntry>& read, const std::vector<AddinEntry>& ours,
-                                      const std::vector<AddinEntry>& now) {
-  std::vector<AddinEntry> merged;
-  for (const AddinEntry& e : ours) {
-    if (!holds(read, e) || holds(now, e)) merged.push_back(e);
-  }
-  for (const AddinEntry& e : now) {
-    if (!holds(read, e) && !holds(merged, e)) merged.push_back(e);
-  }
-  return merged;
-}
-
 }  // namespace
 
 void AddinRegistry::load() {
@@ -220,8 +202,8 @@ bool AddinRegistry::save() {
   bool written = lock.acquire(std::filesystem::path(platform::utf8OfProgramText(iniPath_) + ".lock"));
   if (written) {
     const std::optional<std::string> text = platform::readWholeFile(iniPath_);
-    std::vector<AddinEntry> merged =
-        mergedEntries(read_, entries_, text ? parseProgRegText(*text).entries : std::vector<AddinEntry>{});
+    std::vector<AddinEntry> merged = platform::mergedWithOthersChanges(
+        read_, entries_, text ? parseProgRegText(*text).entries : std::vector<AddinEntry>{}, sameEntry);
     // Programs run from the add-ins menus are named here: the file is the
     // user's alone, as the settings file is.
     written = platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, merged),
