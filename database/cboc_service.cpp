@@ -138,9 +138,9 @@ bool CbocRequest::load() {
 }
 
 bool CbocRequest::saveSetting(std::string_view key, std::string_view value) {
-  platform::IniFile ini{std::filesystem::path(settingsPath())};
-  (void)ini.load();
-  return ini.setValue(kSection, key, value) && ini.save();
+  return platform::updateIniFile(std::filesystem::path(settingsPath()), [&](platform::IniFile& ini) {
+    return ini.setValue(kSection, key, value) ? platform::IniChange::changed : platform::IniChange::refused;
+  });
 }
 
 std::string CbocRequest::selectedDatabaseName() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -10,7 +12,10 @@
 #include "dbengine/api/tx_dbase.h"
 #include "objects/databases/database_links.h"
 #include "platform/crypto/user_seal.h"
+#include "platform/settings/merged_changes.h"
+#include "platform/sys/file_access.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -415,6 +420,8 @@ void txDBRegistry::loadText(std::string_view text) {
     if (e->search != 0) searchList += e->alias + ' ';
     entries_.push_back(std::make_unique<DBRegistryEntry>(std::move(*e)));
   }
+  readLines_.clear();
+  for (const std::unique_ptr<DBRegistryEntry>& e : entries_) readLines_.push_back(e->toText());
 }
 
 std::string txDBRegistry::saveText() const {
@@ -424,12 +431,36 @@ std::string txDBRegistry::saveText() const {
 }
 
 bool txDBRegistry::save() const {
-  const std::string text = saveText();
+  const std::string path = filePath().string();
+  platform::ExclusiveFileLock lock;
+  if (!lock.acquire(std::filesystem::path(platform::utf8OfProgramText(path + ".lock")))) {
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), fileWithSystemReason(path, errno));
+    return false;
+  }
+  std::vector<std::string> ours;
+  for (const std::unique_ptr<DBRegistryEntry>& e : entries_) ours.push_back(e->toText());
+  // The file as it is now: a file that cannot be read counts as unchanged.
+  std::vector<std::string> now = readLines_;
+  if (const std::optional<std::string> bytes = platform::readWholeFile(path)) {
+    txDBRegistry disk;
+    disk.loadText(*bytes);
+    now = std::move(disk.readLines_);
+  } else if (!platform::pathExists(path)) {
+    now.clear();
+  }
+  const std::vector<std::string> merged =
+      platform::mergedWithOthersChanges(readLines_, ours, now, std::equal_to<std::string>());
+  std::string text = "Search=" + std::to_string(autoSearch) + "\nDefDB=" + std::to_string(defaultPosition) + "\n";
+  for (const std::string& line : merged) text += line + '\n';
   FileSpecification file;
-  if (!file.openNamedForWrite(vstring(filePath().string().c_str()), true, true)) return false;
+  if (!file.openNamedForWrite(vstring(path.c_str()), true, true)) return false;
   file.writeBytes(text.data(), static_cast<int32_t>(text.size()));
   (void)file.close();
-  return !threadErrorPending();
+  if (threadErrorPending()) return false;
+  // The list holds this program's entries alone: what another program added
+  // stays its own at the next write, as now.
+  readLines_ = std::move(ours);
+  return true;
 }
 
 int32_t txDBRegistry::findEntry(std::string_view text, int32_t format, bool* found) const {
@@ -691,6 +722,24 @@ void removeOpenDatabaseEntry(std::string_view alias) {
 
 // The default database.
 
+namespace {
+
+// Whether a database file of the name, with or without the format's
+// extension, is in the folder that names without a folder refer to: the
+// default database, which may lie in another project's folder, answers to
+// its alias only where the name means no file here.
+bool namesDatabaseFileHere(const std::string& name, int32_t format) {
+  if (name.empty()) return false;
+  int32_t known = format != 0 ? format : TX_FORMAT_ID_NATIVE;
+  const vstring folder(defaultDirectory());
+  for (const std::string& candidate : {name, defaultDatabaseExtension(name, known)}) {
+    if (fileExists(resolveFilePath(vstring(candidate.c_str()), folder))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DBRegistryEntry* defaultDatabase() {
   DefaultDatabaseCache& cache = defaultCache();
   const std::string& text = globalSettings().defaultDatabaseText;
@@ -714,9 +763,11 @@ void setDefaultDatabase(const DBRegistryEntry* entry) {
     cache.text = settings.defaultDatabaseText;
     cache.entry = copy;
   }
-  // The settings file keeps it for the next session; a settings folder that
-  // cannot be written costs only that.
-  if (!settings.iniFolder.empty())
+  // The settings file keeps it for the next session of the windows; a
+  // settings folder that cannot be written costs only that. A run without
+  // windows keeps it for the run alone: recorded, it would send a later
+  // run's names, in whatever folder, to this database.
+  if (!settings.iniFolder.empty() && ui::mainFrameVisible())
     (void)SettingsStore(settings).writeText(settingssection::kHistory, settingskey::kDefaultDatabase,
                                             settings.defaultDatabaseText.empty()
                                                 ? nullptr
@@ -734,7 +785,9 @@ DBRegistryEntry* lookupDatabaseByAlias(std::string_view alias, int32_t format, b
   if (!includeDefault) return nullptr;
   DBRegistryEntry* def = defaultDatabase();
   if (def == nullptr) return nullptr;
-  if (!asciiEqualsNoCase(text, kDefaultDatabaseAlias) && !asciiEqualsNoCase(text, def->alias)) return nullptr;
+  if (!asciiEqualsNoCase(text, kDefaultDatabaseAlias) &&
+      (!asciiEqualsNoCase(text, def->alias) || namesDatabaseFileHere(text, def->format)))
+    return nullptr;
   if (found != nullptr) *found = true;
   return format == 0 || format == def->format ? def : nullptr;
 }

@@ -135,7 +135,11 @@ class txDBRegistry {
   void load();
   // Reads registry text, as load does with the file's contents.
   void loadText(std::string_view text);
-  // Writes the file anew; false with the file layer's error pending.
+  // Writes the file anew, under the lock every writer of it takes: entries
+  // another program added or removed since this one read the file are kept
+  // as it left them, beside this one's changes (those stay in the file, and
+  // come into the list at the next load). False with the file layer's
+  // error pending.
   [[nodiscard]] bool save() const;
   std::string saveText() const;
 
@@ -183,6 +187,9 @@ class txDBRegistry {
  private:
   dbRegistryList entries_;
   std::vector<std::unique_ptr<AliasMapNode>> aliasMaps_;
+  // The entries' lines as this program last read or wrote the file: what
+  // tells its own changes from another program's.
+  mutable std::vector<std::string> readLines_;
 };
 
 // The registry of the program.

@@ -1,6 +1,7 @@
 #include "objects/made_objects.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "objects/nobject.h"
@@ -25,7 +26,9 @@ bool isOpen(const Page* page) {
 
 }  // namespace
 
-MadeObjectsScope::MadeObjectsScope() : outer_(innermostScope) { innermostScope = this; }
+MadeObjectsScope::MadeObjectsScope() : outer_(innermostScope), uncaught_(std::uncaught_exceptions()) {
+  innermostScope = this;
+}
 
 MadeObjectsScope::~MadeObjectsScope() {
   innermostScope = outer_;
@@ -35,7 +38,9 @@ MadeObjectsScope::~MadeObjectsScope() {
     outer_->replaced_.insert(outer_->replaced_.end(), replaced_.begin(), replaced_.end());
     return;
   }
-  if (threadErrorPending() && !isComputedValueError(currentThreadErrorCode())) {
+  // Memory that ran out unwinds the command before its error is set.
+  const bool unwinding = std::uncaught_exceptions() > uncaught_;
+  if (unwinding || (threadErrorPending() && !isComputedValueError(currentThreadErrorCode()))) {
     rollBack();
     return;
   }

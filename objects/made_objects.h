@@ -37,6 +37,7 @@ class MadeObjectsScope {
   void rollBack();
 
   MadeObjectsScope* outer_;
+  int uncaught_;  // exceptions in flight when the scope began
   std::vector<Entry> made_;
   std::vector<Entry> replaced_;
 };

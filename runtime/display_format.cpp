@@ -27,7 +27,7 @@ namespace {
 
 uint16_t bitsOf(int16_t word) { return static_cast<uint16_t>(word); }
 int16_t wordOf(uint32_t bits) { return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFF)); }
-int32_t nibble(int32_t n) { return std::min(n < 0 ? -n : n, 15); }
+int32_t nibble(int32_t n) { return n < -15 || n > 15 ? 15 : (n < 0 ? -n : n); }
 
 using textchars::isBlank;
 

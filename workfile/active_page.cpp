@@ -744,6 +744,9 @@ bool workfile::renameObject(nobject& o, const vstring& newName, bool anyObject) 
     }
   }
   if (!o.isListed() && anyObject) return false;
+  // An object renames itself in the current page: on a page that is not
+  // current it would be listed in the current one and freed twice.
+  ActivePageScope scope(this);
   return o.rename(upperCased(newName), true, true);
 }
 

@@ -13,10 +13,13 @@
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
+#include "matrix/storage/storage_sizes.h"
+#include "objects/nv_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 #include "stats/resample/resample_draws.h"
 
 namespace tamrix {
@@ -110,8 +113,14 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
     fail(errorcode::kTypeMismatch, "- first argument must be a matrix, vector, or coef");
     return {};
   }
-  const auto r = static_cast<int32_t>(wanted);
-  const int32_t block = isNA(blockArgument) || blockArgument <= 0 ? 1 : static_cast<int32_t>(blockArgument);
+  const int32_t r = truncatedInt32(wanted);
+  const int32_t block = isNA(blockArgument) || blockArgument <= 0 ? 1 : truncatedInt32(blockArgument);
+  // The drawn matrix is refused before any row is drawn when no matrix
+  // holds it.
+  if (wanted > r || int64_t{r} * columnsOf(source) > kMaxMatrixElements) {
+    fail(kMatrixDimensionsTooLarge);
+    return {};
+  }
   // With a block longer than m no start row exists, whatever r is.
   if (r < block || block > rows) {
     fail(errorcode::kInsufficientObservations, std::string(), "- block size exceeds rows from which to draw");

@@ -6,12 +6,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "lang/keywords/command_words.h"
+#include "platform/settings/merged_changes.h"
 #include "platform/sys/file_access.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
@@ -174,18 +176,44 @@ void AddinRegistry::setFolder(std::string folder) {
   if (installed == this) globalSettings().addInsFolder = folder_;
 }
 
+namespace {
+
+bool sameEntry(const AddinEntry& a, const AddinEntry& b) {
+  return a.flags == b.flags && a.objectType == b.objectType && a.menuText == b.menuText &&
+         a.procName == b.procName && a.programPath == b.programPath && a.docFile == b.docFile &&
+         a.description == b.description;
+}
+
+}  // namespace
+
 void AddinRegistry::load() {
   entries_.clear();
-  std::ifstream in(platform::utf8OfProgramText(iniPath_), std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ProgRegText read = parseProgRegText(text);
+  read_.clear();
+  const std::optional<std::string> text = platform::readWholeFile(iniPath_);
+  if (!text) return;
+  ProgRegText read = parseProgRegText(*text);
   if (read.folder) setFolder(*read.folder);
   entries_ = std::move(read.entries);
+  read_ = entries_;
 }
 
 bool AddinRegistry::save() {
-  if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
+  platform::ExclusiveFileLock lock;
+  bool written = lock.acquire(std::filesystem::path(platform::utf8OfProgramText(iniPath_) + ".lock"));
+  if (written) {
+    const std::optional<std::string> text = platform::readWholeFile(iniPath_);
+    std::vector<AddinEntry> merged = platform::mergedWithOthersChanges(
+        read_, entries_, text ? parseProgRegText(*text).entries : std::vector<AddinEntry>{}, sameEntry);
+    // Programs run from the add-ins menus are named here: the file is the
+    // user's alone, as the settings file is.
+    written = platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, merged),
+                                             platform::ReplacementAccess::keepTargetElseOwnerOnly);
+    if (written) {
+      entries_ = std::move(merged);
+      read_ = entries_;
+    }
+  }
+  if (written) return true;
   // The file is there or its folder is: the write failed, for the reason
   // the system gives (a full disk among them), as every writer names it.
   const int error = errno;

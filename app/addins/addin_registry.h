@@ -56,7 +56,10 @@ class AddinRegistry final : public ProgRegistry {
   // leaves none, without a message. The folder stays when the file has no
   // folder line.
   void load();
-  // Writes the file in one step; a failure is shown as the file error.
+  // Writes the file in one step, under a lock that every writer of it
+  // takes: registrations another program made or removed since this one
+  // read the file are kept as it left them, beside this one's changes. A
+  // failure is shown as the file error.
   bool save();
   void clear() { entries_.clear(); }
 
@@ -86,6 +89,9 @@ class AddinRegistry final : public ProgRegistry {
   std::string iniPath_;
   std::string folder_;
   std::vector<AddinEntry> entries_;
+  // The entries as the file held them when this program last read or
+  // wrote it: what tells its own changes from another program's.
+  std::vector<AddinEntry> read_;
 };
 
 // The registry the shell installed; null before.

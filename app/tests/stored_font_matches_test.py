@@ -5,8 +5,11 @@ byte by a run that asks Fontconfig for every font (no cache folder), by the
 first run with a cache folder (which asks Fontconfig and keeps the matches),
 and by the runs after it, which make every font from the kept matches and
 ask Fontconfig for none. A configuration file changed, a font added to a
-font folder, and a damaged store each send the next run back to Fontconfig,
-with the same pictures, and the run after that to the store again.
+font folder, a damaged store, and a store forged with a sound checksum
+(naming a pipe, a device, a folder, a missing file or a face index past the
+file's; open to others or another user's) each send the next run back to
+Fontconfig, with the same pictures, and the run after that to the store
+again.
 
 usage: stored_font_matches_test.py TAMRIX SOURCE_DIR WORK_DIR
 Exit status 0 when every check holds."""
@@ -16,6 +19,7 @@ import re
 import shutil
 import subprocess
 import sys
+import zlib
 
 PROGRAM = """wfcreate u 20
 series x = @trend
@@ -51,7 +55,11 @@ def main():
 
     def run(what, cache_home):
         env = dict(os.environ, FONTCONFIG_FILE=config, FC_DEBUG="1", XDG_CACHE_HOME=cache_home)
-        done = subprocess.run([tamrix, "-b", "fonts.prg"], cwd=work, env=env, capture_output=True, timeout=120)
+        try:
+            done = subprocess.run([tamrix, "-b", "fonts.prg"], cwd=work, env=env, capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            failures.append("%s: the run did not end" % what)
+            return None, 0
         if done.returncode != 0:
             failures.append("%s: status %d: %s" % (what, done.returncode, done.stderr.decode(errors="replace")))
             return None, 0
@@ -114,6 +122,38 @@ def main():
         f.write(bytes(kept))
     expect("with a damaged store", True)
     expect("the run after that", False)
+
+    # Stores whose checksum and stamps agree but that are not ours as we
+    # wrote them: each sends the run to Fontconfig, with the same pictures,
+    # and the run after it to the store it wrote again.
+    def forge(what, value=None, index=None, mode=0o600, owner=None):
+        with open(store, "rb") as f:
+            lines = f.read().split(b"\n")[:-2]
+        for i, line in enumerate(lines):
+            if value is not None and line.startswith(b"value\tfile\ts\t"):
+                lines[i] = b"value\tfile\ts\t" + value.encode()
+            if index is not None and line.startswith(b"value\tindex\ti\t"):
+                lines[i] = b"value\tindex\ti\t" + str(index).encode()
+        body = b"\n".join(lines) + b"\n"
+        with open(store, "wb") as f:
+            f.write(body + b"end\t%d\n" % zlib.crc32(body))
+        os.chmod(store, mode)
+        if owner is not None:
+            os.chown(store, owner, -1)
+        expect(what, True)
+        expect("the run after " + what, False)
+
+    fifo = os.path.join(work, "a-pipe")
+    os.mkfifo(fifo)
+    forge("a store naming a pipe", value=fifo)
+    forge("a store naming a device", value="/dev/zero")
+    forge("a store naming a folder", value=os.path.join(work, "fonts"))
+    forge("a store naming a missing file", value=os.path.join(work, "no-such-font.ttf"))
+    forge("a store naming a face index past the file's", index=2**31 - 1)
+    forge("a store that others may read", mode=0o644)
+    forge("a store that others may write", mode=0o666)
+    if os.geteuid() == 0:
+        forge("a store that another user owns", owner=4242)
     return report(failures)
 
 

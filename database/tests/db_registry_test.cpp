@@ -229,6 +229,42 @@ TEST_F(Registry, TheDefaultDatabaseAnswersItsAliasInAnyCase) {
   EXPECT_EQ(lookupDatabaseByAlias("_DEF_DB_", 0, true), nullptr);
 }
 
+// Two programs that each read the registry, then change it and write it:
+// neither loses what the other added or brings back what it removed.
+TEST_F(Registry, TwoWritersKeepEachOthersChanges) {
+  const auto entry = [](const char* name, const char* alias) {
+    auto e = std::make_unique<DBRegistryEntry>();
+    e->name = name;
+    e->alias = alias;
+    e->format = 1;
+    return e;
+  };
+  const auto aliasesInFile = [&]() {
+    txDBRegistry read;
+    read.load();
+    std::string aliases;
+    for (const auto& e : read.entries()) aliases += e->alias + " ";
+    return aliases;
+  };
+  txDBRegistry first;
+  first.loadText("Search=0\nDefDB=2\n");
+  first.entries().push_back(entry("/d/old.tdb", "OLD"));
+  ASSERT_TRUE(first.save());
+  txDBRegistry second;
+  second.load();
+  first.entries().push_back(entry("/d/a.tdb", "A"));
+  ASSERT_TRUE(first.save());
+  second.entries().push_back(entry("/d/b.tdb", "B"));
+  ASSERT_TRUE(second.save());
+  EXPECT_EQ(aliasesInFile(), "OLD B A ");
+  // The second removes OLD; the first, which still lists it, adds C.
+  second.entries().erase(second.entries().begin());
+  ASSERT_TRUE(second.save());
+  first.entries().push_back(entry("/d/c.tdb", "C"));
+  ASSERT_TRUE(first.save());
+  EXPECT_EQ(aliasesInFile(), "A C B ");
+}
+
 TEST_F(Registry, SaveAndLoadGoThroughTheFileInTheDatabaseFolder) {
   txDBRegistry& r = databaseRegistry();
   r.loadText("Search=1\nDefDB=1\n/d/a.tdb,A,T,1,,,\n");

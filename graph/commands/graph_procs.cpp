@@ -31,6 +31,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -384,7 +385,7 @@ void Graph::runAddTextCommand(std::span<const vstring> options, const vstring& a
     if (!o.isNumericText()) break;
     const double inches = o.toDouble();
     if (isNA(inches) || inches == 0) continue;
-    (i == 0 ? label->x : label->y) = static_cast<int32_t>(inches * 7200);
+    (i == 0 ? label->x : label->y) = truncatedInt32(inches * 7200);
   }
   int32_t position = 4;
   if (hasOptionWord(options, "T"_option))
@@ -558,8 +559,7 @@ void Graph::runAlignCommand(std::span<const vstring> options) {
   const double h = value(1);
   const double v = value(2);
   if (isNA(h) || isNA(v)) return;
-  alignMemberGraphs(isNA(columns) ? 0 : static_cast<int32_t>(columns), static_cast<int32_t>(h * 100),
-                    static_cast<int32_t>(v * 100));
+  alignMemberGraphs(truncatedInt32(columns), truncatedInt32(h * 100), truncatedInt32(v * 100));
   refreshTopGraph();
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -295,8 +296,8 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
       if (code >= 0) {
         a->legendPosition = static_cast<uint8_t>(code);
       } else if (numberOf(t.arguments[0], x) && numberOf(t.arguments[1], y)) {
-        a->legendX = static_cast<int16_t>(std::floor(x * 100));
-        a->legendY = static_cast<int16_t>(std::floor(y * 100));
+        a->legendX = truncatedWhole<int16_t>(std::floor(x * 100));
+        a->legendY = truncatedWhole<int16_t>(std::floor(y * 100));
         a->legendPosition = 5;
       } else {
         reportOption(grerror::kBadLegendOption, t.whole);

@@ -47,8 +47,8 @@ int32_t keywordOrNumber(const vstring& text, const std::array<const char*, N>& w
     if (shortForms != nullptr && text.equalsChars((*shortForms)[i])) return static_cast<int32_t>(i);
   }
   if (!text.isNumericText()) return -1;
-  const int32_t code = text.toInt() - 1;
-  return code >= 0 && code < static_cast<int32_t>(N) ? code : -1;
+  const int32_t n = text.toInt();
+  return n >= 1 && n <= static_cast<int32_t>(N) ? n - 1 : -1;
 }
 
 template <size_t N>

@@ -13,6 +13,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -275,7 +276,7 @@ void Graph::runOptionsCommand(const vstring& arguments, std::span<const vstring>
         }
         if (own == nullptr) break;
         own->gridOption = static_cast<uint8_t>(2 + unit / 2);
-        if (!step.isEmpty() && step.toDouble() >= 1) own->dateLabelOption = static_cast<uint16_t>(step.toDouble());
+        if (!step.isEmpty() && step.toDouble() >= 1) own->dateLabelOption = truncatedWhole<uint16_t>(step.toDouble());
         break;
       }
       default:

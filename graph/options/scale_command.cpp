@@ -233,7 +233,7 @@ void Graph::runDateLabelCommand(const vstring& arguments) {
       const vstring& step = t.arguments[1];
       if (!step.isEmpty() && step.isNumericText()) {
         const double v = step.toDouble();
-        if (isNA(v) || v < 1 || v != static_cast<double>(static_cast<int32_t>(v)) || v > 65535) {
+        if (isNA(v) || v < 1 || v > 65535 || v != std::trunc(v)) {
           reportOption(grerror::kBadDateScaleOption, t.whole);
           break;
         }

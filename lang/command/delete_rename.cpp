@@ -256,6 +256,47 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
   return std::adjacent_find(newNames.begin(), newNames.end()) == newNames.end();
 }
 
+// Whether the name, without wildcards, names an object of the page the
+// location selects; the current page is left as it was.
+bool locatesAnObject(const ObjectLocation& location) {
+  SavedWorkfile saved;
+  selectPage(location);
+  objectList found(0, false);
+  found.addMatchingObjects(location.name, 0, true, true);
+  if (currentThreadErrorCode() == errorcode::kNotDefined) threadErrorClear();
+  return found.count() > 0;
+}
+
+// Every name of a DELETE or RENAME that must name an object of a page is
+// looked up, and every new name of a RENAME checked, before anything is
+// deleted or renamed: a command whose later name fails leaves the page as
+// it was. False with the error of the first that fails. Names with
+// wildcards, of databases, and those a NOERR lets pass are left to the
+// command itself.
+bool namesAreSound(const std::vector<vstring>& tokens, const vstring& database, bool renaming, bool noErrors) {
+  for (size_t i = 0; i < tokens.size(); i += renaming ? 2 : 1) {
+    const vstring& name = tokens[i];
+    if (renaming && i + 1 >= tokens.size()) break;
+    const vstring newName = renaming ? tokens[i + 1] : vstring();
+    if (!database.isEmpty() && !containsSpecificationMark(name)) continue;
+    if (name.equalsIgnoreCase("UNTITLED")) continue;
+    ObjectLocation location;
+    if (!parseObjectLocation(name, vstring(), location)) return false;
+    if (location.isDatabase) continue;
+    const bool wildcards = location.name.hasWildcards() || newName.hasWildcards();
+    if (!location.name.hasWildcards() && !noErrors && !locatesAnObject(location)) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, location.name, vstring());
+      return false;
+    }
+    if (renaming && !wildcards) {
+      vstring target(newName);
+      target.upperCaseAll();
+      if (isValidObjectName(target, true) != 0) return false;
+    }
+  }
+  return !threadErrorPending();
+}
+
 }  // namespace
 
 bool retireObject(workfile& page, nobject& o) {
@@ -348,6 +389,7 @@ void deleteObjects(CommandProcessor& p) {
   for (vstring token(names.nextToken()); !token.isEmpty(); token = names.nextToken()) tokens.push_back(token);
   // The names are all there is: nothing is deleted when a lone "@" cuts them short.
   if (names.refuseLoneAt()) return;
+  if (!namesAreSound(tokens, database, false, p.hasOption("NOERR"))) return;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
     if (i + 1 < tokens.size() && (i + 1) % 25 != 0)
@@ -450,6 +492,10 @@ void renameObjectsInPage(CommandProcessor& p) {
 void renameObjects(CommandProcessor& p) {
   if (threadErrorPending()) return;
   const vstring database(p.letterOptionValue('D'));
+  std::vector<vstring> tokens;
+  command names(p.arguments);
+  for (vstring token(names.nextToken()); !token.isEmpty(); token = names.nextToken()) tokens.push_back(token);
+  if (!namesAreSound(tokens, database, true, false)) return;
   while (!threadErrorPending()) {
     vstring name(p.arguments.nextToken());
     if (name.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/option_table.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -668,6 +669,9 @@ void freezeObjectView(CommandProcessor& p) {
   // The object command's own options replace these; the new name must be
   // legal before anything is built.
   if (!name.isEmpty() && isValidObjectName(name, true) != 0) return;
+  // What the view or procedure made (an OUT= matrix, say) goes again when
+  // the freeze fails after it ran: the name taken, the view refused.
+  const MadeObjectsScope outputs;
   ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kFreeze);
   nobject* frozen = r.view;
   // The frozen view belongs to this command: finishing must not free it.

@@ -237,6 +237,9 @@ void CommandProcessor::sleepCommand() {
                        : (text.front() == '-' ? 0 : std::numeric_limits<int32_t>::max());
   }
   if (milliseconds <= 0) return;
+  // Longer waits are the longest count of milliseconds: the clock's
+  // nanoseconds would not hold them.
+  milliseconds = std::min<int64_t>(milliseconds, std::numeric_limits<int32_t>::max());
   // The windows stay alive while the command waits, and F1 or Esc ends the
   // wait with a break.
   using Clock = std::chrono::steady_clock;

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -72,13 +73,11 @@ std::vector<std::unique_ptr<OpenDocument>>& documents() {
   return list;
 }
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
+// Error 47 with the reason when the path names a folder.
+bool refuseFolder(const std::string& path) {
+  if (!platform::isDirectory(path)) return false;
+  threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), fileWithSystemReason(path, EISDIR));
+  return true;
 }
 
 OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
@@ -93,7 +92,8 @@ OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
 
 // A text document of the file: error 40 with the name when it does not open.
 bool openTextDocument(const std::string& path) {
-  const std::optional<std::string> text = readWholeFile(path);
+  if (refuseFolder(path)) return false;
+  const std::optional<std::string> text = platform::readWholeFile(path);
   if (!text.has_value()) {
     threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), vstring((": " + path).c_str()));
     return false;
@@ -714,7 +714,8 @@ void editCommand(CommandProcessor& p) {
   std::optional<std::string> text;
   if (!name.isEmpty()) {
     path = std::string(resolveFilePath(name, vstring()).view());
-    if (!threadErrorPending()) text = readWholeFile(path);
+    if (!threadErrorPending() && refuseFolder(path)) return;
+    if (!threadErrorPending()) text = platform::readWholeFile(path);
   }
   threadErrorClear();
   auto document = std::make_unique<OpenDocument>();

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/matrix/vec_alpha.h"
 #include "lang/eval/evaluator.h"
@@ -25,6 +27,7 @@
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -330,12 +333,17 @@ NodeValue evaluateStripCommas(ParseNode& n) {
 NodeValue evaluateWordSplit(ParseNode& n) {
   vstring s;
   if (!singleText(n, s)) return {};
-  const int32_t count = s.countWords();
-  auto made = std::make_unique<vecAlpha>(std::max(count, 1), 1);
-  for (int32_t i = 0; i < count && !pending(); ++i) {
-    vstring word(s.words(i + 1, 1));
+  // One pass over the list: picking word i anew for each i read the list
+  // again from its start, a time that grew with the square of its length.
+  // A list without words gives one empty element; a quoted word loses its
+  // quotes.
+  const std::vector<std::string_view> words = wordListWords(s);
+  auto made = std::make_unique<vecAlpha>(std::max(static_cast<int32_t>(words.size()), 1), 1);
+  for (size_t i = 0; i < words.size() && !pending(); ++i) {
+    vstring word;
+    word.assignView(words[i]);
     word.stripQuotes();
-    made->setElementText(i, word.view());
+    made->setElementText(static_cast<int32_t>(i), word.view());
   }
   if (pending()) return {};
   return NodeValue(made.release(), true);

@@ -3,7 +3,9 @@
 
 #include "lang/eval/table_statements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "lang/eval/node_value.h"
@@ -18,6 +20,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_mismatch.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -149,8 +152,10 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       }
       Table* t = tableArgument(n, holder, 209);
       if (t == nullptr) return {};
-      const int32_t row = n.integerArgument(1, 1, true);
-      const int32_t column = n.integerArgument(2, 1, true);
+      // Numbers below 1 are all the same invalid place: the smallest would
+      // not survive the step to 0-based.
+      const int32_t row = std::max(n.integerArgument(1, 1, true), 0);
+      const int32_t column = std::max(n.integerArgument(2, 1, true), 0);
       NodeValue value = n.argument(3, true);
       if (threadErrorPending()) return {};
       const bool number = value.kind() == 35;
@@ -188,10 +193,14 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       }
       if (!t->isValidCell(column - 1, row - 1, true)) return {};
       if (number) {
-        t->setNumberJustified(column - 1, row - 1, static_cast<float>(value.asNumber()), format,
+        // Kept at single precision where a float holds it; a number past
+        // a float's range has no single-precision value and stays as given.
+        const double x = value.asNumber();
+        const double kept = std::fabs(x) <= std::numeric_limits<float>::max() ? static_cast<float>(x) : x;
+        t->setNumberJustified(column - 1, row - 1, kept, format,
                               justified ? static_cast<uint32_t>(justification) : 0u);
         if (std::fmod(std::floor(format * 100.0), 100.0) == 0.0)
-          t->setCellDigits(column - 1, row - 1, static_cast<int32_t>(format));
+          t->setCellDigits(column - 1, row - 1, truncatedInt32(format));
       } else if (justified) {
         t->setTextCharsJustified(column - 1, row - 1, value.asText().c_str(),
                                  static_cast<uint32_t>(justification));

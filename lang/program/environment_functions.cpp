@@ -50,6 +50,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
@@ -445,7 +446,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
       if (i > 1) text += ',';
       if (v.kind() == typecode::kScalar) {
         const double x = v.asNumber();
-        text += isNA(x) ? std::string("NA") : std::to_string(static_cast<int64_t>(std::trunc(x)));
+        text += isNA(x) ? std::string("NA") : std::to_string(truncatedInt32(x));
       } else if (v.isText()) {
         text += v.asText();
       } else {

@@ -1,6 +1,7 @@
 #include "lang/program/program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <new>
@@ -43,12 +44,36 @@ std::vector<Program*>& openPrograms() {
 // Windows-1252 bytes, so that a name in it meets the same name typed in a
 // window byte for byte, while a line holding a character the code page
 // lacks keeps its UTF-8. Any other file is Windows-1252 and stays as it is.
-// The UTF-8 of a file of UTF-16 that begins with its byte-order mark (as
-// some editors save "Unicode" text), in either byte order; an unpaired
-// surrogate becomes U+FFFD. False for a file without the mark.
+// Whether a file without a byte-order mark is UTF-16 of the given order: of
+// an even length, with every unit of its start a character below U+0100
+// other than NUL (program text begins with commands, comments or blanks),
+// its other byte 0. Windows-1252 text has no NUL bytes and UTF-8 text none
+// but NUL characters, so neither reads so.
+bool looksLikeUnmarkedUtf16(std::string_view bytes, bool little) {
+  if (bytes.size() < 4 || bytes.size() % 2 != 0) return false;
+  const size_t checked = std::min<size_t>(bytes.size(), 256);
+  for (size_t at = 0; at + 1 < checked; at += 2) {
+    const char high = little ? bytes[at + 1] : bytes[at];
+    const char low = little ? bytes[at] : bytes[at + 1];
+    if (high != '\0' || low == '\0') return false;
+  }
+  return true;
+}
+
+// The UTF-8 of a file of UTF-16 (as some editors save "Unicode" text), in
+// either byte order: one that begins with its byte-order mark, or one whose
+// start reads as UTF-16 without it (looksLikeUnmarkedUtf16); an unpaired
+// surrogate becomes U+FFFD. False for any other file.
 bool utf8OfUtf16File(std::string_view bytes, std::string& out) {
-  const bool little = bytes.starts_with("\xFF\xFE");
-  if (!little && !bytes.starts_with("\xFE\xFF")) return false;
+  bool little = bytes.starts_with("\xFF\xFE");
+  size_t start = 2;
+  if (!little && !bytes.starts_with("\xFE\xFF")) {
+    start = 0;
+    if (looksLikeUnmarkedUtf16(bytes, true))
+      little = true;
+    else if (!looksLikeUnmarkedUtf16(bytes, false))
+      return false;
+  }
   const auto unit = [&](size_t at) {
     const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
     return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
@@ -71,7 +96,7 @@ bool utf8OfUtf16File(std::string_view bytes, std::string& out) {
     }
   };
   out.clear();
-  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+  for (size_t at = start; at + 1 < bytes.size(); at += 2) {
     char32_t c = unit(at);
     if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
@@ -79,8 +104,7 @@ bool utf8OfUtf16File(std::string_view bytes, std::string& out) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    // A NUL would end the program's text.
-    if (c != 0) put(c);
+    put(c);
   }
   return true;
 }
@@ -143,7 +167,7 @@ bool Program::loadFromFile(const vstring& path) {
   // A folder may open as a stream, but it holds no program: its length
   // is no size to read.
   if (platform::isDirectory(path.view())) {
-    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), fileWithSystemReason(path.view(), EISDIR));
     return false;
   }
   FileSpecification file;
@@ -178,7 +202,19 @@ bool Program::loadFromFile(const vstring& path) {
     bytes = std::move(*plain);
     markEncrypted();
   }
-  setFromCString(programTextOfFile(std::move(bytes)).c_str());
+  std::string text = programTextOfFile(std::move(bytes));
+  // The program's text ends at a NUL: the lines after one would be lost
+  // without a word, so a file holding one is no program.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+    clearText();
+    const auto line = std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(nul), '\n') + 1;
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(),
+                            vstring((std::string(path.view()) + " - a NUL byte in line " + std::to_string(line) +
+                                     ", which no program text holds")
+                                        .c_str()));
+    return false;
+  }
+  setFromCString(text.c_str());
   path_ = std::string(path.view());
   if (name_.empty()) setProgramName(path_);
   return true;

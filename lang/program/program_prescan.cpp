@@ -2,6 +2,7 @@
 // each; flow openers matched with their closers; subroutines registered;
 // INCLUDE's programs scanned into the same records.
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lang/program/program_internal.h"
 #include "lang/program/program_run_context.h"
 #include "objects/keywords/keyword_record.h"
+#include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/path_rule.h"
@@ -343,8 +345,10 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
 
   Program* found = findOpenProgram(name);
   std::string resolved;
+  std::string asGiven;
   if (found == nullptr && !threadErrorPending()) {
     resolved = std::string(resolveFilePath(given, baseFolder).view());
+    asGiven = resolved;
     found = findOpenProgram(resolved);
   }
   if (found == nullptr && !threadErrorPending()) found = findOpenProgram(name + ".prg");
@@ -365,6 +369,17 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
     }
   }
   if (found == nullptr) {
+    // A folder is no program: the message says so rather than that the
+    // include failed for no reason given.
+    const int32_t code = currentThreadErrorCode();
+    if (code == errorcode::kReadingFile) return;
+    if (code == 0 || code == errorcode::kNotFoundOnDisk) {
+      if (!asGiven.empty() && platform::isDirectory(asGiven)) {
+        threadErrorClear();
+        threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), fileWithSystemReason(asGiven, EISDIR));
+        return;
+      }
+    }
     vstring detail;
     detail.assignView("Include of " + name + " failed");
     threadErrorSetWithTexts(errorcode::kInternal, vstring(), detail);

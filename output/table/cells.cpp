@@ -9,6 +9,7 @@
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 
@@ -25,8 +26,8 @@ uint16_t packed(uint16_t word, int32_t n) {
 }
 
 int32_t digitsOfWidthSpec(double w) {
-  if (w > 0) return static_cast<int32_t>((w - std::floor(w)) * 10 + 0.01);
-  return static_cast<int32_t>(w);
+  if (w > 0) return truncatedInt32((w - std::floor(w)) * 10 + 0.01);
+  return truncatedInt32(w);
 }
 
 // Copies the words every cell class shares: a writable slot with its own copy
@@ -169,7 +170,8 @@ void valCell::setNumberDigits(double x, int32_t n) {
 
 void valCell::setNumberWidthSpec(double x, double w) {
   slot_.setNumber(x);
-  if (w != 0) setDigitsFromWidthSpec(w);
+  // An NA width is no width: the digits stay as they were.
+  if (w != 0 && !isNA(w)) setDigitsFromWidthSpec(w);
 }
 
 void valCell::setFromText(const vstring& text) { slot_.setNumber(text.parseNumberLenient()); }

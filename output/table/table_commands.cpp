@@ -34,6 +34,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 
@@ -553,11 +554,12 @@ void runInsertDelete(DenseTable& t, std::span<const vstring> options, const vstr
   const std::string first = trimmedCopy(options[0].view());
   double number = 0;
   if (!rows && (options.size() < 2 || options[1].isEmpty()) && readNumber(first, number)) {
-    position = static_cast<int32_t>(number) - 1;
-    if (position < 0 || position > t.columns()) {
+    position = truncatedInt32(number);
+    if (position < 1 || position > t.columns() + 1) {
       fail(errorcode::kInvalidCellRange, first);
       return;
     }
+    --position;
   } else {
     int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     if (!t.parseCellRange(options, c1, r1, c2, r2, false, !rows, rows)) return;
@@ -590,7 +592,10 @@ void runCopy(DenseSheet& source, const vstring& arguments, bool wholeTable) {
   };
   const auto number = [](const std::string& w) {
     double v = 0;
-    return readNumber(w, v) ? static_cast<int32_t>(v) - 1 : -1;
+    // Numbers below 1 are all the same invalid place: the smallest would
+    // not survive the step to 0-based.
+    const int32_t n = readNumber(w, v) ? truncatedInt32(v) : 0;
+    return n >= 1 ? n - 1 : -1;
   };
   if (wholeTable) {
     if (words.empty()) {

@@ -90,17 +90,17 @@ bool registerServer(const Guid& clsid, std::string_view progId, std::string_view
   if (libraryPath.empty() || libraryPath.find_first_of("\r\n") != std::string_view::npos) return false;
   if (!progId.empty() && !isStorableName(progId)) return false;
   std::lock_guard<std::mutex> guard(registry().lock);
-  IniFile file(classRegistryPath());
-  if (!file.load()) return false;
-  const std::string section = classSection(clsid);
-  if (const auto old = file.value(section, "ProgID")) (void)file.removeValue(progIdSection(*old), "CLSID");
-  (void)file.removeValue(section, "ProgID");
-  if (!file.setValue(section, key, libraryPath)) return false;
-  if (!progId.empty()) {
-    if (!file.setValue(section, "ProgID", progId)) return false;
-    if (!file.setValue(progIdSection(progId), "CLSID", guidText(clsid))) return false;
-  }
-  return file.save();
+  return updateIniFile(classRegistryPath(), [&](IniFile& file) {
+    const std::string section = classSection(clsid);
+    if (const auto old = file.value(section, "ProgID")) (void)file.removeValue(progIdSection(*old), "CLSID");
+    (void)file.removeValue(section, "ProgID");
+    if (!file.setValue(section, key, libraryPath)) return IniChange::refused;
+    if (!progId.empty()) {
+      if (!file.setValue(section, "ProgID", progId)) return IniChange::refused;
+      if (!file.setValue(progIdSection(progId), "CLSID", guidText(clsid))) return IniChange::refused;
+    }
+    return IniChange::changed;
+  });
 }
 
 bool registerServerLibrary(const Guid& clsid, std::string_view progId, std::string_view libraryPath) {
@@ -113,14 +113,13 @@ bool registerLocalServer(const Guid& clsid, std::string_view progId, std::string
 
 bool unregisterServerLibrary(const Guid& clsid) {
   std::lock_guard<std::mutex> guard(registry().lock);
-  IniFile file(classRegistryPath());
-  if (!file.load()) return false;
-  const std::string section = classSection(clsid);
-  if (const auto progId = file.value(section, "ProgID"))
-    (void)file.removeValue(progIdSection(*progId), "CLSID");
-  (void)file.removeValue(section, "ProgID");
-  if (!file.removeValue(section, "Library")) return false;
-  return file.save();
+  return updateIniFile(classRegistryPath(), [&](IniFile& file) {
+    const std::string section = classSection(clsid);
+    if (const auto progId = file.value(section, "ProgID"))
+      (void)file.removeValue(progIdSection(*progId), "CLSID");
+    (void)file.removeValue(section, "ProgID");
+    return file.removeValue(section, "Library") ? IniChange::changed : IniChange::refused;
+  });
 }
 
 namespace {
@@ -156,10 +155,9 @@ std::optional<std::string> keyValue(const IniFile& file, std::string_view keyPat
 bool writeClassKeyValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
   if (!isStorableKeyPath(keyPath) || data.find_first_of("\r\n") != std::string_view::npos) return false;
   std::lock_guard<std::mutex> guard(registry().lock);
-  IniFile file(classRegistryPath());
-  if (!file.load()) return false;
-  if (!file.setValue(keyPath, valueKey(valueName), data)) return false;
-  return file.save();
+  return updateIniFile(classRegistryPath(), [&](IniFile& file) {
+    return file.setValue(keyPath, valueKey(valueName), data) ? IniChange::changed : IniChange::refused;
+  });
 }
 
 std::optional<std::string> readClassKeyValue(std::string_view keyPath, std::string_view valueName) {
@@ -172,18 +170,20 @@ std::optional<std::string> readClassKeyValue(std::string_view keyPath, std::stri
 KeyRemoval removeClassKey(std::string_view keyPath) {
   if (!isStorableKeyPath(keyPath)) return KeyRemoval::kFailed;
   std::lock_guard<std::mutex> guard(registry().lock);
-  IniFile file(classRegistryPath());
-  if (!file.load()) return KeyRemoval::kFailed;
   const std::string folded = asciiLower(keyPath);
   bool found = false;
-  for (const std::string& section : file.sectionNames()) {
-    const std::string name = asciiLower(section);
-    if (name == folded || (name.size() > folded.size() && name.starts_with(folded) && name[folded.size()] == '\\')) {
-      found = file.removeSection(section) || found;
+  const bool written = updateIniFile(classRegistryPath(), [&](IniFile& file) {
+    for (const std::string& section : file.sectionNames()) {
+      const std::string name = asciiLower(section);
+      if (name == folded ||
+          (name.size() > folded.size() && name.starts_with(folded) && name[folded.size()] == '\\')) {
+        found = file.removeSection(section) || found;
+      }
     }
-  }
-  if (!found) return KeyRemoval::kNotFound;
-  return file.save() ? KeyRemoval::kRemoved : KeyRemoval::kFailed;
+    return found ? IniChange::changed : IniChange::unchanged;
+  });
+  if (!written) return KeyRemoval::kFailed;
+  return found ? KeyRemoval::kRemoved : KeyRemoval::kNotFound;
 }
 
 std::optional<std::string> progIdFromClsid(const Guid& clsid) {

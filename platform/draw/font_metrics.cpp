@@ -2,6 +2,8 @@
 
 #include <cairo-ft.h>
 #include <errno.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,8 +102,10 @@ std::optional<std::string> storeFileText(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      static_cast<size_t>(info.st_size) <= kLargestStore) {
+  // The store names files that fonts are made from: one that another user
+  // owns, or that others may change, is not ours to trust.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+      (info.st_mode & 077) == 0 && info.st_size > 0 && static_cast<size_t>(info.st_size) <= kLargestStore) {
     std::string bytes(static_cast<size_t>(info.st_size), '\0');
     size_t got = 0;
     while (got < bytes.size()) {
@@ -126,6 +131,7 @@ std::optional<std::string> storeFileText(const std::string& path) {
 struct FontLibraries {
   FontLibraries() = default;
   ~FontLibraries() {
+    if (freetype != nullptr) FT_Done_FreeType(freetype);
     if (config != nullptr) FcConfigDestroy(config);
     cairo_debug_reset_static_data();
     FcFini();
@@ -159,9 +165,43 @@ struct FontLibraries {
     }
     const auto found = store.matches.find(key);
     if (found == store.matches.end()) return nullptr;
-    const bool hasFile = std::any_of(found->second.begin(), found->second.end(),
-                                     [](const StoredFontValue& v) { return v.object == FC_FILE; });
-    return hasFile ? PatternPtr(patternOfStoredMatch(found->second)) : nullptr;
+    if (!opensAsFont(found->second)) {
+      // A store that names what is no font was not written by us as it is
+      // now: Fontconfig matches every font again, and the store is made anew.
+      store = {};
+      storeHolds = false;
+      return nullptr;
+    }
+    return PatternPtr(patternOfStoredMatch(found->second));
+  }
+
+  // Whether the match names a regular file that FreeType opens as a font
+  // at the match's face index: a device, a pipe (which would block every
+  // drawing), a folder, a missing file or an index past the file's faces
+  // would draw no text.
+  bool opensAsFont(const StoredFontMatch& match) {
+    const auto file = std::find_if(match.begin(), match.end(), [](const StoredFontValue& v) {
+      return v.object == FC_FILE && v.type == 's';
+    });
+    if (file == match.end()) return false;
+    long index = 0;
+    for (const StoredFontValue& v : match) {
+      if (v.object != FC_INDEX) continue;
+      char* end = nullptr;
+      errno = 0;
+      index = std::strtol(v.text.c_str(), &end, 10);
+      if (v.type != 'i' || v.text.empty() || *end != '\0' || errno != 0 || index < 0) return false;
+    }
+    struct stat info {};
+    if (::stat(file->text.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (freetype == nullptr && FT_Init_FreeType(&freetype) != 0) {
+      freetype = nullptr;
+      return false;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(freetype, file->text.c_str(), index, &face) != 0) return false;
+    FT_Done_Face(face);
+    return true;
   }
 
   // Keeps a match Fontconfig made in the store, written again at once.
@@ -186,6 +226,7 @@ struct FontLibraries {
   }
 
   FcConfig* config = nullptr;
+  FT_Library freetype = nullptr;
   bool configured = false;
   FontMatchStore store;
   std::string storePath;

@@ -119,16 +119,30 @@ void IniFile::buildIndex() {
 }
 
 bool IniFile::save() const {
-  std::error_code ec;
   const std::filesystem::path folder = path_.parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec) return false;
+  if (!folder.empty() && !platform::makePrivateFolders(folder)) return false;
 
   std::string text;
   for (const std::string& line : lines_) text.append(line).append("\n");
 
   // A settings file the user has not opened up stays the user's own.
   return platform::replaceSystemFileWithBytes(path_, text, platform::ReplacementAccess::keepTargetElseOwnerOnly);
+}
+
+bool updateIniFile(const std::filesystem::path& path, const std::function<IniChange(IniFile&)>& change) {
+  const std::filesystem::path folder = path.parent_path();
+  if (!folder.empty() && !platform::makePrivateFolders(folder)) return false;
+  platform::ExclusiveFileLock lock;
+  if (!lock.acquire(std::filesystem::path(path).concat(".lock"))) return false;
+  IniFile file(path);
+  // A file that exists but cannot be read is never overwritten.
+  if (!file.load()) return false;
+  switch (change(file)) {
+    case IniChange::unchanged: return true;
+    case IniChange::changed: return file.save();
+    case IniChange::refused: errno = EINVAL; return false;
+  }
+  return false;
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const {

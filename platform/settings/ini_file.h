@@ -6,6 +6,7 @@
 // save never leaves a half-written file.
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -76,6 +77,22 @@ class IniFile {
   // By folded name; a section named twice is found at its first header only.
   std::unordered_map<std::string, Section> sections_;
 };
+
+// What a change of updateIniFile did to the file it was given.
+enum class IniChange {
+  unchanged,  // nothing to write
+  changed,    // the file is to be written
+  refused,    // the change cannot be made: nothing is written
+};
+// Changes a settings file that other programs of the user may change at
+// the same time: under a lock beside the file ("<file>.lock") that every
+// writer through here takes, the file is read as it is now, changed, and
+// written, so that keys two programs change at once all survive. True when
+// the file holds the change (or needed none); false, with errno set where
+// the system said why and the file as it was, when it could not be read,
+// locked or written, or the change was refused.
+[[nodiscard]] bool updateIniFile(const std::filesystem::path& path,
+                                 const std::function<IniChange(IniFile&)>& change);
 
 // One reading of a settings file kept for a run of lookups: the file is read
 // at the first lookup, and again when another path is asked for or the

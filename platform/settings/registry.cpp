@@ -157,14 +157,13 @@ bool registryKeyExists(std::string_view keyPath) {
 
 bool createRegistryKey(std::string_view keyPath) {
   std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return false;  // never overwrite a file we could not read
-  for (const std::string& section : file.sectionNames()) {
-    if (isKeyOrBelow(section, keyPath)) return true;
-  }
-  if (!file.addSection(keyPath)) return false;
   forgetHeldReading();
-  return file.save();
+  return updateIniFile(registryPath(), [&](IniFile& file) {
+    for (const std::string& section : file.sectionNames()) {
+      if (isKeyOrBelow(section, keyPath)) return IniChange::unchanged;
+    }
+    return file.addSection(keyPath) ? IniChange::changed : IniChange::refused;
+  });
 }
 
 std::optional<RegistryValue> readRegistryEntry(std::string_view keyPath, std::string_view name) {
@@ -179,11 +178,10 @@ std::optional<RegistryValue> readRegistryEntry(std::string_view keyPath, std::st
 
 bool writeRegistryEntry(std::string_view keyPath, std::string_view name, const RegistryValue& value) {
   std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return false;
-  if (!file.setValue(keyPath, name, encode(value))) return false;
   forgetHeldReading();
-  return file.save();
+  return updateIniFile(registryPath(), [&](IniFile& file) {
+    return file.setValue(keyPath, name, encode(value)) ? IniChange::changed : IniChange::refused;
+  });
 }
 
 std::optional<std::string> readRegistryValue(std::string_view keyPath, std::string_view name) {

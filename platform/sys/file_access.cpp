@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/text/code_page.h"
@@ -427,6 +429,59 @@ bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries
 bool isFile(std::string_view path) {
   struct stat info {};
   return stat(systemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> readWholeFile(std::string_view path) {
+  if (isDirectory(path)) return std::nullopt;
+  std::FILE* in = openFile(path, "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool makePrivateFolders(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return !folder.empty();
+  const std::filesystem::path above = folder.parent_path();
+  if (!above.empty() && above != folder && !makePrivateFolders(above)) return false;
+  if (mkdir(folder.c_str(), 0700) != 0) {
+    if (errno != EEXIST) return false;
+    return std::filesystem::is_directory(folder, ec) || (errno = ENOTDIR, false);
+  }
+  // The mask may have taken bits away, never added them: 0700 is what it is.
+  return chmod(folder.c_str(), 0700) == 0;
+}
+
+bool ExclusiveFileLock::acquire(const std::filesystem::path& lockPath, double waitSeconds) {
+  release();
+  const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // Writers hold the lock for the moment of a read and a write: polling
+  // keeps a holder that hangs from stopping this process for good.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      const int error = errno == EINTR ? EAGAIN : errno;
+      close(fd);
+      errno = error;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  descriptor_ = fd;
+  return true;
+}
+
+void ExclusiveFileLock::release() {
+  if (descriptor_ < 0) return;
+  close(descriptor_);  // closing lets the lock go
+  descriptor_ = -1;
 }
 
 bool isFileGuardedFromOthers(std::string_view path) {

@@ -129,6 +129,33 @@ class FileReplacement {
 // Writes a file that only its owner may read or write (a file of that name
 // is replaced, a link is not followed); false when it could not.
 [[nodiscard]] bool writePrivateFile(std::string_view path, std::string_view contents);
+// Makes the folder (a path in the file system's own encoding) and every
+// missing folder above it, each that it makes open to its owner alone
+// (0700, whatever the file-creation mask): folders of a user's settings.
+// Folders already there are left as they are. False with errno set when
+// the folder is not there afterwards.
+[[nodiscard]] bool makePrivateFolders(const std::filesystem::path& folder);
+// An exclusive advisory lock across processes, held while the object lives,
+// on a lock file of its own beside a shared file (made owner-only when
+// missing, never through a link): writers that read a shared file, change
+// it and replace it hold the lock around all three, since a lock on the
+// file itself would go with the file the replacement takes the place of.
+class ExclusiveFileLock {
+ public:
+  ExclusiveFileLock() = default;
+  ~ExclusiveFileLock() { release(); }
+  ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+  ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+  // Takes the lock on `lockPath` (file system encoding), waiting up to
+  // `waitSeconds` while another holder has it; false with errno set (EAGAIN
+  // when the wait ran out) when it could not be taken.
+  [[nodiscard]] bool acquire(const std::filesystem::path& lockPath, double waitSeconds = 10.0);
+  void release();
+
+ private:
+  int descriptor_ = -1;
+};
 // Flushes the folder holding `path` to the disk, so that a file just renamed
 // into it keeps its name after a crash; false when it could not.
 [[nodiscard]] bool syncParentFolder(std::string_view path);
@@ -167,6 +194,9 @@ struct DirectoryEntry {
 // false when the folder cannot be read.
 [[nodiscard]] bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries);
 
+// The whole file's bytes; nothing when it cannot be opened or read, and for
+// a folder, which opens as a stream on this system but has no bytes to read.
+std::optional<std::string> readWholeFile(std::string_view path);
 // An existing path that is not a folder: a file, or a device or pipe that
 // can be opened like one.
 bool isFile(std::string_view path);

@@ -3,8 +3,11 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -13,7 +16,24 @@
 namespace tamrix::platform {
 namespace {
 
-thread_local std::string lastError;
+// A text that lives as long as its thread, destructors at exit included:
+// a library may be asked for a symbol after the thread's other objects are
+// gone (a static destructor that reaches a library loaded on demand), and a
+// thread_local string would be written after its destruction.
+class LastError {
+ public:
+  LastError& operator=(std::string_view text) {
+    const size_t n = std::min(text.size(), sizeof text_ - 1);
+    text.copy(text_, n);
+    text_[n] = '\0';
+    return *this;
+  }
+  operator std::string() const { return text_; }  // NOLINT: read as a string
+
+ private:
+  char text_[512] = {};
+};
+thread_local LastError lastError;
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;

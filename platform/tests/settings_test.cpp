@@ -2,10 +2,15 @@
 #include "platform/settings/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/testing/test_support.h"
 
@@ -153,6 +158,81 @@ TEST(IniFile, FailedSaveLeavesNothingBehind) {
 
   IniFile folderAsFile(path);
   EXPECT_FALSE(folderAsFile.load());
+}
+
+// Two processes that change keys of one file at once, each through a fresh
+// reading as a settings write makes it, keep every key of both.
+TEST(IniFile, UpdatesOfTwoProcessesAtOnceKeepEveryKey) {
+  const std::filesystem::path path = freshFolder("ini-two-writers") / "shared.ini";
+  constexpr int kKeys = 40;
+  std::vector<pid_t> children;
+  for (const char* writer : {"A", "B"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = true;
+      for (int i = 0; i < kKeys; ++i) {
+        ok = updateIniFile(path, [&](IniFile& file) {
+               return file.setValue("Options", std::string(writer) + std::to_string(i), "1") ? IniChange::changed
+                                                                                              : IniChange::refused;
+             }) && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  IniFile file(path);
+  ASSERT_TRUE(file.load());
+  int missing = 0;
+  for (const char* writer : {"A", "B"}) {
+    for (int i = 0; i < kKeys; ++i) missing += file.value("Options", std::string(writer) + std::to_string(i)) ? 0 : 1;
+  }
+  EXPECT_EQ(missing, 0) << fileText(path);
+}
+
+// A user's settings are the user's alone, whatever the file-creation mask.
+TEST(IniFile, NewFoldersAndFilesAreTheOwnersAloneUnderAnOpenMask) {
+  const std::filesystem::path folder = freshFolder("ini-private") / "made" / "deeper";
+  const mode_t mask = umask(0);
+  IniFile file(folder / "s.ini");
+  ASSERT_TRUE(file.setValue("A", "b", "c"));
+  const bool saved = file.save();
+  const bool updated = updateIniFile(folder / "t.ini", [](IniFile& f) {
+    return f.setValue("A", "b", "c") ? IniChange::changed : IniChange::refused;
+  });
+  umask(mask);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(updated);
+  const auto mode = [](const std::filesystem::path& p) {
+    return std::filesystem::status(p).permissions() & std::filesystem::perms::all;
+  };
+  using std::filesystem::perms;
+  EXPECT_EQ(mode(folder.parent_path()), perms::owner_all);
+  EXPECT_EQ(mode(folder), perms::owner_all);
+  EXPECT_EQ(mode(folder / "s.ini"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(mode(folder / "t.ini"), perms::owner_read | perms::owner_write);
+}
+
+TEST(IniFile, AnUpdateRefusedOrOfAnUnreadableFileWritesNothing) {
+  const std::filesystem::path folder = freshFolder("ini-refused");
+  const std::filesystem::path path = folder / "r.ini";
+  std::ofstream(path) << "[A]\nb=1\n";
+  EXPECT_FALSE(updateIniFile(path, [](IniFile& f) {
+    (void)f.setValue("A", "b", "2");
+    return IniChange::refused;
+  }));
+  EXPECT_EQ(fileText(path), "[A]\nb=1\n");
+  // A folder in the file's place cannot be read: it is left alone.
+  std::filesystem::create_directories(folder / "d.ini");
+  EXPECT_FALSE(updateIniFile(folder / "d.ini", [](IniFile& f) {
+    return f.setValue("A", "b", "2") ? IniChange::changed : IniChange::refused;
+  }));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "d.ini"));
 }
 
 TEST(SettingsFolder, FollowsTheConfigHome) {

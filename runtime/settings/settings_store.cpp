@@ -225,15 +225,13 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
   bool stored = false;
   errno = 0;
   if (!sectionName.empty() && !keyName.empty() && !path.empty()) {
-    platform::IniFile file(path);
-    // A file that exists but cannot be read is never overwritten.
-    if (file.load()) {
-      if (text == nullptr) {
-        stored = !file.removeValue(sectionName, keyName) || file.save();
-      } else {
-        stored = file.setValue(sectionName, keyName, text) && file.save();
-      }
-    }
+    // Only this key is written, into the file as it is now: another
+    // program's changes since this one read it are kept.
+    stored = platform::updateIniFile(path, [&](platform::IniFile& file) {
+      if (text == nullptr)
+        return file.removeValue(sectionName, keyName) ? platform::IniChange::changed : platform::IniChange::unchanged;
+      return file.setValue(sectionName, keyName, text) ? platform::IniChange::changed : platform::IniChange::refused;
+    });
   }
   // The system's reason (a full disk among them) follows the file's name.
   if (!stored)
@@ -291,9 +289,9 @@ void SettingsStore::initFolders() {
 
   s.iniFolder = folderSetting("IniPath");
   if (s.iniFolder.empty()) {
-    // Made with every missing folder above it.
-    const std::string standard = platform::programTextOfUtf8(platform::settingsFolder().string());
-    if (platform::makeFolders(standard)) s.iniFolder = standard;
+    // Made with every missing folder above it, each the user's alone.
+    const std::filesystem::path standard = platform::settingsFolder();
+    if (platform::makePrivateFolders(standard)) s.iniFolder = platform::programTextOfUtf8(standard.string());
   }
 
   s.helpFolder = folderSetting("HelpPath");

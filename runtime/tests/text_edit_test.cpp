@@ -7,6 +7,7 @@
 
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -113,13 +114,13 @@ TEST(TextReplace, CountedCaseAndInsertion) {
   EXPECT_EQ(textOf(inserted.insertAfter("?", 0)), "aXYbc!");
 }
 
-TEST(TextReplace, ResultPastTheScratchBufferIsOutOfMemory) {
-  // 1,000 characters that each become 2,000: two million, more than the
-  // thread's scratch buffer may hold.
+TEST(TextReplace, ResultPastTheLongestStringIsStringTooLarge) {
+  // 1,000 characters that each become 2,000: two million, more than a
+  // string holds (and than the thread's scratch buffer may hold).
   vstring s(std::string(1000, 'a').c_str());
   const vstring big(std::string(2000, 'b').c_str());
   s.replaceCounted("a", big, 9999999, false);
-  EXPECT_THAT(0, HasPendingError(4));
+  EXPECT_THAT(0, HasPendingError(errorcode::kStringTooLarge));
   EXPECT_EQ(textOf(s), std::string(1000, 'a')) << "no cut-off result";
   threadErrorClear();
   s.replaceCounted("a", big, 100, false);

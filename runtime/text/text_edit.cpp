@@ -214,6 +214,12 @@ vstring& vstring::replaceCounted(const vstring& search, const vstring& replaceme
     }
   }
   if (count == 0) return *this;
+  // A result no string holds is that, as for every other text that grows
+  // past the limit, not a want of memory.
+  if (resultLength >= kStringTooLarge) {
+    threadErrorSet(errorcode::kStringTooLarge);
+    return *this;
+  }
   const int64_t room =
       std::max<int64_t>(resultLength, static_cast<int64_t>(source.size()) + kReplaceHeadroom) + 1;
   if (room >= kMaxTextBufferCapacity || !ensureThreadTextBuffer(static_cast<int32_t>(room), kScratchGrowth)) {

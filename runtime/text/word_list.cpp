@@ -156,6 +156,14 @@ vstring& nthWordOf(const vstring& text, int32_t i) {
 
 // Counting and picking.
 
+std::vector<std::string_view> wordListWords(const vstring& text) {
+  std::vector<std::string_view> all;
+  WordReader reader(text, false);
+  Word word;
+  while (reader.next(word)) all.push_back(word.text);
+  return all;
+}
+
 int32_t vstring::countWords() const {
   WordReader reader(*this, false);
   Word word;

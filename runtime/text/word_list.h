@@ -16,6 +16,12 @@ class vstring;
 // parentheses have no meaning here), as a temporary; "" when there are fewer.
 vstring& nthWordOf(const vstring& text, int32_t i);
 
+// Every word of a word list (blanks separate words; a quoted phrase or a
+// parenthesised group is one), in order, as vstring::words(i, 1) gives word
+// i, read in one pass; the views point into the text, which must outlive
+// them. Reading stops where vstring::countWords stops.
+std::vector<std::string_view> wordListWords(const vstring& text);
+
 // The words of a text separated by runs of white space, as copies.
 std::vector<std::string> whitespaceWords(std::string_view text);
 // The words joined by single blanks.

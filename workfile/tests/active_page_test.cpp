@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "objects/made_objects.h"
 #include "objects/object_alias.h"
 #include "objects/page_values.h"
 #include "platform/testing/test_objects.h"
@@ -41,6 +43,25 @@ TEST(WorkfilePage, CheckReportsAMissingPageOrObjects) {
   page.add("X", typecode::kScalar);
   EXPECT_EQ(checkActivePage(true, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// A command's outputs go again when it fails by an exception (memory that
+// ran out) as when it fails with its error set; a command that holds keeps them.
+TEST(WorkfilePage, OutputsOfACommandUnwoundByAnExceptionGoAgain) {
+  TestPage page;
+  try {
+    const MadeObjectsScope outputs;
+    page.add("UNWOUND");
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(page->findObject(vstring("UNWOUND"), 0, false), nullptr);
+  threadErrorClear();
+  {
+    const MadeObjectsScope outputs;
+    page.add("KEPT");
+  }
+  EXPECT_NE(page->findObject(vstring("KEPT"), 0, false), nullptr);
 }
 
 TEST(WorkfilePage, FindsObjectsByNameAndType) {

@@ -1,5 +1,5 @@
-' expect: Include of prg_inc/_folder failed
+' expect: _folder.prg - Is a directory
 ' INCLUDE of a folder whose name ends in ".prg" stops the program before it
-' runs, as for a program that does not exist.
+' runs, saying that the name is a folder.
 seterr "a line ran although the program does not pre-scan"
 include prg_inc/_folder ' stops here
