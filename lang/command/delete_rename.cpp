@@ -389,7 +389,7 @@ void deleteObjects(CommandProcessor& p) {
   for (vstring token(names.nextToken()); !token.isEmpty(); token = names.nextToken()) tokens.push_back(token);
   // The names are all there is: nothing is deleted when a lone "@" cuts them short.
   if (names.refuseLoneAt()) return;
-  if (!namesAreSound(tokens, database, false, p.hasOption("NOERR"))) return;
+  if (!namesAreSound(tokens, database, false, p.hasOption("NOERR"_option))) return;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
     if (i + 1 < tokens.size() && (i + 1) % 25 != 0)
