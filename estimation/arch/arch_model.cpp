@@ -305,16 +305,17 @@ double archBackcast(const std::vector<double>& e, double lambda, double sigma2, 
   size_t run = 0;
   while (run < e.size() && !isNA(e[run])) ++run;
   if (run == 0 || isNA(sigma2)) return NA;
+  double average = 0.0;
+  if (mean != nullptr) {
+    for (size_t t = 0; t < run; ++t) average += e[t];
+    average /= static_cast<double>(run);
+  }
   if (lambda == 1.0) {
-    if (mean != nullptr) {
-      double s = 0.0;
-      for (size_t t = 0; t < run; ++t) s += e[t];
-      *mean = s / static_cast<double>(run);
-    }
+    if (mean != nullptr) *mean = average;
     return sigma2;
   }
   double v = sigma2;
-  double sum = 0.0;
+  double sum = average;
   for (size_t t = run; t-- > 0;) {
     v = (1.0 - lambda) * e[t] * e[t] + lambda * v;
     sum = (1.0 - lambda) * e[t] + lambda * sum;
@@ -395,7 +396,7 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
   }
   const double sigma2Hat = n > 0 ? ssr / static_cast<double>(n) : NA;
   out.sigma2 = sigma2Hat;
-  const double presample = archBackcast(out.e, model.options.backcast, sigma2Hat, nullptr);
+  const double presample = archBackcast(out.e, model.options.backcast, sigma2Hat, &out.presampleMean);
   if (isNA(presample)) {
     threadErrorSet(kMissingObservationsError);
     return false;
@@ -531,10 +532,13 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
   const size_t n = pass.e.size();
   const auto k = static_cast<size_t>(layout.count);
   if (scores.size() < n * k) return false;
+  // The constant of the mean shifts the residuals: e_t = y_t - c.
+  const bool constant = model.meanIsConstant && model.meanCount == 1;
   GarchObsEvaluator garch(q, p, studentT);
-  garch.restart(pass.presample, nullptr);
+  garch.restartFromBackcast(pass.presample, pass.presampleMean);
+  double meanScore = 0.0;
   for (size_t t = 0; t < n; ++t) {
-    const double value = garch.evaluate(pass.e[t], c, &g, nullptr);
+    const double value = garch.evaluate(pass.e[t], c, &g, constant ? &meanScore : nullptr);
     // The evaluator must be walking the pass's own recursion.
     if (isNA(value) || garch.failed() ||
         std::fabs(garch.lastVariance() - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t])) ||
@@ -542,8 +546,10 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
       return false;
     for (size_t j = 0; j < at.size(); ++j)
       scores[static_cast<size_t>(at[j]) * n + t] = g[static_cast<int32_t>(j)];
+    if (constant) scores[t] = meanScore;
   }
   columns = at;
+  if (constant) columns.push_back(0);
   return true;
 }
 

@@ -106,6 +106,21 @@ TEST(ArchModel, BackcastWeights) {
   const double s2 = 14.0 / 3.0;
   const double expected = 0.3 * 1 + 0.7 * (0.3 * 4 + 0.7 * (0.3 * 9 + 0.7 * s2));
   EXPECT_NEAR(archBackcast(e, 0.7, s2, nullptr), expected, 1e-14);
+  // The mean output is half the rate at which the backcast changes as
+  // every residual moves by u (sigma2 the mean square moving with them);
+  // the backcast is quadratic in u, so a central difference is exact but
+  // for rounding.
+  const auto shifted = [&](double u) {
+    std::vector<double> moved = e;
+    double square = 0.0;
+    for (double& v : moved) {
+      v += u;
+      square += v * v;
+    }
+    return archBackcast(moved, 0.7, square / 3.0, nullptr);
+  };
+  EXPECT_NEAR(archBackcast(e, 0.7, s2, &mean), expected, 1e-14);
+  EXPECT_NEAR(mean, 0.5 * (shifted(0.5) - shifted(-0.5)), 1e-13);
   // The run ends at the first missing residual.
   const std::vector<double> gap = {2.0, NA, 7.0};
   EXPECT_NEAR(archBackcast(gap, 0.5, 1.0, nullptr), 0.5 * 4 + 0.5 * 1.0, 1e-15);
@@ -276,6 +291,59 @@ TEST(ArchModel, AnalyticScoresAgreeWithDifferences) {
       }
       EXPECT_LT(worst, 1e-6) << "coefficient " << i;
     }
+  }
+}
+
+// A mean that is only a constant: its score through the residuals, the
+// variance recursion and the backcast presample variance, against central
+// differences (with a Richardson pass) of the contributions when the
+// constant moves every residual, at coefficients off the optimum. Without
+// the constant flag its column stays to the numeric scores.
+TEST(ArchModel, ConstantMeanScoreAgreesWithDifferences) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    const std::string name = c.name;
+    if (name != "garch11 normal" && name != "garch11 normal backcast 1" && name != "garch11 t" &&
+        name != "garch21 fixed t")
+      continue;
+    SCOPED_TRACE(c.name);
+    ArchModel m = modelOf(c);
+    m.meanCount = 1;
+    // The mean's constant in front of the reference's variance block.
+    std::vector<double> b(c.b.begin() + 1, c.b.end());
+    b[0] = 1.2;
+    const ArchLayout layout = archLayout(m);
+    ASSERT_EQ(layout.count, static_cast<int32_t>(b.size()));
+    const auto passAt = [&](const std::vector<double>& at) {
+      ArchData data;
+      for (const double y : kArchY) data.residuals.push_back(y - at[0]);
+      ArchPass pass;
+      EXPECT_TRUE(archEvaluate(m, layout, at, data, false, false, pass));
+      return pass;
+    };
+    const ArchPass base = passAt(b);
+    const size_t n = base.e.size();
+    std::vector<double> scores(n * b.size(), -7.0);
+    std::vector<int32_t> columns;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), 0), 0);
+    EXPECT_EQ(scores[0], -7.0);
+    m.meanIsConstant = true;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    ASSERT_EQ(std::count(columns.begin(), columns.end(), 0), 1);
+    const auto contributionsAt = [&](double v) {
+      std::vector<double> moved = b;
+      moved[0] += v;
+      return passAt(moved).contributions;
+    };
+    const double v = 1e-4;
+    const std::vector<double> p1 = contributionsAt(v), m1 = contributionsAt(-v);
+    const std::vector<double> p2 = contributionsAt(v / 2), m2 = contributionsAt(-v / 2);
+    double worst = 0.0;
+    for (size_t t = 0; t < n; ++t) {
+      const double numeric = (4 * (p2[t] - m2[t]) / v - (p1[t] - m1[t]) / (2 * v)) / 3;
+      worst = std::max(worst, std::fabs(scores[t] - numeric) / std::max(1.0, std::fabs(numeric)));
+    }
+    EXPECT_LT(worst, 1e-7);
   }
 }
 
