@@ -362,6 +362,24 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
   return 0;
 }
 
+// The optimizer's Hessian callback where the Hessian is analytic: n, the
+// gradient and minus the Hessian of the log likelihood.
+int32_t analyticHessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  ArchState& s = *activeState;
+  ArchPass pass;
+  if (!evaluateAt(s, handler.coefficients, false, pass)) return 1;
+  std::vector<double> gradient;
+  std::vector<double> hessian;
+  if (!archAnalyticHessian(s.model, s.layout, handler.coefficients, pass, gradient, hessian)) return 1;
+  const auto k = static_cast<int32_t>(gradient.size());
+  *matrix.elementAddress(0, 0) = static_cast<double>(pass.e.size());
+  for (int32_t i = 0; i < k; ++i) {
+    *matrix.elementAddress(i + 1, 0) = gradient[static_cast<size_t>(i)];
+    for (int32_t j = 0; j <= i; ++j) *matrix.elementAddress(i + 1, j + 1) = -hessian[static_cast<size_t>(i * k + j)];
+  }
+  return 0;
+}
+
 // The inverse of a symmetric k x k matrix (both triangles held);
 // false with the near-singular error pending.
 bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double>& out) {
@@ -940,9 +958,11 @@ bool runArchOptimizer(EqHandler& handler, const ArchState& s, const std::vector<
   MLOptimizer optimizer;
   optimizer.construct(handler, likelihoodCallback, hessianCallback);
   // The outer product of the scores steps; the closing check of the
-  // maximum takes the Hessian from differences of the gradient where every
-  // score is analytic, else from the likelihood's second differences.
+  // maximum takes the analytic Hessian where the model has one, else one
+  // from differences of the gradient where every score is analytic, else
+  // from the likelihood's second differences.
   optimizer.setAnalyticGradient(scoresAllAnalytic(s));
+  if (scoresAllAnalytic(s) && s.model.distribution == kArchNormal) optimizer.setHessianCallback(analyticHessianCallback);
   const int32_t status = s.model.options.stepSearch ? optimizer.iterateWithStepSearch(0.2)
                                                     : optimizer.iterateMarquardt(1.0, 0.001);
   (void)status;

@@ -553,6 +553,101 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
   return true;
 }
 
+bool archAnalyticHessian(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                         const ArchPass& pass, std::vector<double>& gradient, std::vector<double>& hessian) {
+  const bool constant = model.meanIsConstant && model.meanCount == 1;
+  if (!archAnalyticUsable(model, layout) || model.distribution != kArchNormal || pass.invalid ||
+      (model.meanCount != 0 && !constant))
+    return false;
+  const auto k = static_cast<size_t>(layout.count);
+  const size_t q = layout.alpha.size();
+  const size_t p = layout.beta.size();
+  const size_t n = pass.e.size();
+  const size_t lags = std::max(p, q);
+  // A lag's squared residual E and variance H with their first and second
+  // derivatives; before the sample both are the backcast B, which a shift
+  // c of the residuals moves by dB/dc = -2m, d2B/dc2 = 2 (m its smooth of
+  // the residuals, which moves by -1).
+  struct Lag {
+    double value = 0.0;
+    std::vector<double> first;
+    std::vector<double> second;
+  };
+  const auto presampleLag = [&] {
+    Lag lag{pass.presample, std::vector<double>(k, 0.0), std::vector<double>(k * k, 0.0)};
+    if (constant) {
+      lag.first[0] = -2.0 * pass.presampleMean;
+      lag.second[0] = 2.0;
+    }
+    return lag;
+  };
+  const Lag presample = presampleLag();
+  // A sample lag's e^2, whose second derivative by the constant is 2 too.
+  Lag squared = presampleLag();
+  // The variances of the last `lags` observations, the newest at slot t
+  // modulo lags + 1.
+  std::vector<Lag> ring(lags + 1, presample);
+  gradient.assign(k, 0.0);
+  hessian.assign(k * k, 0.0);
+  const auto addScaled = [](std::vector<double>& to, double w, const std::vector<double>& v) {
+    for (size_t i = 0; i < v.size(); ++i) to[i] += w * v[i];
+  };
+  Lag now = presample;
+  for (size_t t = 0; t < n; ++t) {
+    double h = b[static_cast<size_t>(layout.omega)];
+    std::fill(now.first.begin(), now.first.end(), 0.0);
+    std::fill(now.second.begin(), now.second.end(), 0.0);
+    now.first[static_cast<size_t>(layout.omega)] = 1.0;
+    // Each lag's coefficient a times its term X: a X' + X e_a, and second
+    // derivatives a X'' + e_a X'^T + X' e_a^T.
+    const auto addTerm = [&](size_t at, const Lag& x) {
+      const double a = b[at];
+      h += a * x.value;
+      addScaled(now.first, a, x.first);
+      now.first[at] += x.value;
+      addScaled(now.second, a, x.second);
+      for (size_t j = 0; j < k; ++j) {
+        now.second[at * k + j] += x.first[j];
+        now.second[j * k + at] += x.first[j];
+      }
+    };
+    for (size_t i = 1; i <= q; ++i) {
+      if (t < i) {
+        addTerm(static_cast<size_t>(layout.alpha[i - 1]), presample);
+        continue;
+      }
+      const double e = pass.e[t - i];
+      squared.value = e * e;
+      if (constant) squared.first[0] = -2.0 * e;
+      addTerm(static_cast<size_t>(layout.alpha[i - 1]), squared);
+    }
+    for (size_t j = 1; j <= p; ++j)
+      addTerm(static_cast<size_t>(layout.beta[j - 1]), t < j ? presample : ring[(t - j) % (lags + 1)]);
+    now.value = h;
+    if (!(h > 0.0) || std::fabs(h - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t]))) return false;
+    const double e = pass.e[t];
+    const double lh = -0.5 * (1.0 / h - e * e / (h * h));
+    const double lhh = 0.5 / (h * h) - e * e / (h * h * h);
+    addScaled(gradient, lh, now.first);
+    addScaled(hessian, lh, now.second);
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j) hessian[i * k + j] += lhh * now.first[i] * now.first[j];
+    if (constant) {
+      // The residual moves by -1 with the constant: l_e = -e/h, l_ee =
+      // -1/h, l_eh = e/h^2.
+      gradient[0] += e / h;
+      hessian[0] -= 1.0 / h;
+      for (size_t j = 0; j < k; ++j) {
+        const double cross = -(e / (h * h)) * now.first[j];
+        hessian[j] += cross;
+        hessian[j * k] += cross;
+      }
+    }
+    ring[t % (lags + 1)] = now;
+  }
+  return std::all_of(hessian.begin(), hessian.end(), [](double v) { return std::isfinite(v); });
+}
+
 bool archForecast(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b, const ArchPass& pass,
                   int32_t start, int32_t count, const std::vector<std::vector<double>>& regressors,
                   const std::vector<std::vector<double>>& permanent, std::vector<double>& out) {

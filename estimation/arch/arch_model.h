@@ -134,6 +134,17 @@ bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout);
                                       const ArchPass& pass, std::vector<double>& scores,
                                       std::vector<int32_t>& columns);
 
+// The gradient (k values) and the Hessian (k x k, row after row) of the log
+// likelihood at b from the pass's residuals and variances, analytically:
+// the plain GARCH(q,p) recursion of archAnalyticUsable with normal errors
+// and a mean that is only a constant or none, its score through the
+// backcast presample variance as archAnalyticScores takes it. False
+// (nothing usable written) for other models or a pass that is not the
+// recursion's.
+[[nodiscard]] bool archAnalyticHessian(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                                       const ArchPass& pass, std::vector<double>& gradient,
+                                       std::vector<double>& hessian);
+
 // The distribution parameter and the PARCH power at b (the fixed values
 // where the options fix them); NA when there is none.
 double archDistributionParameter(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b);

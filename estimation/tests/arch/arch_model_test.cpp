@@ -12,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
 namespace {
@@ -344,6 +345,72 @@ TEST(ArchModel, ConstantMeanScoreAgreesWithDifferences) {
       worst = std::max(worst, std::fabs(scores[t] - numeric) / std::max(1.0, std::fabs(numeric)));
     }
     EXPECT_LT(worst, 1e-7);
+  }
+}
+
+// The analytic Hessian of GARCH(1,1) and GARCH(2,1) with normal errors,
+// with a mean that is only a constant and without one, against the second
+// differences of the log likelihood (extrapolated), and its gradient
+// against the sum of the analytic scores, at coefficients off the optimum;
+// t errors have none.
+TEST(ArchModel, AnalyticHessianAgreesWithSecondDifferences) {
+  struct Case {
+    const char* reference;
+    bool constant;
+    int32_t distribution;
+  };
+  const Case cases[] = {{"garch11 normal", true, kArchNormal},          {"garch11 normal", false, kArchNormal},
+                        {"garch11 normal backcast 1", true, kArchNormal}, {"garch21 fixed t", true, kArchNormal},
+                        {"garch21 fixed t", false, kArchNormal},          {"garch11 t", true, kArchStudentT}};
+  for (const Case& c : cases) {
+    const auto reference = std::find_if(kArchReferenceCases.begin(), kArchReferenceCases.end(),
+                                        [&](const ArchReferenceCase& r) { return std::string(r.name) == c.reference; });
+    ASSERT_NE(reference, kArchReferenceCases.end());
+    SCOPED_TRACE(std::string(c.reference) + (c.constant ? ", constant mean" : ", no mean") +
+                 (c.distribution == kArchNormal ? ", normal" : ""));
+    ArchModel m = modelOf(*reference);
+    m.distribution = c.distribution;
+    m.meanCount = c.constant ? 1 : 0;
+    m.meanIsConstant = c.constant;
+    // The variance block of the reference, behind a constant of 1.2.
+    std::vector<double> b(reference->b.begin() + (c.constant ? 1 : 2), reference->b.end());
+    if (c.constant) b[0] = 1.2;
+    const ArchLayout layout = archLayout(m);
+    ASSERT_EQ(layout.count, static_cast<int32_t>(b.size()));
+    const auto passAt = [&](std::span<const double> at, ArchPass& pass) {
+      ArchData data;
+      for (const double y : kArchY) data.residuals.push_back(y - (c.constant ? at[0] : 1.2));
+      const std::vector<double> coefficients(at.begin(), at.end());
+      return archEvaluate(m, layout, coefficients, data, false, false, pass);
+    };
+    ArchPass base;
+    ASSERT_TRUE(passAt(b, base));
+    std::vector<double> gradient;
+    std::vector<double> hessian;
+    const bool analytic = archAnalyticHessian(m, layout, b, base, gradient, hessian);
+    ASSERT_EQ(analytic, c.distribution == kArchNormal);
+    if (!analytic) continue;
+    const size_t k = b.size();
+    const size_t n = base.e.size();
+    std::vector<double> scores(n * k, 0.0);
+    std::vector<int32_t> columns;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    ASSERT_EQ(columns.size(), k);
+    for (size_t j = 0; j < k; ++j) {
+      double sum = 0.0;
+      for (size_t t = 0; t < n; ++t) sum += scores[j * n + t];
+      EXPECT_NEAR(gradient[j], sum, 1e-10 * std::max(1.0, std::fabs(sum))) << "gradient " << j;
+    }
+    const DifferencedFunction logLikelihood = [&](std::span<const double> at) {
+      ArchPass pass;
+      return passAt(at, pass) && !pass.invalid ? pass.logLikelihood : NA;
+    };
+    std::vector<double> numeric;
+    ASSERT_TRUE(hessianOfFunction(logLikelihood, b, numeric));
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j)
+        EXPECT_NEAR(hessian[i * k + j], numeric[i * k + j], 1e-6 * std::max(1.0, std::fabs(numeric[i * k + j])))
+            << i << " " << j;
   }
 }
 
