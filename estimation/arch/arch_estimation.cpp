@@ -328,6 +328,13 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
   return true;
 }
 
+// Whether every score comes analytically: the variance part and a mean
+// that is only a constant, or none.
+bool scoresAllAnalytic(const ArchState& s) {
+  return s.analyticRequested && archAnalyticUsable(s.model, s.layout) &&
+         (s.model.meanCount == 0 || s.model.meanIsConstant);
+}
+
 // S'S for the scores S (n x k).
 std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
   std::vector<double> c(static_cast<size_t>(k * k), 0.0);
@@ -351,6 +358,24 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
     for (size_t r = 0; r < n; ++r) g += s.scores[static_cast<size_t>(i) * n + r];
     *matrix.elementAddress(i + 1, 0) = g;
     for (int32_t j = 0; j <= i; ++j) *matrix.elementAddress(i + 1, j + 1) = c[static_cast<size_t>(j) * k + i];
+  }
+  return 0;
+}
+
+// The optimizer's Hessian callback where the Hessian is analytic: n, the
+// gradient and minus the Hessian of the log likelihood.
+int32_t analyticHessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  ArchState& s = *activeState;
+  ArchPass pass;
+  if (!evaluateAt(s, handler.coefficients, false, pass)) return 1;
+  std::vector<double> gradient;
+  std::vector<double> hessian;
+  if (!archAnalyticHessian(s.model, s.layout, handler.coefficients, pass, gradient, hessian)) return 1;
+  const auto k = static_cast<int32_t>(gradient.size());
+  *matrix.elementAddress(0, 0) = static_cast<double>(pass.e.size());
+  for (int32_t i = 0; i < k; ++i) {
+    *matrix.elementAddress(i + 1, 0) = gradient[static_cast<size_t>(i)];
+    for (int32_t j = 0; j <= i; ++j) *matrix.elementAddress(i + 1, j + 1) = -hessian[static_cast<size_t>(i * k + j)];
   }
   return 0;
 }
@@ -484,6 +509,24 @@ struct MeanValuesRestore {
   }
 };
 
+// Whether the mean equation is only a constant: a list of the dependent
+// and C, or an expression whose right side is one coefficient, without
+// ARMA terms or an ARCH-M term.
+bool isConstantMean(const ArchState& s, EqHandler& handler) {
+  if (s.arma != nullptr || s.model.options.archInMean != 0 || s.meanLabels.size() != 1) return false;
+  if (s.expression) {
+    const std::string& text = handler.evaluationText();
+    const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+    if (equals <= 0) return false;
+    std::string right;
+    for (const char c : std::string_view(text).substr(static_cast<size_t>(equals)))
+      if (c != ' ' && c != '\t') right += c;
+    return asciiUpperCopy(right) == asciiUpperCopy(s.meanLabels.front());
+  }
+  if (s.x.size() != 1 || handler.constantCoefIndex() != 0) return false;
+  return std::all_of(s.rows.begin(), s.rows.end(), [&](int32_t t) { return s.x[0][t] == 1.0; });
+}
+
 // Reads the specification and the data: false with the error pending.
 bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
@@ -539,6 +582,7 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
     for (const std::string& label : handler.labels()) s.meanLabels.push_back(label);
   }
   s.model.meanCount = static_cast<int32_t>(s.meanLabels.size());
+  s.model.meanIsConstant = isConstantMean(s, handler);
   if (!s.expression) s.varianceBase = s.model.meanCount;
   s.model.varianceRegressors = s.varianceList ? s.varianceList->count() : 0;
   s.model.permanentRegressors = s.permanentList ? s.permanentList->count() : 0;
@@ -914,7 +958,11 @@ bool runArchOptimizer(EqHandler& handler, const ArchState& s, const std::vector<
   MLOptimizer optimizer;
   optimizer.construct(handler, likelihoodCallback, hessianCallback);
   // The outer product of the scores steps; the closing check of the
-  // maximum takes the Hessian the likelihood's second differences give.
+  // maximum takes the analytic Hessian where the model has one, else one
+  // from differences of the gradient where every score is analytic, else
+  // from the likelihood's second differences.
+  optimizer.setAnalyticGradient(scoresAllAnalytic(s));
+  if (scoresAllAnalytic(s) && s.model.distribution == kArchNormal) optimizer.setHessianCallback(analyticHessianCallback);
   const int32_t status = s.model.options.stepSearch ? optimizer.iterateWithStepSearch(0.2)
                                                     : optimizer.iterateMarquardt(1.0, 0.001);
   (void)status;
@@ -1318,14 +1366,14 @@ bool archFittedVariance(EqHandler& handler, std::vector<int32_t>& rows, std::vec
 
 namespace {
 
-// Which scores the estimator takes analytically: 2 all of them (a list
-// without mean coefficients), 1 the variance part, 0 none.
+// Which scores the estimator takes analytically: 2 all of them (a mean
+// without coefficients or only a constant), 1 the variance part, 0 none.
 int32_t archAnalyticScoreKind(EqHandler& handler) {
   ArchState s;
   MeanValuesRestore restore{s};
   if (!prepareArch(handler, s)) return 0;
   if (!s.analyticRequested || !archAnalyticUsable(s.model, s.layout)) return 0;
-  return s.model.meanCount == 0 ? 2 : 1;
+  return scoresAllAnalytic(s) ? 2 : 1;
 }
 
 }  // namespace

@@ -305,16 +305,17 @@ double archBackcast(const std::vector<double>& e, double lambda, double sigma2, 
   size_t run = 0;
   while (run < e.size() && !isNA(e[run])) ++run;
   if (run == 0 || isNA(sigma2)) return NA;
+  double average = 0.0;
+  if (mean != nullptr) {
+    for (size_t t = 0; t < run; ++t) average += e[t];
+    average /= static_cast<double>(run);
+  }
   if (lambda == 1.0) {
-    if (mean != nullptr) {
-      double s = 0.0;
-      for (size_t t = 0; t < run; ++t) s += e[t];
-      *mean = s / static_cast<double>(run);
-    }
+    if (mean != nullptr) *mean = average;
     return sigma2;
   }
   double v = sigma2;
-  double sum = 0.0;
+  double sum = average;
   for (size_t t = run; t-- > 0;) {
     v = (1.0 - lambda) * e[t] * e[t] + lambda * v;
     sum = (1.0 - lambda) * e[t] + lambda * sum;
@@ -395,7 +396,7 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
   }
   const double sigma2Hat = n > 0 ? ssr / static_cast<double>(n) : NA;
   out.sigma2 = sigma2Hat;
-  const double presample = archBackcast(out.e, model.options.backcast, sigma2Hat, nullptr);
+  const double presample = archBackcast(out.e, model.options.backcast, sigma2Hat, &out.presampleMean);
   if (isNA(presample)) {
     threadErrorSet(kMissingObservationsError);
     return false;
@@ -531,10 +532,13 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
   const size_t n = pass.e.size();
   const auto k = static_cast<size_t>(layout.count);
   if (scores.size() < n * k) return false;
+  // The constant of the mean shifts the residuals: e_t = y_t - c.
+  const bool constant = model.meanIsConstant && model.meanCount == 1;
   GarchObsEvaluator garch(q, p, studentT);
-  garch.restart(pass.presample, nullptr);
+  garch.restartFromBackcast(pass.presample, pass.presampleMean);
+  double meanScore = 0.0;
   for (size_t t = 0; t < n; ++t) {
-    const double value = garch.evaluate(pass.e[t], c, &g, nullptr);
+    const double value = garch.evaluate(pass.e[t], c, &g, constant ? &meanScore : nullptr);
     // The evaluator must be walking the pass's own recursion.
     if (isNA(value) || garch.failed() ||
         std::fabs(garch.lastVariance() - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t])) ||
@@ -542,9 +546,106 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
       return false;
     for (size_t j = 0; j < at.size(); ++j)
       scores[static_cast<size_t>(at[j]) * n + t] = g[static_cast<int32_t>(j)];
+    if (constant) scores[t] = meanScore;
   }
   columns = at;
+  if (constant) columns.push_back(0);
   return true;
+}
+
+bool archAnalyticHessian(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                         const ArchPass& pass, std::vector<double>& gradient, std::vector<double>& hessian) {
+  const bool constant = model.meanIsConstant && model.meanCount == 1;
+  if (!archAnalyticUsable(model, layout) || model.distribution != kArchNormal || pass.invalid ||
+      (model.meanCount != 0 && !constant))
+    return false;
+  const auto k = static_cast<size_t>(layout.count);
+  const size_t q = layout.alpha.size();
+  const size_t p = layout.beta.size();
+  const size_t n = pass.e.size();
+  const size_t lags = std::max(p, q);
+  // A lag's squared residual E and variance H with their first and second
+  // derivatives; before the sample both are the backcast B, which a shift
+  // c of the residuals moves by dB/dc = -2m, d2B/dc2 = 2 (m its smooth of
+  // the residuals, which moves by -1).
+  struct Lag {
+    double value = 0.0;
+    std::vector<double> first;
+    std::vector<double> second;
+  };
+  const auto presampleLag = [&] {
+    Lag lag{pass.presample, std::vector<double>(k, 0.0), std::vector<double>(k * k, 0.0)};
+    if (constant) {
+      lag.first[0] = -2.0 * pass.presampleMean;
+      lag.second[0] = 2.0;
+    }
+    return lag;
+  };
+  const Lag presample = presampleLag();
+  // A sample lag's e^2, whose second derivative by the constant is 2 too.
+  Lag squared = presampleLag();
+  // The variances of the last `lags` observations, the newest at slot t
+  // modulo lags + 1.
+  std::vector<Lag> ring(lags + 1, presample);
+  gradient.assign(k, 0.0);
+  hessian.assign(k * k, 0.0);
+  const auto addScaled = [](std::vector<double>& to, double w, const std::vector<double>& v) {
+    for (size_t i = 0; i < v.size(); ++i) to[i] += w * v[i];
+  };
+  Lag now = presample;
+  for (size_t t = 0; t < n; ++t) {
+    double h = b[static_cast<size_t>(layout.omega)];
+    std::fill(now.first.begin(), now.first.end(), 0.0);
+    std::fill(now.second.begin(), now.second.end(), 0.0);
+    now.first[static_cast<size_t>(layout.omega)] = 1.0;
+    // Each lag's coefficient a times its term X: a X' + X e_a, and second
+    // derivatives a X'' + e_a X'^T + X' e_a^T.
+    const auto addTerm = [&](size_t at, const Lag& x) {
+      const double a = b[at];
+      h += a * x.value;
+      addScaled(now.first, a, x.first);
+      now.first[at] += x.value;
+      addScaled(now.second, a, x.second);
+      for (size_t j = 0; j < k; ++j) {
+        now.second[at * k + j] += x.first[j];
+        now.second[j * k + at] += x.first[j];
+      }
+    };
+    for (size_t i = 1; i <= q; ++i) {
+      if (t < i) {
+        addTerm(static_cast<size_t>(layout.alpha[i - 1]), presample);
+        continue;
+      }
+      const double e = pass.e[t - i];
+      squared.value = e * e;
+      if (constant) squared.first[0] = -2.0 * e;
+      addTerm(static_cast<size_t>(layout.alpha[i - 1]), squared);
+    }
+    for (size_t j = 1; j <= p; ++j)
+      addTerm(static_cast<size_t>(layout.beta[j - 1]), t < j ? presample : ring[(t - j) % (lags + 1)]);
+    now.value = h;
+    if (!(h > 0.0) || std::fabs(h - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t]))) return false;
+    const double e = pass.e[t];
+    const double lh = -0.5 * (1.0 / h - e * e / (h * h));
+    const double lhh = 0.5 / (h * h) - e * e / (h * h * h);
+    addScaled(gradient, lh, now.first);
+    addScaled(hessian, lh, now.second);
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j) hessian[i * k + j] += lhh * now.first[i] * now.first[j];
+    if (constant) {
+      // The residual moves by -1 with the constant: l_e = -e/h, l_ee =
+      // -1/h, l_eh = e/h^2.
+      gradient[0] += e / h;
+      hessian[0] -= 1.0 / h;
+      for (size_t j = 0; j < k; ++j) {
+        const double cross = -(e / (h * h)) * now.first[j];
+        hessian[j] += cross;
+        hessian[j * k] += cross;
+      }
+    }
+    ring[t % (lags + 1)] = now;
+  }
+  return std::all_of(hessian.begin(), hessian.end(), [](double v) { return std::isfinite(v); });
 }
 
 bool archForecast(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b, const ArchPass& pass,

@@ -29,6 +29,10 @@ struct ArchModel {
   int32_t varianceRegressors = 0;
   // Regressors of the permanent component (component model).
   int32_t permanentRegressors = 0;
+  // The mean equation is only a constant: its one coefficient moves every
+  // residual by the same amount, so its score comes with the variance
+  // coefficients' analytically.
+  bool meanIsConstant = false;
 };
 
 // Positions of the coefficients, -1 (or empty) for the absent ones.
@@ -59,8 +63,10 @@ ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& 
 
 // The presample variance from the residuals of one estimation run (NA ends
 // the run): sigma2 for lambda = 1, else the backward exponential smooth
-// from sigma2. The mean output receives the residuals' smooth the same way.
-// NA when no value can be had.
+// from sigma2. The mean output receives the residuals' smooth the same way,
+// from their plain mean: half the rate at which the presample variance
+// changes as every residual moves by the same amount (sigma2 their mean
+// square). NA when no value can be had.
 double archBackcast(const std::vector<double>& e, double lambda, double sigma2, double* mean);
 
 // E|z| and half of E|z|^delta of the standardised error distribution with
@@ -99,6 +105,8 @@ struct ArchPass {
   double ssr = 0.0;
   double sigma2 = 0.0;
   double presample = 0.0;
+  // The backcast's smooth of the residuals (archBackcast's mean output).
+  double presampleMean = 0.0;
   bool invalid = false;
 };
 
@@ -116,14 +124,26 @@ bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout);
 
 // The analytic scores at b of the pass's observations, written into the
 // columns of scores (n x layout.count, column-major) that belong to the
-// variance coefficients and to t's estimated parameter; those positions go
-// to columns. The mean's coefficients are left to the numeric scores, as
-// the backcast presample variance moves with them. False (nothing usable
-// written) when the model does not qualify or the pass is not the
-// recursion's.
+// variance coefficients, to t's estimated parameter and, for a mean that is
+// only a constant, to that constant (through the residuals, the variance
+// recursion and the backcast presample variance); those positions go to
+// columns. Other mean coefficients are left to the numeric scores. False
+// (nothing usable written) when the model does not qualify or the pass is
+// not the recursion's.
 [[nodiscard]] bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
                                       const ArchPass& pass, std::vector<double>& scores,
                                       std::vector<int32_t>& columns);
+
+// The gradient (k values) and the Hessian (k x k, row after row) of the log
+// likelihood at b from the pass's residuals and variances, analytically:
+// the plain GARCH(q,p) recursion of archAnalyticUsable with normal errors
+// and a mean that is only a constant or none, its score through the
+// backcast presample variance as archAnalyticScores takes it. False
+// (nothing usable written) for other models or a pass that is not the
+// recursion's.
+[[nodiscard]] bool archAnalyticHessian(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                                       const ArchPass& pass, std::vector<double>& gradient,
+                                       std::vector<double>& hessian);
 
 // The distribution parameter and the PARCH power at b (the fixed values
 // where the options fix them); NA when there is none.

@@ -48,11 +48,8 @@ class MLOptimizer::Problem final : public OptimizationProblem {
       return true;
     }
     const bool had = fill(owner_.matrix_, theta, d);
+    if (had) remember(theta, d);
     lastValid_ = had;
-    if (had) {
-      lastTheta_.assign(theta.begin(), theta.end());
-      last_ = d;
-    }
     return had;
   }
 
@@ -79,9 +76,10 @@ class MLOptimizer::Problem final : public OptimizationProblem {
       return v > kFailedObjective ? v : NA;
     };
     std::vector<double> h;
-    // A sum of squares has its gradient J'e at every point: differences of
-    // it cost 2k evaluations where second differences of the sum cost
-    // about 2k^2.
+    // A sum of squares has its gradient J'e at every point, and so has a
+    // likelihood whose gradient is analytic: differences of it cost 2k
+    // evaluations where second differences of the objective cost about
+    // 2k^2.
     const DifferencedGradient g = [this](std::span<const double> at, std::vector<double>& out) {
       OptimizationDerivatives there;
       const bool had = fill(owner_.matrix_, at, there);
@@ -90,10 +88,13 @@ class MLOptimizer::Problem final : public OptimizationProblem {
       out = there.gradient;
       return true;
     };
-    const bool formed = sumOfSquares_ ? hessianOfGradient(f, g, theta, h) : hessianOfFunction(f, theta, h);
+    const bool differencesGradient = sumOfSquares_ || owner_.analyticGradient_;
+    const bool formed = differencesGradient ? hessianOfGradient(f, g, theta, h) : hessianOfFunction(f, theta, h);
     if (threadErrorPending()) return false;
-    // The gradient last, so that the method's state is left at theta.
+    // The gradient last, so that the method's state is left at theta; the
+    // covariance there needs that call's matrix again.
     if (!formed || !fill(owner_.matrix_, theta, d)) return false;
+    remember(theta, d);
     for (size_t i = 0; i < h.size(); ++i) d.matrix[i] = -h[i];
     return true;
   }
@@ -113,6 +114,14 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   double objectiveScale(double value) const override { return sumOfSquares_ ? std::fabs(value) : 1.0; }
 
  private:
+  // The matrix callback's derivatives at theta, for a later call at the
+  // same point with nothing evaluated since.
+  void remember(std::span<const double> theta, const OptimizationDerivatives& d) {
+    lastValid_ = true;
+    lastTheta_.assign(theta.begin(), theta.end());
+    last_ = d;
+  }
+
   // The gradient and the trailing block of `callback`'s augmented matrix.
   bool fill(MatrixCallback callback, std::span<const double> theta, OptimizationDerivatives& d) {
     BaseHandler& handler = *owner_.handler_;
@@ -191,6 +200,7 @@ void MLOptimizer::destroy() {
   hessian_ = nullptr;
   closingCheckSkipped_ = nullptr;
   secantUpdates_ = false;
+  analyticGradient_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;
 }

@@ -101,7 +101,11 @@ class MLOptimizer {
   // (LikelihoodIteration): with the Hessian callback where the method has
   // one; else minus the Hessian by second differences of the objective
   // callback (numeric_hessian.h) with the matrix callback's gradient, and
-  // for a sum of squares by differences of its gradient J'e. A method
+  // for a sum of squares, or a likelihood whose matrix callback gives its
+  // gradient analytically (setAnalyticGradient), by differences of that
+  // gradient: 2k evaluations of it a level where second differences of
+  // the objective cost about 2k^2. The covariance at the point where that
+  // Hessian was formed takes the matrix callback's call that ended it. A method
   // whose optimum needs no check, or cannot have one, says why here; the
   // reason stays with the optimizer (closingCheckSkipped) for the method's
   // reader and its tests.
@@ -114,6 +118,10 @@ class MLOptimizer {
   // The Marquardt iterations refine the matrix by secant updates after the
   // start (LikelihoodIteration::setSecantUpdates).
   void setSecantUpdates(bool on) { secantUpdates_ = on; }
+  // The matrix callback's gradient is the likelihood's own, exact up to
+  // rounding at every point (no differences of the objective in it), so
+  // that the closing check may difference it.
+  void setAnalyticGradient(bool on) { analyticGradient_ = on; }
   // Releases the work matrix and vectors and unbinds the handler.
   void destroy();
 
@@ -149,6 +157,7 @@ class MLOptimizer {
   MatrixCallback hessian_ = nullptr;
   const char* closingCheckSkipped_ = nullptr;
   bool secantUpdates_ = false;
+  bool analyticGradient_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;
   std::unique_ptr<LikelihoodIteration> engine_;

@@ -52,6 +52,12 @@ void GarchObsEvaluator::restart(double presampleVariance, const double* presampl
   failed_ = false;
 }
 
+void GarchObsEvaluator::restartFromBackcast(double backcast, double m) {
+  restart(backcast, &m);
+  const int32_t meanRow = p_ + q_ + 4;
+  for (int32_t j = 0; j < ring_.lags(); ++j) ring_.presampleColumn(j)[meanRow] = -2.0 * m;
+}
+
 double GarchObsEvaluator::evaluate(double e, const DblVector& coefficients, DblVector* gradient,
                                    double* meanDerivative) {
   if (failed_) return 0.0;

@@ -22,9 +22,11 @@ namespace tamrix {
 
 // The ring shared by the evaluators: column L + cursor is the current
 // observation (L = max(p, q)); the first L columns start as the presample.
+// The wrap copies L columns once every kCapacity observations, wide enough
+// that its cost is lost beside the observations' own.
 class ObservationRing {
  public:
-  static constexpr int32_t kCapacity = 10;
+  static constexpr int32_t kCapacity = 128;
 
   void size(int32_t rows, int32_t lags);
   // Moves to the next column, wrapping the last L columns to the front.
@@ -51,6 +53,11 @@ class GarchObsEvaluator {
   // Presample variance v in the variance and squared-residual rows; the
   // presample residual (0 without one) only enters the mean derivative.
   void restart(double presampleVariance, const double* presampleResidual);
+  // The presample a backcast of the squared residuals, standing for both
+  // the variance and the squared residual before the sample, with m its
+  // smooth of the residuals: a shift of the residuals' mean moves it by -2m
+  // in both rows, which the mean derivative follows.
+  void restartFromBackcast(double backcast, double m);
   // The log density of e_t; with a gradient (length of the coefficients) its
   // derivatives too, and with meanDerivative the derivative with respect to
   // a shift of the residual's mean. NA when h_t < 0, 0 once failed.

@@ -12,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
 namespace {
@@ -106,6 +107,21 @@ TEST(ArchModel, BackcastWeights) {
   const double s2 = 14.0 / 3.0;
   const double expected = 0.3 * 1 + 0.7 * (0.3 * 4 + 0.7 * (0.3 * 9 + 0.7 * s2));
   EXPECT_NEAR(archBackcast(e, 0.7, s2, nullptr), expected, 1e-14);
+  // The mean output is half the rate at which the backcast changes as
+  // every residual moves by u (sigma2 the mean square moving with them);
+  // the backcast is quadratic in u, so a central difference is exact but
+  // for rounding.
+  const auto shifted = [&](double u) {
+    std::vector<double> moved = e;
+    double square = 0.0;
+    for (double& v : moved) {
+      v += u;
+      square += v * v;
+    }
+    return archBackcast(moved, 0.7, square / 3.0, nullptr);
+  };
+  EXPECT_NEAR(archBackcast(e, 0.7, s2, &mean), expected, 1e-14);
+  EXPECT_NEAR(mean, 0.5 * (shifted(0.5) - shifted(-0.5)), 1e-13);
   // The run ends at the first missing residual.
   const std::vector<double> gap = {2.0, NA, 7.0};
   EXPECT_NEAR(archBackcast(gap, 0.5, 1.0, nullptr), 0.5 * 4 + 0.5 * 1.0, 1e-15);
@@ -276,6 +292,125 @@ TEST(ArchModel, AnalyticScoresAgreeWithDifferences) {
       }
       EXPECT_LT(worst, 1e-6) << "coefficient " << i;
     }
+  }
+}
+
+// A mean that is only a constant: its score through the residuals, the
+// variance recursion and the backcast presample variance, against central
+// differences (with a Richardson pass) of the contributions when the
+// constant moves every residual, at coefficients off the optimum. Without
+// the constant flag its column stays to the numeric scores.
+TEST(ArchModel, ConstantMeanScoreAgreesWithDifferences) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    const std::string name = c.name;
+    if (name != "garch11 normal" && name != "garch11 normal backcast 1" && name != "garch11 t" &&
+        name != "garch21 fixed t")
+      continue;
+    SCOPED_TRACE(c.name);
+    ArchModel m = modelOf(c);
+    m.meanCount = 1;
+    // The mean's constant in front of the reference's variance block.
+    std::vector<double> b(c.b.begin() + 1, c.b.end());
+    b[0] = 1.2;
+    const ArchLayout layout = archLayout(m);
+    ASSERT_EQ(layout.count, static_cast<int32_t>(b.size()));
+    const auto passAt = [&](const std::vector<double>& at) {
+      ArchData data;
+      for (const double y : kArchY) data.residuals.push_back(y - at[0]);
+      ArchPass pass;
+      EXPECT_TRUE(archEvaluate(m, layout, at, data, false, false, pass));
+      return pass;
+    };
+    const ArchPass base = passAt(b);
+    const size_t n = base.e.size();
+    std::vector<double> scores(n * b.size(), -7.0);
+    std::vector<int32_t> columns;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), 0), 0);
+    EXPECT_EQ(scores[0], -7.0);
+    m.meanIsConstant = true;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    ASSERT_EQ(std::count(columns.begin(), columns.end(), 0), 1);
+    const auto contributionsAt = [&](double v) {
+      std::vector<double> moved = b;
+      moved[0] += v;
+      return passAt(moved).contributions;
+    };
+    const double v = 1e-4;
+    const std::vector<double> p1 = contributionsAt(v), m1 = contributionsAt(-v);
+    const std::vector<double> p2 = contributionsAt(v / 2), m2 = contributionsAt(-v / 2);
+    double worst = 0.0;
+    for (size_t t = 0; t < n; ++t) {
+      const double numeric = (4 * (p2[t] - m2[t]) / v - (p1[t] - m1[t]) / (2 * v)) / 3;
+      worst = std::max(worst, std::fabs(scores[t] - numeric) / std::max(1.0, std::fabs(numeric)));
+    }
+    EXPECT_LT(worst, 1e-7);
+  }
+}
+
+// The analytic Hessian of GARCH(1,1) and GARCH(2,1) with normal errors,
+// with a mean that is only a constant and without one, against the second
+// differences of the log likelihood (extrapolated), and its gradient
+// against the sum of the analytic scores, at coefficients off the optimum;
+// t errors have none.
+TEST(ArchModel, AnalyticHessianAgreesWithSecondDifferences) {
+  struct Case {
+    const char* reference;
+    bool constant;
+    int32_t distribution;
+  };
+  const Case cases[] = {{"garch11 normal", true, kArchNormal},          {"garch11 normal", false, kArchNormal},
+                        {"garch11 normal backcast 1", true, kArchNormal}, {"garch21 fixed t", true, kArchNormal},
+                        {"garch21 fixed t", false, kArchNormal},          {"garch11 t", true, kArchStudentT}};
+  for (const Case& c : cases) {
+    const auto reference = std::find_if(kArchReferenceCases.begin(), kArchReferenceCases.end(),
+                                        [&](const ArchReferenceCase& r) { return std::string(r.name) == c.reference; });
+    ASSERT_NE(reference, kArchReferenceCases.end());
+    SCOPED_TRACE(std::string(c.reference) + (c.constant ? ", constant mean" : ", no mean") +
+                 (c.distribution == kArchNormal ? ", normal" : ""));
+    ArchModel m = modelOf(*reference);
+    m.distribution = c.distribution;
+    m.meanCount = c.constant ? 1 : 0;
+    m.meanIsConstant = c.constant;
+    // The variance block of the reference, behind a constant of 1.2.
+    std::vector<double> b(reference->b.begin() + (c.constant ? 1 : 2), reference->b.end());
+    if (c.constant) b[0] = 1.2;
+    const ArchLayout layout = archLayout(m);
+    ASSERT_EQ(layout.count, static_cast<int32_t>(b.size()));
+    const auto passAt = [&](std::span<const double> at, ArchPass& pass) {
+      ArchData data;
+      for (const double y : kArchY) data.residuals.push_back(y - (c.constant ? at[0] : 1.2));
+      const std::vector<double> coefficients(at.begin(), at.end());
+      return archEvaluate(m, layout, coefficients, data, false, false, pass);
+    };
+    ArchPass base;
+    ASSERT_TRUE(passAt(b, base));
+    std::vector<double> gradient;
+    std::vector<double> hessian;
+    const bool analytic = archAnalyticHessian(m, layout, b, base, gradient, hessian);
+    ASSERT_EQ(analytic, c.distribution == kArchNormal);
+    if (!analytic) continue;
+    const size_t k = b.size();
+    const size_t n = base.e.size();
+    std::vector<double> scores(n * k, 0.0);
+    std::vector<int32_t> columns;
+    ASSERT_TRUE(archAnalyticScores(m, layout, b, base, scores, columns));
+    ASSERT_EQ(columns.size(), k);
+    for (size_t j = 0; j < k; ++j) {
+      double sum = 0.0;
+      for (size_t t = 0; t < n; ++t) sum += scores[j * n + t];
+      EXPECT_NEAR(gradient[j], sum, 1e-10 * std::max(1.0, std::fabs(sum))) << "gradient " << j;
+    }
+    const DifferencedFunction logLikelihood = [&](std::span<const double> at) {
+      ArchPass pass;
+      return passAt(at, pass) && !pass.invalid ? pass.logLikelihood : NA;
+    };
+    std::vector<double> numeric;
+    ASSERT_TRUE(hessianOfFunction(logLikelihood, b, numeric));
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j)
+        EXPECT_NEAR(hessian[i * k + j], numeric[i * k + j], 1e-6 * std::max(1.0, std::fabs(numeric[i * k + j])))
+            << i << " " << j;
   }
 }
 

@@ -408,19 +408,35 @@ TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
   double variance = 0.0;
   for (const double x : kNormalData) variance += (x - mean) * (x - mean);
   variance /= static_cast<double>(kNormalData.size());
-  enum class Finish { kNone, kAnalytic, kNumeric };
+  enum class Finish { kNone, kAnalytic, kNumeric, kGradient };
   struct Case {
     const char* name;
     Finish finish;
     double tolerance;
   };
   // The outer products stop a tolerance's share of a standard error away;
-  // the Newton steps on minus the Hessian, the method's own or, where the
+  // the Newton steps on minus the Hessian, the method's own, the
+  // differences of a gradient the method calls analytic or, where the
   // method asks for nothing, the second differences of its likelihood,
   // finish at the closed form.
   const Case cases[] = {{"outer products alone", Finish::kNone, 1e-7},
                         {"with the Hessian", Finish::kAnalytic, 1e-13},
-                        {"by default, with the numeric Hessian", Finish::kNumeric, 1e-13}};
+                        {"by default, with the numeric Hessian", Finish::kNumeric, 1e-13},
+                        {"with the analytic gradient's differences", Finish::kGradient, 1e-13}};
+  // The outer products of the scores at the closed form, inverted: the
+  // covariance each run leaves, whichever Hessian closed it.
+  double opg[3] = {0.0, 0.0, 0.0};
+  for (const double x : kNormalData) {
+    const double d = x - mean;
+    const double gm = d / variance;
+    const double gv = -0.5 / variance + d * d / (2.0 * variance * variance);
+    opg[0] += gm * gm;
+    opg[1] += gm * gv;
+    opg[2] += gv * gv;
+  }
+  const double determinant = opg[0] * opg[2] - opg[1] * opg[1];
+  const double opgInverse[3] = {opg[2] / determinant, -opg[1] / determinant, opg[0] / determinant};
+  int32_t numericCalls = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FitHandler h = normalHandler(Model::kNormalBhhh);
@@ -428,6 +444,7 @@ TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
     optimizer.construct(h, objectiveOf, matrixOf);
     if (c.finish == Finish::kAnalytic) optimizer.setHessianCallback(normalHessianOf);
     if (c.finish == Finish::kNone) optimizer.skipClosingCheck("the outer products' own point, for comparison");
+    if (c.finish == Finish::kGradient) optimizer.setAnalyticGradient(true);
     EXPECT_EQ(optimizer.iterateWithStepSearch(1.0), optresult::kConverged);
     ASSERT_FALSE(h.lines.empty());
     EXPECT_EQ(h.lines[0].rfind("Convergence achieved after ", 0), 0u);
@@ -436,6 +453,16 @@ TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
       EXPECT_LT(error, c.tolerance);
     } else {
       EXPECT_GT(error, c.tolerance);
+    }
+    if (c.finish == Finish::kNone) continue;
+    EXPECT_NEAR(h.covariance(0, 0), opgInverse[0], 1e-9 * opgInverse[0]);
+    EXPECT_NEAR(h.covariance(1, 0), opgInverse[1], 1e-9 * std::fabs(opgInverse[1]));
+    EXPECT_NEAR(h.covariance(1, 1), opgInverse[2], 1e-9 * opgInverse[2]);
+    // Differences of the gradient take the objective only to size their
+    // steps: the same iterations with far fewer calls of it.
+    if (c.finish == Finish::kNumeric) numericCalls = h.objectiveCalls;
+    if (c.finish == Finish::kGradient) {
+      EXPECT_LT(h.objectiveCalls + 20, numericCalls);
     }
   }
   // A duplicated parameter: the likelihood is constant along the Hessian's

@@ -146,6 +146,37 @@ for !j = 1 to 5
   endif
 next
 
+' A mean that is only a constant takes its score analytically too, with
+' normal errors and with t errors alike: the same estimates and standard
+' errors as the numeric scores give, and gradients that vanish.
+for %d normal tdist
+  %o = ""
+  if %d = "tdist" then
+    %o = "tdist,"
+  endif
+  equation eqc_{%d}.arch(1,1,{%o}c=1e-10) y c
+  freeze(tc_{%d}) eqc_{%d}.grads
+  call findrow(tc_{%d}, "Computed using analytic derivatives", r)
+  if r = 0 then
+    seterr %d + ": the GARCH table with a constant mean should call every score analytic"
+  endif
+  equation eqcn_{%d}.arch(1,1,{%o}deriv=an,c=1e-10) y c
+  !k = eqc_{%d}.@ncoef
+  for !j = 1 to !k
+    call within(%d + " constant-mean coef " + @str(!j), eqc_{%d}.@coefs(!j), eqcn_{%d}.@coefs(!j), 1e-6)
+    call within(%d + " constant-mean s.e. " + @str(!j), eqc_{%d}.@stderrs(!j), eqcn_{%d}.@stderrs(!j), 1e-5)
+  next
+  call within(%d + " constant-mean log likelihood", eqc_{%d}.@logl, eqcn_{%d}.@logl, 1e-10)
+  eqc_{%d}.makegrads(n=gc_{%d}) cg1 cg2 cg3 cg4
+  for !j = 1 to 4
+    gap = @abs(cg{!j})
+    if @abs(@sum(cg{!j})) > 1e-4 * @sum(gap) then
+      seterr %d + ": constant-mean gradient " + @str(!j) + " does not vanish at the estimates"
+    endif
+  next
+  delete cg1 cg2 cg3 cg4
+next
+
 freeze(gg) eqn.grads(g)
 freeze(gd) eqa.derivs(g)
 if not @isobject("gg") or not @isobject("gd") then
