@@ -1363,6 +1363,15 @@ void BM_GlobalBreaksAgainstBreakpoints(benchmark::State& state) {
 }
 BENCHMARK(BM_GlobalBreaksAgainstBreakpoints)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The files of a native database named by its path without extension,
+// its journal among them: a round starts without the last round's bank.
+void removeBank(const std::string& bank) {
+  for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+}
+
+// Two sums of the same values read by two programs agree to rounding.
+bool sameSum(double a, double b) { return std::abs(a - b) <= 1e-9 * std::abs(b); }
+
 }  // namespace
 
 // A STORE of 1,000 series of 100 observations into a new native database
@@ -1394,7 +1403,7 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
   std::vector<double> store, fetch, peerStore, peerFetch;
   bool peerRan = true;
   for (auto _ : state) {
-    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    removeBank(bank);
     const std::vector<double> ours = clockedRun(program, clock, 3);
     if (ours.empty()) {
       state.SkipWithError("the store and fetch program failed");
@@ -1407,7 +1416,7 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
     const std::vector<double> theirs = tamrix::bench::printedNumbers(peer, 3);
     peerRan = !theirs.empty() && theirs[1] > 0;
     if (!peerRan) continue;
-    if (!(std::abs(theirs[2] - ours[2]) <= 1e-9 * std::abs(theirs[2]))) {
+    if (!sameSum(ours[2], theirs[2])) {
       state.SkipWithError("the fetched values' sum differs from sqlite3's");
       return;
     }
@@ -1460,7 +1469,7 @@ void BM_AnnualFetchAgainstSqlite(benchmark::State& state) {
   std::vector<double> pattern, names, peerNames, peerPattern;
   bool peerRan = true;
   for (auto _ : state) {
-    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    removeBank(bank);
     const std::vector<double> ours = clockedRun(program, clock, 3);
     if (ours.empty()) {
       state.SkipWithError("the annual fetch program failed");
@@ -1474,8 +1483,7 @@ void BM_AnnualFetchAgainstSqlite(benchmark::State& state) {
     const std::vector<double> byPattern = tamrix::bench::printedNumbers(peer + " pattern 2>/dev/null", 3);
     peerRan = !byName.empty() && !byPattern.empty() && byName[1] > 0 && byPattern[1] > 0;
     if (!peerRan) continue;
-    if (!(std::abs(byName[2] - ours[2]) <= 1e-9 * std::abs(byName[2])) ||
-        !(std::abs(byPattern[2] - ours[2]) <= 1e-9 * std::abs(byPattern[2]))) {
+    if (!sameSum(ours[2], byName[2]) || !sameSum(ours[2], byPattern[2])) {
       state.SkipWithError("the fetched values' sum differs from sqlite3's");
       return;
     }
@@ -1525,7 +1533,7 @@ void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
   std::vector<double> ours, theirs, fetched, peerFetched;
   bool peerRan = true;
   for (auto _ : state) {
-    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    removeBank(bank);
     const std::vector<double> run = clockedRun(program, clock, 3);
     if (run.empty()) {
       state.SkipWithError("the store over stored series failed");
@@ -1538,7 +1546,7 @@ void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
     const std::vector<double> peerRun = tamrix::bench::printedNumbers(peer, 3);
     peerRan = !peerRun.empty();
     if (!peerRan) continue;
-    if (!(std::abs(peerRun[2] - run[2]) <= 1e-9 * std::abs(peerRun[2]))) {
+    if (!sameSum(run[2], peerRun[2])) {
       state.SkipWithError("the values read after the store differ from sqlite3's");
       return;
     }
@@ -1593,7 +1601,7 @@ static void BM_DatabaseCostPerObjectByBankSize(benchmark::State& state) {
   const std::filesystem::path program = writeScratch("tamrix_bench_big_bank.prg", text);
   std::vector<double> added, replaced, fetched;
   for (auto _ : state) {
-    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    removeBank(bank);
     const std::vector<double> run = clockedRun(program, clock, 3);
     if (run.empty()) {
       state.SkipWithError("the store and fetch in a large bank failed");
@@ -1604,7 +1612,7 @@ static void BM_DatabaseCostPerObjectByBankSize(benchmark::State& state) {
     fetched.push_back(run[2] / 1000);
     state.SetIterationTime(run[0] + run[1] + run[2]);
   }
-  for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+  removeBank(bank);
   const std::array<double, 3> costs = {median(added), median(replaced), median(fetched)};
   state.counters["new_us_per_object"] = costs[0] * 1e6;
   state.counters["replace_us_per_object"] = costs[1] * 1e6;
