@@ -25,9 +25,14 @@ holds series of the members' names makes the page's group of them, and one
 into a page without them fetches the members with the group stored with
 its series (G=T).
 
+scripts: lines of Greek, CJK and Latin-1 text typed into the command window,
+each followed by an ASCII line: each Return runs the line the caret is on
+(never a line above it), and lines higher up, edited where they stand
+under the non-ASCII lines, run as edited.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -338,12 +343,75 @@ def group(s):
         raise Failure(f"a group fetched with its series holds {words}, not 2 members summing to 6 and 60")
 
 
+SCRIPT_LINES = [
+    ("s1", "\u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"),
+    ("s2", "\u65e5\u672c\u8a9e \u65e5\u672c"),
+    ("s3", "Gr\u00f6\u00dfe"),
+]
+
+
+SCRIPTS_CHECK = """scalar n1 = @len(s1)
+scalar n2 = @len(s2)
+scalar n3 = @len(s3)
+text scriptnotes
+scriptnotes.append {a1} {a2} {a3} {n1} {n2} {n3}
+scriptnotes.save scripts_check.txt
+"""
+
+
+def scripts(s):
+    # The command window made taller by its edge, to show the lines.
+    s.xdotool("mousemove", "500", "50")
+    s.xdotool("mousedown", "1")
+    s.sync()
+    for y in range(70, 271, 20):
+        s.xdotool("mousemove", "500", str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("wfcreate u 2")
+    for n, (name, text) in enumerate(SCRIPT_LINES, start=1):
+        s.type(f'string {name} = "')
+        # xdotool maps a character the keyboard lacks to a spare key for
+        # each key press: one at a time, each read before the next.
+        for c in text:
+            if ord(c) < 128:
+                s.type(c)
+            else:
+                s.key(f"U{ord(c):04X}")
+        s.type_line('"')
+        s.type_line(f"scalar a{n} = {n}")
+    s.screenshot("script_lines_typed")
+    # The window's lines now end: string s3, scalar a3, the empty prompt.
+    # Up onto "scalar a2 = 2" (three lines up), then, once its edited copy
+    # is at the end, onto "scalar a1 = 1" (six): a digit typed at each
+    # line's end, then Return there.
+    for up, digit in ((3, "2"), (6, "1")):
+        s.key("ctrl+End")
+        s.key(*["Up"] * up)
+        s.key("End")
+        s.type(digit)
+        s.key("Return")
+        s.ready()
+    s.screenshot("script_lines_edited_above")
+    with open(os.path.join(s.work, "check_scripts.prg"), "w") as f:
+        f.write(SCRIPTS_CHECK)
+    s.type_line("run check_scripts.prg")
+    words = written_words(s, "scripts_check.txt")
+    # The strings' lengths in characters, as typed.
+    want = ["11", "22", "3", "17", "6", "5"]
+    if words != want:
+        raise Failure(f"the lines typed under Greek, CJK and Latin-1 lines made {words}, not {want}")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
-    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group}[part])
+    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
+                                                                "scripts": scripts}[part])
 
 
 if __name__ == "__main__":

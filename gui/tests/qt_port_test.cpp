@@ -238,6 +238,41 @@ TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::toQString("\xE4\xB8\xAD \xC3\xA9"), QStringLiteral("\u4e2d \u00e9"));
 }
 
+// Widget positions (UTF-16 units) and offsets in the program's text of the
+// same text (bytes) map to each other, in both forms of the program's text.
+TEST(QtText, PositionsAndProgramOffsetsMapOneToTheOther) {
+  struct Case {
+    QString text;
+    qsizetype position;
+    size_t offset;
+  };
+  const QString latin = QStringLiteral("Gr\u00f6\u00dfe \u20ac");  // the code page's bytes
+  const QString greek = QStringLiteral("\u03b1\u03b2 x");            // UTF-8, 2 bytes a letter
+  const QString cjk = QStringLiteral("\u65e5\u672c\n\u00e9");     // UTF-8, 3 bytes a letter
+  const QString astral = QStringLiteral("a\U0001F600b");               // a surrogate pair, 4 bytes
+  const Case cases[] = {
+      {latin, 0, 0}, {latin, 4, 4}, {latin, 7, 7},
+      {greek, 1, 2}, {greek, 2, 4}, {greek, 4, 6},
+      {cjk, 2, 6},   {cjk, 3, 7},   {cjk, 4, 9},
+      {astral, 1, 1}, {astral, 3, 5}, {astral, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.position));
+    EXPECT_EQ(ui::qt::programOffsetOfPosition(c.text, c.position), c.offset);
+    EXPECT_EQ(ui::qt::positionOfProgramOffset(c.text, c.offset), c.position);
+    // The offset is where the program's text of the part before ends.
+    const std::string program = ui::qt::fromQString(c.text);
+    EXPECT_EQ(ui::qt::toQString(program.substr(0, c.offset)), c.text.left(c.position));
+  }
+  // Inside a character: its start; past the end: the end.
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(astral, 2), 1u) << "between the halves of the pair";
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(greek, 1), 0) << "inside a letter's bytes";
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(cjk, 8), 3);
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(greek, 99), 6u);
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(latin, 99), latin.size());
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(greek, -1), 0u);
+}
+
 // The backend hands every text to the frame's line, which paces them; a
 // worker's text arrives later, on the interface thread, by value.
 TEST(QtStatusLine, TextsReachTheInstalledLine) {
