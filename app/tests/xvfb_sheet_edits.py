@@ -28,7 +28,9 @@ its series (G=T).
 scripts: lines of Greek, CJK and Latin-1 text typed into the command window,
 each followed by an ASCII line: each Return runs the line the caret is on
 (never a line above it), and lines higher up, edited where they stand
-under the non-ASCII lines, run as edited.
+under the non-ASCII lines, run as edited. A graph given the same texts as
+legends shows them in its window, and its EPS file, read back by
+Ghostscript, holds them all.
 
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
@@ -37,6 +39,7 @@ Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
 import shutil
+import subprocess
 import sys
 
 from xvfb_mouse_day import Failure, run_session
@@ -373,13 +376,7 @@ def scripts(s):
     s.type_line("wfcreate u 2")
     for n, (name, text) in enumerate(SCRIPT_LINES, start=1):
         s.type(f'string {name} = "')
-        # xdotool maps a character the keyboard lacks to a spare key for
-        # each key press: one at a time, each read before the next.
-        for c in text:
-            if ord(c) < 128:
-                s.type(c)
-            else:
-                s.key(f"U{ord(c):04X}")
+        type_any_script(s, text)
         s.type_line('"')
         s.type_line(f"scalar a{n} = {n}")
     s.screenshot("script_lines_typed")
@@ -403,6 +400,39 @@ def scripts(s):
     want = ["11", "22", "3", "17", "6", "5"]
     if words != want:
         raise Failure(f"the lines typed under Greek, CJK and Latin-1 lines made {words}, not {want}")
+
+    # The texts on a graph, on the screen and in its EPS file.
+    s.type_line("series y = @trend")
+    s.type_line("series x = 2 * @trend")
+    s.type_line("graph gscripts.line y x")
+    legends = (SCRIPT_LINES[0][1], SCRIPT_LINES[2][1] + " " + SCRIPT_LINES[1][1])
+    for element, text in enumerate(legends, start=1):
+        s.type(f'gscripts.setelem({element}) legend("')
+        type_any_script(s, text)
+        s.type_line('")')
+    s.type_line("show gscripts")
+    s.screenshot("graph_of_scripts")
+    s.type_line("gscripts.save(t=eps) gscripts")
+    eps = s.written("gscripts.eps")
+    if shutil.which("gs") is None:
+        print("Ghostscript is not installed: the EPS file is not read back")
+        return
+    read = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
+                           "-sOutputFile=-", eps], capture_output=True, timeout=60).stdout.decode("utf-8", "replace")
+    for text in legends:
+        if text not in read:
+            raise Failure(f"Ghostscript reads {read!r} from the graph's EPS file, without {text!r}")
+
+
+def type_any_script(s, text):
+    """Text typed key by key: xdotool maps a character the keyboard lacks
+    to a spare key for each press, so each is sent alone and read before
+    the next."""
+    for c in text:
+        if ord(c) < 128:
+            s.type(c)
+        else:
+            s.key(f"U{ord(c):04X}")
 
 
 def main():
