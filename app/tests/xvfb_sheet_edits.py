@@ -32,9 +32,16 @@ under the non-ASCII lines, run as edited. A graph given the same texts as
 legends shows them in its window, and its EPS file, read back by
 Ghostscript, holds them all.
 
+held: while a program typed as RUN appends to a value map in a loop, the
+user edits two labels of the map's sheet in edit mode (clicks and typed
+letters): the input is held while the program runs ("Input is held until
+the work ends") and reaches the window when it ends, in order; the close
+box then asks about the edits, and Yes gives the map the edits and the
+appended rows.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -353,6 +360,49 @@ SCRIPT_LINES = [
 ]
 
 
+def held(s):
+    done = os.path.join(s.work, "slow_done.txt")
+    with open(os.path.join(s.work, "slow_appends.prg"), "w") as f:
+        f.write("for !i = 10 to 15\n  vm1.append {!i} v{!i}\n  sleep 400\nnext\nshell touch slow_done.txt\n")
+    s.type_line("wfcreate u 10")
+    s.type_line("valmap vm1")
+    s.type_line("vm1.append 1 one")
+    s.type_line("vm1.append 2 two")
+    s.type_line("show vm1")
+    s.key("F5")
+    offset = title_bar_offset(s.screenshot("held_valmap_shown"))
+    s.click(*at(offset, EDIT_BUTTON))
+    s.ready()
+    s.command_window()
+    s.type("run slow_appends.prg")
+    s.xdotool("key", "Return")
+    s.sync()
+    # While it runs: two labels typed over, then the window's close box.
+    s.click(*at(offset, (LABEL_X, FIRST_ROW_Y)))
+    s.type("uno")
+    s.key("Return")
+    s.click(*at(offset, (LABEL_X, FIRST_ROW_Y + ROW_STEP)))
+    s.type("dos")
+    s.key("Return")
+    if os.path.exists(done):
+        raise Failure("the program ended before the input came: no input was held")
+    s.screenshot("held_while_running")
+    # Once the program has ended the edits reach the sheet; the close box
+    # asks about them, and Yes gives them to the map.
+    s.ready()
+    s.screenshot("held_after_program")
+    s.click(*at(offset, CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot("held_close_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    want = [("1", "uno"), ("2", "dos")] + [(str(i), f"v{i}") for i in range(10, 16)]
+    got = map_rows(s, "held")
+    if got != want:
+        raise Failure(f"the map holds {got}, not {want}: input during the program was lost")
+
+
 SCRIPTS_CHECK = """scalar n1 = @len(s1)
 scalar n2 = @len(s2)
 scalar n3 = @len(s3)
@@ -441,7 +491,7 @@ def main():
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
     return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
-                                                                "scripts": scripts}[part])
+                                                                "scripts": scripts, "held": held}[part])
 
 
 if __name__ == "__main__":

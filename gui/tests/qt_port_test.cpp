@@ -15,6 +15,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -100,7 +106,8 @@ TEST(QtEvents, TranslateIntoThePortsKinds) {
 
 // Esc waiting in the queue becomes the user break and never reaches the
 // widget; a message the program posted, a queued call and a timer tick
-// pass in the same pump; input that would start work is dropped.
+// pass in the same pump; input that would start work is held, and reaches
+// the widget once no work runs.
 TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
   WindowBackend backend;
   Counting widget;
@@ -128,10 +135,26 @@ TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
   EXPECT_FALSE(timers.isActive(7));
   threadErrorClear();
 
-  // Without the break check's filter everything arrives.
+  // While work runs the held input waits, however often the pump turns.
+  ui::BusyCursor::push();
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  }
+  EXPECT_EQ(widget.keys + widget.presses, 0);
+  ui::BusyCursor::pop();
+  // Then it arrives, the key and the click, and never the break key.
+  for (int i = 0; i < 50 && widget.keys + widget.presses < 2; ++i) {
+    ui::pumpEvents(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(widget.keys, 1);
+  EXPECT_EQ(widget.presses, 1);
+
+  // Without the break check's filter everything arrives at once.
   QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
   ui::pumpEvents(nullptr);
-  EXPECT_EQ(widget.keys, 1);
+  EXPECT_EQ(widget.keys, 2);
 }
 
 // Break checks in quick succession drain the queue at most every 5 ms, not
@@ -168,6 +191,80 @@ TEST(QtBreakCheck, ChecksInQuickSuccessionDrainTheQueueAtTheirPace) {
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 1) << "the break arrives at the next drain";
   EXPECT_EQ(widget.keys, 0);
   threadErrorClear();
+}
+
+// Input held at the window system's window reaches the widget under it, in
+// order, once no work runs: a click into a line edit gives it the focus the
+// typed letters after it then go to.
+TEST(QtBreakCheck, HeldClicksAndKeysReachTheWidgetsTheyWereFor) {
+  WindowBackend backend;
+  QWidget top;
+  top.resize(200, 80);
+  QLineEdit first(&top);
+  QLineEdit second(&top);
+  first.setGeometry(0, 0, 200, 30);
+  second.setGeometry(0, 40, 200, 30);
+  top.show();
+  first.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QWindow* window = top.windowHandle();
+  ui::BusyCursor::push();
+  const QPointF at(20, 55);
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  for (const QString& letter : {QStringLiteral("u"), QStringLiteral("n")}) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, letter));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(6));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  EXPECT_EQ(second.text(), QString()) << "held while the work runs";
+  ui::BusyCursor::pop();
+  for (int i = 0; i < 50 && second.text().size() < 2; ++i) {
+    ui::pumpEvents(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(second.text(), QStringLiteral("un"));
+  EXPECT_EQ(first.text(), QString());
+}
+
+TEST(QtBreakCheck, HeldCloseBoxClickClosesTheWindow) {
+  WindowBackend backend;
+  QMdiArea area;
+  area.resize(400, 300);
+  auto* inner = new QWidget;
+  QMdiSubWindow* sub = area.addSubWindow(inner);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setGeometry(10, 10, 300, 200);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  QPointer<QMdiSubWindow> alive(sub);
+  QStyleOptionTitleBar option;
+  option.initFrom(sub);
+  option.subControls = QStyle::SC_All;
+  option.titleBarFlags = sub->windowFlags();
+  option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+  const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
+  QWindow* window = area.windowHandle();
+  const QPointF at = QPointF(sub->mapTo(&area, box.center()));
+  ui::BusyCursor::push();
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseMove, at, at, window->mapToGlobal(at),
+                                                      Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  EXPECT_FALSE(alive.isNull());
+  ui::BusyCursor::pop();
+  for (int i = 0; i < 50 && !alive.isNull(); ++i) {
+    ui::pumpEvents(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(alive.isNull()) << "closed once the work ended";
 }
 
 TEST(QtBreakCheck, BusyFilterJudgesOnlyWhileBusy) {
