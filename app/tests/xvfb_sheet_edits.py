@@ -39,9 +39,13 @@ the work ends") and reaches the window when it ends, in order; the close
 box then asks about the edits, and Yes gives the map the edits and the
 appended rows.
 
+tabdrop: a series dragged from the workfile's list onto another page's tab
+is copied into that page, which becomes the one shown; dragged and dropped
+on its own list it is refused (no question of a new workfile comes).
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held|tabdrop
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -403,6 +407,55 @@ def held(s):
         raise Failure(f"the map holds {got}, not {want}: input during the program was lost")
 
 
+# The workfile window of a fresh start: its third row (after C and RESID)
+# and, with two pages, the second page's tab.
+THIRD_ROW = (40, 169)
+SECOND_TAB = (101, 479)
+
+
+def drag(s, start, end):
+    """A drag with the left button held, in steps the program reads."""
+    s.xdotool("mousemove", str(start[0]), str(start[1]))
+    s.sync()
+    s.xdotool("mousedown", "1")
+    s.sync()
+    for step in range(1, 11):
+        x = start[0] + (end[0] - start[0]) * step // 10
+        y = start[1] + (end[1] - start[1]) * step // 10
+        s.xdotool("mousemove", str(x), str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.sync()
+
+
+def tabdrop(s):
+    s.type_line("wfcreate(page=one) a 2001 2010")
+    s.type_line("pagecreate(page=two) a 2001 2010")
+    s.type_line("pageselect one")
+    s.type_line("series zz = @trend")
+    s.screenshot("tabdrop_page_one")
+    # On its own list: refused, no question.
+    drag(s, THIRD_ROW, (THIRD_ROW[0] + 30, THIRD_ROW[1] + 120))
+    s.ready()
+    s.screenshot("tabdrop_own_list")
+    if len(s.top_windows()) > 1:
+        raise Failure("a drop on the series' own list asked a question")
+    drag(s, THIRD_ROW, SECOND_TAB)
+    s.ready()
+    s.screenshot("tabdrop_on_tab")
+    if len(s.top_windows()) > 1:
+        raise Failure("a drop on a page's tab asked a question")
+    with open(os.path.join(s.work, "check_tabdrop.prg"), "w") as f:
+        f.write("%p = @pagename\npageselect two\nscalar tsum = @sum(zz)\nscalar tobs = @obs(zz)\n"
+                "text tabnotes\ntabnotes.append %p {tsum} {tobs}\ntabnotes.save tabdrop_check.txt\n")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("run check_tabdrop.prg")
+    words = written_words(s, "tabdrop_check.txt")
+    if words != ['"TWO"', "45", "10"]:
+        raise Failure(f"after the drop on page two's tab: {words}, not the page TWO holding ZZ (sum 45 of 10)")
+
+
 SCRIPTS_CHECK = """scalar n1 = @len(s1)
 scalar n2 = @len(s2)
 scalar n3 = @len(s3)
@@ -491,7 +544,8 @@ def main():
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
     return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
-                                                                "scripts": scripts, "held": held}[part])
+                                                                "scripts": scripts, "held": held,
+                                                                "tabdrop": tabdrop}[part])
 
 
 if __name__ == "__main__":
