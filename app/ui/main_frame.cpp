@@ -537,10 +537,13 @@ namespace {
 
 // The command blocks and items whose state the frame decides; others are the
 // active window's.
+// The Help menu's items: its block, and the 7.2 supplement numbered after it.
+bool isHelpItem(int32_t id) { return cmd::isInHelpBlock(id) || id == cmd::kSupplement72; }
+
 bool frameDecides(int32_t id) {
   return cmd::isInMainBlock(id) || id == cmd::kFreeze || cmd::isInObjectWindowBlock(id) ||
          cmd::isInDataBlock(id) || cmd::isWindowViewCommand(id) || cmd::isInWindowOwnBlock(id) ||
-         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) || cmd::isInHelpBlock(id) ||
+         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) || isHelpItem(id) ||
          id == cmd::kToggleDisplayNames || cmd::isInFileEditBlock(id) || id == cmd::kCloseAll ||
          (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow);
 }
@@ -562,7 +565,7 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
-  if (cmd::isInHelpBlock(id) && !helpDocumentInstalled(id)) {
+  if (isHelpItem(id) && !helpDocumentInstalled(id)) {
     state.enabled = false;
     return state;
   }

@@ -2722,6 +2722,24 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   EXPECT_NE(ui_->shownMessages()[1].text.find("Unable to open Tamrix home page"), std::string::npos);
 }
 
+// Each document item of the Help menu is on only while its PDF is
+// installed in the help folder, the 7.2 supplement as the others.
+TEST_F(MainFrameTest, HelpDocumentItemsAreOffWithoutTheirFiles) {
+  const std::filesystem::path folder = testing::freshTestPath("help_documents");
+  std::filesystem::create_directories(folder);
+  globalSettings().helpFolder = folder.string();
+  const std::pair<int32_t, const char*> documents[] = {{cmd::kUsersGuideOne, "Tamrix 7 Users Guide I.pdf"},
+                                                       {cmd::kSupplement71, "Tamrix 71 Supplement.pdf"},
+                                                       {cmd::kSupplement72, "Tamrix 72 Supplement.pdf"}};
+  for (const auto& [id, file] : documents) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(frame_->commandState(id).has_value());
+    EXPECT_FALSE(frame_->commandState(id)->enabled) << "no PDF installed";
+    testing::writeFileBytes(folder / file, "%PDF-1.4\n");
+    EXPECT_TRUE(frame_->commandState(id)->enabled);
+  }
+}
+
 TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
   globalSettings().lastUpdatePath = "/somewhere/setup.bin";
   EXPECT_FALSE(frame_->commandState(cmd::kCheckUpdatesNow)->enabled)
