@@ -537,13 +537,10 @@ namespace {
 
 // The command blocks and items whose state the frame decides; others are the
 // active window's.
-// The Help menu's items: its block, and the 7.2 supplement numbered after it.
-bool isHelpItem(int32_t id) { return cmd::isInHelpBlock(id) || id == cmd::kSupplement72; }
-
 bool frameDecides(int32_t id) {
   return cmd::isInMainBlock(id) || id == cmd::kFreeze || cmd::isInObjectWindowBlock(id) ||
          cmd::isInDataBlock(id) || cmd::isWindowViewCommand(id) || cmd::isInWindowOwnBlock(id) ||
-         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) || isHelpItem(id) ||
+         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) || cmd::isInHelpBlock(id) ||
          id == cmd::kToggleDisplayNames || cmd::isInFileEditBlock(id) || id == cmd::kCloseAll ||
          (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow);
 }
@@ -561,11 +558,14 @@ gui::PaneKind paneKindOf(const gui::TBaseWindow& window) {
 
 std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
   const gui::TBaseWindow* window = gui::currentObjectWindow();
+  // The 7.2 supplement, numbered outside the Help block, is off as the
+  // other documents are while its PDF is not installed.
+  if (id == cmd::kSupplement72 && !helpDocumentInstalled(id)) return gui::CommandState{.enabled = false};
   if (!frameDecides(id)) {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
-  if (isHelpItem(id) && !helpDocumentInstalled(id)) {
+  if (cmd::isInHelpBlock(id) && !helpDocumentInstalled(id)) {
     state.enabled = false;
     return state;
   }

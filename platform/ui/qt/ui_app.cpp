@@ -121,19 +121,30 @@ class UiApp::Filter final : public QObject {
     const bool busy = busyFilter_ != nullptr && busyCursorDepth() > 0 && QApplication::activeModalWidget() == nullptr &&
                       QApplication::activePopupWidget() == nullptr;
     const UiEventFilter filter = pumpFilter_ != nullptr ? pumpFilter_ : busy ? busyFilter_ : nullptr;
-    // While the work runs, input after input held waits behind it (the
-    // held input is given back only when no work runs).
-    if (!held_.empty() && !idle() && isHeldInput(event, std::nullopt)) {
+    // While the work runs, keys after input held wait behind it, and so
+    // does the release of a press held (the held input is given back only
+    // when no work runs); a dialog or menu the work opened takes its own,
+    // and a window's caption is still dragged.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (!held_.empty() && filter != nullptr && (key || (release && holdsRelease(event)))) {
       const std::optional<UiEvent> seen = translateEvent(target, event);
-      if (seen) (void)shouldDropEvent(*seen, filter != nullptr ? filter : busyFilter_);
+      if (seen) (void)shouldDropEvent(*seen, filter);
       if (isHeldInput(event, seen)) hold(target, event);
       return true;
     }
     if (filter == nullptr) return false;
     const std::optional<UiEvent> seen = translateEvent(target, event);
     if (!seen || !shouldDropEvent(*seen, filter)) return false;
-    if (isHeldInput(event, seen)) hold(target, event);
+    if (isHeldInput(event, seen) && holdsRelease(event)) hold(target, event);
     return true;
+  }
+
+  // A button's release is held only behind its press: one whose press
+  // reached the window (a drag the work began over) passes or goes.
+  bool holdsRelease(const QEvent* event) const {
+    if (event->type() != QEvent::MouseButtonRelease) return true;
+    return (heldButtons_ & static_cast<const QMouseEvent*>(event)->button()) != 0;
   }
 
   // No work runs: no pump of a break check turns and the busy cursor is off.
@@ -141,6 +152,11 @@ class UiApp::Filter final : public QObject {
 
   void hold(QObject* target, const QEvent* event) {
     if (held_.empty()) setStatusText("Input is held until the work ends", true);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      heldButtons_ |= static_cast<const QMouseEvent*>(event)->button();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      heldButtons_ &= ~static_cast<const QMouseEvent*>(event)->button();
+    }
     held_.push_back({QPointer<QObject>(target), heldCopy(event)});
     armReplay(0);
   }
@@ -188,6 +204,7 @@ class UiApp::Filter final : public QObject {
     std::unique_ptr<QEvent> event;
   };
   std::deque<Held> held_;
+  Qt::MouseButtons heldButtons_;  // pressed in the input held, not yet released there
   bool replayArmed_ = false;
 
   UiEventFilter pumpFilter_ = nullptr;
