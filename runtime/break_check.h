@@ -1,8 +1,9 @@
 #pragma once
 // The break check that long loops call from time to time: it delivers the
-// user-interface events that keep windows alive, drops input that would start
-// other work, turns F1 or Esc into a user break (error code 1) and returns
-// the calling thread's error code, so a loop stops when it is not 0.
+// user-interface events that keep windows alive, keeps back input that would
+// start other work (the window layer holds it and gives it to its windows
+// once no work runs), turns F1 or Esc into a user break (error code 1) and
+// returns the calling thread's error code, so a loop stops when it is not 0.
 
 #include <array>
 #include <atomic>
@@ -29,7 +30,8 @@ inline constexpr int64_t kBreakCheckPacingMs = 5;
 // (every backend alike); on a thread other than the user-interface thread
 // it only returns the thread's error code.
 int32_t pumpMessagesAndCheckBreak();
-// Decides about one event while work runs: true drops it.
+// Decides about one event while work runs: true keeps it from its window
+// for now.
 bool breakMessageFilter(const ui::UiEvent& event);
 // F1 or Esc came while work runs: a user break (error code 1) at once, or
 // when the outermost deferral section ends; an error already pending stays.

@@ -25,13 +25,32 @@ holds series of the members' names makes the page's group of them, and one
 into a page without them fetches the members with the group stored with
 its series (G=T).
 
+scripts: lines of Greek, CJK and Latin-1 text typed into the command window,
+each followed by an ASCII line: each Return runs the line the caret is on
+(never a line above it), and lines higher up, edited where they stand
+under the non-ASCII lines, run as edited. A graph given the same texts as
+legends shows them in its window, and its EPS file, read back by
+Ghostscript, holds them all.
+
+held: while a program typed as RUN appends to a value map in a loop, the
+user edits two labels of the map's sheet in edit mode (clicks and typed
+letters): the input is held while the program runs ("Input is held until
+the work ends") and reaches the window when it ends, in order; the close
+box then asks about the edits, and Yes gives the map the edits and the
+appended rows.
+
+tabdrop: a series dragged from the workfile's list onto another page's tab
+is copied into that page, which becomes the one shown; dragged and dropped
+on its own list it is refused (no question of a new workfile comes).
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held|tabdrop
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
 import shutil
+import subprocess
 import sys
 
 from xvfb_mouse_day import Failure, run_session
@@ -338,12 +357,195 @@ def group(s):
         raise Failure(f"a group fetched with its series holds {words}, not 2 members summing to 6 and 60")
 
 
+SCRIPT_LINES = [
+    ("s1", "\u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"),
+    ("s2", "\u65e5\u672c\u8a9e \u65e5\u672c"),
+    ("s3", "Gr\u00f6\u00dfe"),
+]
+
+
+def held(s):
+    done = os.path.join(s.work, "slow_done.txt")
+    with open(os.path.join(s.work, "slow_appends.prg"), "w") as f:
+        f.write("for !i = 10 to 15\n  vm1.append {!i} v{!i}\n  sleep 400\nnext\nshell touch slow_done.txt\n")
+    s.type_line("wfcreate u 10")
+    s.type_line("valmap vm1")
+    s.type_line("vm1.append 1 one")
+    s.type_line("vm1.append 2 two")
+    s.type_line("show vm1")
+    s.key("F5")
+    offset = title_bar_offset(s.screenshot("held_valmap_shown"))
+    s.click(*at(offset, EDIT_BUTTON))
+    s.ready()
+    s.command_window()
+    s.type("run slow_appends.prg")
+    s.xdotool("key", "Return")
+    s.sync()
+    # While it runs: two labels typed over, then the window's close box.
+    s.click(*at(offset, (LABEL_X, FIRST_ROW_Y)))
+    s.type("uno")
+    s.key("Return")
+    s.click(*at(offset, (LABEL_X, FIRST_ROW_Y + ROW_STEP)))
+    s.type("dos")
+    s.key("Return")
+    if os.path.exists(done):
+        raise Failure("the program ended before the input came: no input was held")
+    s.screenshot("held_while_running")
+    # Once the program has ended the edits reach the sheet; the close box
+    # asks about them, and Yes gives them to the map.
+    s.ready()
+    s.screenshot("held_after_program")
+    s.click(*at(offset, CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot("held_close_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    want = [("1", "uno"), ("2", "dos")] + [(str(i), f"v{i}") for i in range(10, 16)]
+    got = map_rows(s, "held")
+    if got != want:
+        raise Failure(f"the map holds {got}, not {want}: input during the program was lost")
+
+
+# The workfile window of a fresh start: its third row (after C and RESID)
+# and, with two pages, the second page's tab.
+THIRD_ROW = (40, 169)
+SECOND_TAB = (101, 479)
+
+
+def drag(s, start, end):
+    """A drag with the left button held, in steps the program reads."""
+    s.xdotool("mousemove", str(start[0]), str(start[1]))
+    s.sync()
+    s.xdotool("mousedown", "1")
+    s.sync()
+    for step in range(1, 11):
+        x = start[0] + (end[0] - start[0]) * step // 10
+        y = start[1] + (end[1] - start[1]) * step // 10
+        s.xdotool("mousemove", str(x), str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.sync()
+
+
+def tabdrop(s):
+    s.type_line("wfcreate(page=one) a 2001 2010")
+    s.type_line("pagecreate(page=two) a 2001 2010")
+    s.type_line("pageselect one")
+    s.type_line("series zz = @trend")
+    s.screenshot("tabdrop_page_one")
+    # On its own list: refused, no question.
+    drag(s, THIRD_ROW, (THIRD_ROW[0] + 30, THIRD_ROW[1] + 120))
+    s.ready()
+    s.screenshot("tabdrop_own_list")
+    if len(s.top_windows()) > 1:
+        raise Failure("a drop on the series' own list asked a question")
+    drag(s, THIRD_ROW, SECOND_TAB)
+    s.ready()
+    s.screenshot("tabdrop_on_tab")
+    if len(s.top_windows()) > 1:
+        raise Failure("a drop on a page's tab asked a question")
+    with open(os.path.join(s.work, "check_tabdrop.prg"), "w") as f:
+        f.write("%p = @pagename\npageselect two\nscalar tsum = @sum(zz)\nscalar tobs = @obs(zz)\n"
+                "text tabnotes\ntabnotes.append %p {tsum} {tobs}\ntabnotes.save tabdrop_check.txt\n")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("run check_tabdrop.prg")
+    words = written_words(s, "tabdrop_check.txt")
+    if words != ['"TWO"', "45", "10"]:
+        raise Failure(f"after the drop on page two's tab: {words}, not the page TWO holding ZZ (sum 45 of 10)")
+
+
+SCRIPTS_CHECK = """scalar n1 = @len(s1)
+scalar n2 = @len(s2)
+scalar n3 = @len(s3)
+text scriptnotes
+scriptnotes.append {a1} {a2} {a3} {n1} {n2} {n3}
+scriptnotes.save scripts_check.txt
+"""
+
+
+def scripts(s):
+    # The command window made taller by its edge, to show the lines.
+    s.xdotool("mousemove", "500", "50")
+    s.xdotool("mousedown", "1")
+    s.sync()
+    for y in range(70, 271, 20):
+        s.xdotool("mousemove", "500", str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("wfcreate u 2")
+    for n, (name, text) in enumerate(SCRIPT_LINES, start=1):
+        s.type(f'string {name} = "')
+        type_any_script(s, text)
+        s.type_line('"')
+        s.type_line(f"scalar a{n} = {n}")
+    s.screenshot("script_lines_typed")
+    # The window's lines now end: string s3, scalar a3, the empty prompt.
+    # Up onto "scalar a2 = 2" (three lines up), then, once its edited copy
+    # is at the end, onto "scalar a1 = 1" (six): a digit typed at each
+    # line's end, then Return there.
+    for up, digit in ((3, "2"), (6, "1")):
+        s.key("ctrl+End")
+        s.key(*["Up"] * up)
+        s.key("End")
+        s.type(digit)
+        s.key("Return")
+        s.ready()
+    s.screenshot("script_lines_edited_above")
+    with open(os.path.join(s.work, "check_scripts.prg"), "w") as f:
+        f.write(SCRIPTS_CHECK)
+    s.type_line("run check_scripts.prg")
+    words = written_words(s, "scripts_check.txt")
+    # The strings' lengths in characters, as typed.
+    want = ["11", "22", "3", "17", "6", "5"]
+    if words != want:
+        raise Failure(f"the lines typed under Greek, CJK and Latin-1 lines made {words}, not {want}")
+
+    # The texts on a graph, on the screen and in its EPS file.
+    s.type_line("series y = @trend")
+    s.type_line("series x = 2 * @trend")
+    s.type_line("graph gscripts.line y x")
+    legends = (SCRIPT_LINES[0][1], SCRIPT_LINES[2][1] + " " + SCRIPT_LINES[1][1])
+    for element, text in enumerate(legends, start=1):
+        s.type(f'gscripts.setelem({element}) legend("')
+        type_any_script(s, text)
+        s.type_line('")')
+    s.type_line("show gscripts")
+    s.screenshot("graph_of_scripts")
+    s.type_line("gscripts.save(t=eps) gscripts")
+    eps = s.written("gscripts.eps")
+    if shutil.which("gs") is None:
+        print("Ghostscript is not installed: the EPS file is not read back")
+        return
+    read = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
+                           "-sOutputFile=-", eps], capture_output=True, timeout=60).stdout.decode("utf-8", "replace")
+    for text in legends:
+        if text not in read:
+            raise Failure(f"Ghostscript reads {read!r} from the graph's EPS file, without {text!r}")
+
+
+def type_any_script(s, text):
+    """Text typed key by key: xdotool maps a character the keyboard lacks
+    to a spare key for each press, so each is sent alone and read before
+    the next."""
+    for c in text:
+        if ord(c) < 128:
+            s.type(c)
+        else:
+            s.key(f"U{ord(c):04X}")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
-    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group}[part])
+    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
+                                                                "scripts": scripts, "held": held,
+                                                                "tabdrop": tabdrop}[part])
 
 
 if __name__ == "__main__":

@@ -558,6 +558,9 @@ gui::PaneKind paneKindOf(const gui::TBaseWindow& window) {
 
 std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
   const gui::TBaseWindow* window = gui::currentObjectWindow();
+  // The 7.2 supplement, numbered outside the Help block, is off as the
+  // other documents are while its PDF is not installed.
+  if (id == cmd::kSupplement72 && !helpDocumentInstalled(id)) return gui::CommandState{.enabled = false};
   if (!frameDecides(id)) {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }

@@ -883,8 +883,11 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   choice.noCoefficientUncertainty = answer.values.number(kCoefficientUncertainty, 1) == 0;
   choice.graph = answer.values.number(kGraphOutput, 1) != 0;
   choice.evaluation = answer.values.number(kEvaluationOutput, 1) != 0;
-  const std::string forecastName = trimmedText(answer.values.text(kForecastName), BlankSet::kSpaceTabLine);
-  const std::string errorName = trimmedText(answer.values.text(kErrorName), BlankSet::kSpaceTabLine);
+  // The names as the command line reads them: object names are upper case,
+  // so that a name typed in lower case is the same name, not a refused one.
+  const std::string forecastName =
+      asciiUpperCopy(trimmedText(answer.values.text(kForecastName), BlankSet::kSpaceTabLine));
+  const std::string errorName = asciiUpperCopy(trimmedText(answer.values.text(kErrorName), BlankSet::kSpaceTabLine));
   choice.argument = forecastName + (errorName.empty() ? std::string() : " " + errorName);
   return choice;
 }

@@ -338,7 +338,9 @@ void EpsWriter::writeFont() {
     write("/" + encoded + " /" + name + " findfont dup length dict begin\n" +
           "{1 index /FID ne {def} {pop pop} ifelse} forall\n/Encoding TxWinAnsi def\ncurrentdict end definefont pop\n");
   }
-  write("/" + encoded + " " + general10(std::abs(static_cast<double>(font_.height))) + " selectfont\n");
+  fontName_ = name;
+  fontSelect_ = "/" + encoded + " " + general10(std::abs(static_cast<double>(font_.height))) + " selectfont\n";
+  write(fontSelect_);
   write("/FontScaleY {currentfont /FontMatrix get\n3 get} def\n");
   write("/FontHeight {currentfont /FontBBox get\n3 get\nFontScaleY mul} def\n\n");
 }
@@ -480,9 +482,7 @@ void EpsWriter::showText(int32_t x, int32_t y, std::string_view text) {
     const int32_t b = winAnsiByte(code);
     if (b < 0) {
       showRun();
-      char name[16];
-      std::snprintf(name, sizeof name, code < 0x10000 ? "/uni%04X" : "/u%X", static_cast<unsigned>(code));
-      write(std::string(name) + " glyphshow\n");
+      showGlyph(code);
       continue;
     }
     if (b == '(' || b == ')' || b == '\\') {
@@ -497,6 +497,53 @@ void EpsWriter::showText(int32_t x, int32_t y, std::string_view text) {
     }
   }
   showRun();
+}
+
+void EpsWriter::showGlyph(char32_t code) {
+  char glyph[16];
+  std::snprintf(glyph, sizeof glyph, code < 0x10000 ? "uni%04X" : "u%X", static_cast<unsigned>(code));
+  const std::string font = "TxGlyph-" + fontName_ + "-" + glyph;
+  if (encodedFonts_.insert(font).second) {
+    // The outline in a thousand units to the font's size, y upwards.
+    draw::FontSpec spec = fontSpecOf(font_);
+    spec.pixelHeight = 1000;
+    const draw::GlyphOutline outline = draw::characterOutline(spec, code);
+    std::string path;
+    double left = 0, bottom = 0, right = 0, top = 0;
+    bool first = true;
+    const auto point = [&](double x, double y) {
+      const long px = std::lround(x);
+      const long py = -std::lround(y);
+      if (first || px < left) left = static_cast<double>(px);
+      if (first || px > right) right = static_cast<double>(px);
+      if (first || py < bottom) bottom = static_cast<double>(py);
+      if (first || py > top) top = static_cast<double>(py);
+      first = false;
+      path += std::to_string(px) + " " + std::to_string(py) + " ";
+    };
+    for (const draw::GlyphOutline::Segment& s : outline.segments) {
+      switch (s.step) {
+        case draw::GlyphOutline::Step::Move: point(s.x[2], s.y[2]); path += "moveto\n"; break;
+        case draw::GlyphOutline::Step::Line: point(s.x[2], s.y[2]); path += "lineto\n"; break;
+        case draw::GlyphOutline::Step::Curve:
+          for (int k = 0; k < 3; ++k) point(s.x[k], s.y[k]);
+          path += "curveto\n";
+          break;
+        case draw::GlyphOutline::Step::Close: path += "closepath\n"; break;
+      }
+    }
+    const std::string advance = std::to_string(std::lround(outline.advance));
+    write("/" + font + " <<\n/FontType 3\n/FontMatrix [0.001 0 0 0.001 0 0]\n/FontBBox [" +
+          general10(left) + " " + general10(bottom) + " " + general10(right) + " " + general10(top) + "]\n" +
+          "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n" +
+          "/CharProcs <<\n/.notdef {0 0 setcharwidth}\n/" + glyph + " {" + advance + " 0 setcharwidth\nnewpath\n" +
+          path + "fill}\n>>\n" +
+          "/BuildGlyph {exch /CharProcs get exch 2 copy known not {pop /.notdef} if get exec} bind\n" +
+          "/BuildChar {1 index /Encoding get exch get 1 index /BuildGlyph get exec} bind\n" +
+          ">> definefont pop\n");
+  }
+  write("/" + font + " " + general10(std::abs(static_cast<double>(font_.height))) + " selectfont\n/" + glyph +
+        " glyphshow\n" + fontSelect_);
 }
 
 void EpsBackend::selectPen(const DevicePen& pen) { writer_.setPen(pen); }

@@ -104,6 +104,10 @@ class EpsWriter {
   // The fill of a closed path named by the procedure, as the brush asks.
   void fillPath(const char* fillWord);
   void strokeState();
+  // Draws a character the code page lacks by its glyph name in a font of
+  // its own that carries the glyph's outline (made once per face and
+  // character), then selects the font again.
+  void showGlyph(char32_t code);
 
   EpsPicture picture_;
   // The fonts given the code page's encoding so far, by their new names.
@@ -126,6 +130,9 @@ class EpsWriter {
   bool hollow_ = false;
   std::string textColour_;
   LogFont font_;
+  // The font's name without its encoding, and the command that selects it.
+  std::string fontName_;
+  std::string fontSelect_;
   std::unique_ptr<char[]> buffer_;
   int32_t fill_ = 0;
   bool writeThrough_ = false;

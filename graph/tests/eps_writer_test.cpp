@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -239,6 +240,66 @@ TEST(EpsWriter, TextInAnyLanguageReadsBackAsItsLetters) {
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) read += buffer;
     EXPECT_EQ(pclose(pipe), 0) << read;
     EXPECT_NE(read.find(c.read), std::string::npos) << read;
+  }
+}
+
+// Whether an installed font has the character, for the tests that need
+// one: Fontconfig's own list.
+bool someFontHas(char32_t code) {
+  char command[96];
+  std::snprintf(command, sizeof command, "fc-list ':charset=%x' family 2>/dev/null", static_cast<unsigned>(code));
+  std::FILE* pipe = popen(command, "r");
+  if (pipe == nullptr) return false;
+  char buffer[256];
+  const bool listed = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  pclose(pipe);
+  return listed;
+}
+
+// The characters the code page lacks are drawn as well as read: each is
+// carried in the file as its outline, from the font that draws it on the
+// screen, so that a reader without that font inks it. Ghostscript at 72
+// dots per inch inks each character's cell and leaves the cell beside it
+// blank.
+TEST(EpsWriter, CharactersBeyondTheCodePageAreDrawnFromTheirOutlines) {
+  struct Case {
+    char32_t code;
+    const char* utf8;
+  };
+  const Case cases[] = {{U'\u03A9', "\xCE\xA9"}, {U'\u03BB', "\xCE\xBB"}, {U'\u65E5', "\xE6\x97\xA5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    if (!someFontHas(c.code)) {
+      std::printf("skipped U+%04X: no installed font has it (Debian's fonts-ipafont-gothic has the Japanese)\n",
+                  static_cast<unsigned>(c.code));
+      continue;
+    }
+    const auto path = freshTestPath("outline.eps");
+    const std::string eps = epsText(EpsPicture{2, 1, 1, 1, false, true}, [&](EpsWriter& w) {
+      LogFont f;
+      f.height = 400;
+      f.setFaceName("Arial");
+      w.selectFont(f);
+      // The character in the left half, a blank cell in the right.
+      w.textOut(100, 200, c.utf8);
+    });
+    writeFileBytes(path, eps);
+    const auto ppm = freshTestPath("outline.ppm");
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=" +
+                                ppm.string() + " " + path.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const RgbImage image = readPpm(readFileBytes(ppm));
+    ASSERT_EQ(image.width, 144);
+    int32_t inked = 0;
+    int32_t beside = 0;
+    for (int32_t y = 0; y < image.height; ++y) {
+      for (int32_t x = 0; x < image.width; ++x) {
+        if (nearColour(image.at(x, y), 0xFFFFFF, 60)) continue;
+        (x >= 10 && x < 10 + 40 ? inked : beside) += 1;
+      }
+    }
+    EXPECT_GT(inked, 60) << "the character's cell is inked";
+    EXPECT_EQ(beside, 0);
   }
 }
 

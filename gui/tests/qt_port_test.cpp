@@ -15,6 +15,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -100,7 +106,8 @@ TEST(QtEvents, TranslateIntoThePortsKinds) {
 
 // Esc waiting in the queue becomes the user break and never reaches the
 // widget; a message the program posted, a queued call and a timer tick
-// pass in the same pump; input that would start work is dropped.
+// pass in the same pump; input that would start work is held, and reaches
+// the widget once no work runs.
 TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
   WindowBackend backend;
   Counting widget;
@@ -128,10 +135,26 @@ TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
   EXPECT_FALSE(timers.isActive(7));
   threadErrorClear();
 
-  // Without the break check's filter everything arrives.
+  // While work runs the held input waits, however often the pump turns.
+  ui::BusyCursor::push();
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  }
+  EXPECT_EQ(widget.keys + widget.presses, 0);
+  ui::BusyCursor::pop();
+  // Then it arrives, the key and the click, and never the break key.
+  for (int i = 0; i < 50 && widget.keys + widget.presses < 2; ++i) {
+    ui::pumpEvents(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(widget.keys, 1);
+  EXPECT_EQ(widget.presses, 1);
+
+  // Without the break check's filter everything arrives at once.
   QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
   ui::pumpEvents(nullptr);
-  EXPECT_EQ(widget.keys, 1);
+  EXPECT_EQ(widget.keys, 2);
 }
 
 // Break checks in quick succession drain the queue at most every 5 ms, not
@@ -168,6 +191,80 @@ TEST(QtBreakCheck, ChecksInQuickSuccessionDrainTheQueueAtTheirPace) {
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 1) << "the break arrives at the next drain";
   EXPECT_EQ(widget.keys, 0);
   threadErrorClear();
+}
+
+// Input held at the window system's window reaches the widget under it, in
+// order, once no work runs: a click into a line edit gives it the focus the
+// typed letters after it then go to.
+TEST(QtBreakCheck, HeldClicksAndKeysReachTheWidgetsTheyWereFor) {
+  WindowBackend backend;
+  QWidget top;
+  top.resize(200, 80);
+  QLineEdit first(&top);
+  QLineEdit second(&top);
+  first.setGeometry(0, 0, 200, 30);
+  second.setGeometry(0, 40, 200, 30);
+  top.show();
+  first.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QWindow* window = top.windowHandle();
+  ui::BusyCursor::push();
+  const QPointF at(20, 55);
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  for (const QString& letter : {QStringLiteral("u"), QStringLiteral("n")}) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, letter));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(6));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  EXPECT_EQ(second.text(), QString()) << "held while the work runs";
+  ui::BusyCursor::pop();
+  for (int i = 0; i < 50 && second.text().size() < 2; ++i) {
+    ui::pumpEvents(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(second.text(), QStringLiteral("un"));
+  EXPECT_EQ(first.text(), QString());
+}
+
+TEST(QtBreakCheck, HeldCloseBoxClickClosesTheWindow) {
+  WindowBackend backend;
+  QMdiArea area;
+  area.resize(400, 300);
+  auto* inner = new QWidget;
+  QMdiSubWindow* sub = area.addSubWindow(inner);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setGeometry(10, 10, 300, 200);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  QPointer<QMdiSubWindow> alive(sub);
+  QStyleOptionTitleBar option;
+  option.initFrom(sub);
+  option.subControls = QStyle::SC_All;
+  option.titleBarFlags = sub->windowFlags();
+  option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+  const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
+  QWindow* window = area.windowHandle();
+  const QPointF at = QPointF(sub->mapTo(&area, box.center()));
+  ui::BusyCursor::push();
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseMove, at, at, window->mapToGlobal(at),
+                                                      Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  EXPECT_FALSE(alive.isNull());
+  ui::BusyCursor::pop();
+  for (int i = 0; i < 50 && !alive.isNull(); ++i) {
+    ui::pumpEvents(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(alive.isNull()) << "closed once the work ended";
 }
 
 TEST(QtBreakCheck, BusyFilterJudgesOnlyWhileBusy) {
@@ -236,6 +333,41 @@ TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d \u00e9")), "\xE4\xB8\xAD \xC3\xA9")
       << "a text with a character outside the code page is kept as UTF-8";
   EXPECT_EQ(ui::qt::toQString("\xE4\xB8\xAD \xC3\xA9"), QStringLiteral("\u4e2d \u00e9"));
+}
+
+// Widget positions (UTF-16 units) and offsets in the program's text of the
+// same text (bytes) map to each other, in both forms of the program's text.
+TEST(QtText, PositionsAndProgramOffsetsMapOneToTheOther) {
+  struct Case {
+    QString text;
+    qsizetype position;
+    size_t offset;
+  };
+  const QString latin = QStringLiteral("Gr\u00f6\u00dfe \u20ac");  // the code page's bytes
+  const QString greek = QStringLiteral("\u03b1\u03b2 x");            // UTF-8, 2 bytes a letter
+  const QString cjk = QStringLiteral("\u65e5\u672c\n\u00e9");     // UTF-8, 3 bytes a letter
+  const QString astral = QStringLiteral("a\U0001F600b");               // a surrogate pair, 4 bytes
+  const Case cases[] = {
+      {latin, 0, 0}, {latin, 4, 4}, {latin, 7, 7},
+      {greek, 1, 2}, {greek, 2, 4}, {greek, 4, 6},
+      {cjk, 2, 6},   {cjk, 3, 7},   {cjk, 4, 9},
+      {astral, 1, 1}, {astral, 3, 5}, {astral, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.position));
+    EXPECT_EQ(ui::qt::programOffsetOfPosition(c.text, c.position), c.offset);
+    EXPECT_EQ(ui::qt::positionOfProgramOffset(c.text, c.offset), c.position);
+    // The offset is where the program's text of the part before ends.
+    const std::string program = ui::qt::fromQString(c.text);
+    EXPECT_EQ(ui::qt::toQString(program.substr(0, c.offset)), c.text.left(c.position));
+  }
+  // Inside a character: its start; past the end: the end.
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(astral, 2), 1u) << "between the halves of the pair";
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(greek, 1), 0) << "inside a letter's bytes";
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(cjk, 8), 3);
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(greek, 99), 6u);
+  EXPECT_EQ(ui::qt::positionOfProgramOffset(latin, 99), latin.size());
+  EXPECT_EQ(ui::qt::programOffsetOfPosition(greek, -1), 0u);
 }
 
 // The backend hands every text to the frame's line, which paces them; a

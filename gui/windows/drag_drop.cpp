@@ -118,7 +118,16 @@ class DropFilter final : public QObject {
     current_ = classifyDrag(*event->mimeData());
     if (current_.refused || (owner_.flags_ & acceptFlagOf(current_.kind)) == 0)
       return answerEvent(event, kDropNone);
-    answerEvent(event, answer(event->position().toPoint(), event->mimeData()));
+    const int32_t effect = answer(event->position().toPoint(), event->mimeData());
+    const bool placed = current_.kind == ui::dragkind::kObjects || current_.kind == ui::dragkind::kPageTab;
+    if (effect != kDropNone || !placed) return answerEvent(event, effect);
+    // Objects or a page tab the target takes, refused where they entered
+    // (over its own list, say):
+    // the target keeps the drag, with no drop there, so that the places it
+    // does take (a page tab) still get it, and a window behind it does not
+    // take a drop over it.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
   }
 
   void move(QDragMoveEvent* event) {

@@ -199,7 +199,8 @@ void appendWrappedText(Table& table, int32_t& counter, const vstring& textIn) {
     const int32_t floor = std::max(n - 15, 10);
     for (int32_t p = n; p > floor; --p) {
       const char32_t ch = text[static_cast<size_t>(p)];
-      const bool holds = (ch >= U'!' && ch <= U')') || ch == U',' || ch == U'.' || (ch >= U'0' && ch <= 127);
+      // Letters of any script hold as ASCII letters do: a word is not cut.
+      const bool holds = (ch >= U'!' && ch <= U')') || ch == U',' || ch == U'.' || ch >= U'0';
       if (!holds) {
         cut = p;
         break;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/text/code_page.h"
+
 namespace tamrix {
 namespace {
 
@@ -71,6 +73,32 @@ TEST(CommandEntry, OldTextIsCutBeforeTheLastLine) {
   EXPECT_EQ(e.text.size(), static_cast<size_t>(kCommandWindowKeep) + 6 + 1);
   EXPECT_EQ(e.text.substr(kCommandWindowKeep), "show y\n") << "the last line starts at 24,576";
   EXPECT_EQ(e.text.substr(0, 10), text.substr(lastStart - kCommandWindowKeep, 10));
+}
+
+// A window's text kept as UTF-8 (Greek, CJK): the caret counts its bytes,
+// and the cuts to the kept text and to the longest command fall between
+// characters, so that what runs and what stays are well-formed.
+TEST(CommandEntry, TextKeptAsUtf8IsCutBetweenCharacters) {
+  const std::string greek = "string s1 = \"\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\"";
+  const std::string text = greek + "\nscalar a1 = 1";
+  EXPECT_EQ(enterCommand(text, static_cast<int32_t>(text.size())).command, "scalar a1 = 1");
+  EXPECT_EQ(enterCommand(text, static_cast<int32_t>(greek.size())).command, greek);
+
+  std::string old;
+  while (old.size() < 30000) old += "' \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n";  // three CJK characters a line
+  for (int shift = 0; shift < 3; ++shift) {
+    const std::string padded = std::string(static_cast<size_t>(shift), 'x') + old + "show y";
+    const CommandEntry e = enterCommand(padded, static_cast<int32_t>(padded.size()));
+    EXPECT_EQ(e.command, "show y");
+    EXPECT_TRUE(platform::isUtf8(e.text)) << "shift " << shift;
+    EXPECT_LE(e.text.size(), static_cast<size_t>(kCommandWindowKeep) + 7);
+  }
+
+  std::string alphas = "x' ";
+  for (int i = 0; i < 2500; ++i) alphas += "\xCE\xB1";
+  const CommandEntry e = enterCommand(alphas, static_cast<int32_t>(alphas.size()));
+  EXPECT_TRUE(platform::isUtf8(e.command));
+  EXPECT_EQ(e.command.size(), static_cast<size_t>(kLongestCommand) - 1) << "the last whole character before 4,000 bytes";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/code_page.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -11,6 +12,8 @@ size_t lastLineStart(std::string_view text) {
   const size_t at = text.rfind('\n');
   return at == std::string_view::npos ? 0 : at + 1;
 }
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 int32_t lineIndexAt(std::string_view text, size_t position) {
   return static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(position, text.size())), '\n'));
@@ -62,7 +65,10 @@ std::optional<std::string> CommandHistory::entry(int32_t index) const {
 CommandEntry enterCommand(std::string text, int32_t caret) {
   caret = std::clamp(caret, 0, static_cast<int32_t>(text.size()));
   // About 24 KB stay before the last line.
-  const int64_t excess = static_cast<int64_t>(lastLineStart(text)) - kCommandWindowKeep;
+  int64_t excess = static_cast<int64_t>(lastLineStart(text)) - kCommandWindowKeep;
+  // Cuts fall between characters of a text kept as UTF-8.
+  const bool utf8 = platform::isUtf8ProgramText(text);
+  while (utf8 && excess > 0 && isContinuationByte(text[static_cast<size_t>(excess)])) ++excess;
   if (excess > 0) {
     text.erase(0, static_cast<size_t>(excess));
     caret = std::max<int32_t>(0, caret - static_cast<int32_t>(excess));
@@ -71,7 +77,9 @@ CommandEntry enterCommand(std::string text, int32_t caret) {
   const size_t start = caret == 0 || before == std::string::npos ? 0 : before + 1;
   const size_t end = std::min(text.find('\n', static_cast<size_t>(caret)), text.size());
   CommandEntry out;
-  out.command = text.substr(start, std::min(end - start, static_cast<size_t>(kLongestCommand)));
+  size_t length = std::min(end - start, static_cast<size_t>(kLongestCommand));
+  while (utf8 && length > 0 && start + length < text.size() && isContinuationByte(text[start + length])) --length;
+  out.command = text.substr(start, length);
   const int32_t last = lineIndexAt(text, text.size());
   const int32_t commandLine = lineIndexAt(text, end);
   const bool lastHoldsText = lastLineStart(text) < text.size();

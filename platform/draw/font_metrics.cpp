@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -272,13 +273,13 @@ PatternPtr matchedPattern(const FontSpec& font) {
 // the font's own design widths scaled to the size.
 class ScaledFont {
  public:
-  explicit ScaledFont(const FontSpec& font) {
-    PatternPtr matched = matchedPattern(font);
+  explicit ScaledFont(const FontSpec& font) : ScaledFont(matchedPattern(font), font.pixelHeight) {}
+  ScaledFont(PatternPtr matched, double pixelHeight) {
     if (matched == nullptr) return;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(matched.get());
     cairo_matrix_t scale;
     cairo_matrix_t identity;
-    cairo_matrix_init_scale(&scale, font.pixelHeight, font.pixelHeight);
+    cairo_matrix_init_scale(&scale, pixelHeight, pixelHeight);
     cairo_matrix_init_identity(&identity);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -298,6 +299,30 @@ class ScaledFont {
   ScaledFont& operator=(const ScaledFont&) = delete;
 
   cairo_scaled_font_t* font() const { return font_; }
+
+  // Whether the font has a glyph of its own for the character (not the
+  // box it draws for any character it lacks).
+  bool hasGlyph(char32_t code) {
+    if (font_ == nullptr) return false;
+    int8_t* low = code < latinCovers_.size() ? &latinCovers_[code] : nullptr;
+    if (low != nullptr && *low >= 0) return *low != 0;
+    if (const auto known = covers_.find(code); low == nullptr && known != covers_.end()) return known->second;
+    std::string utf8;
+    platform::appendUtf8(utf8, code);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    const bool has = cairo_scaled_font_text_to_glyphs(font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                      &glyphs, &count, nullptr, nullptr, nullptr) ==
+                         CAIRO_STATUS_SUCCESS &&
+                     count == 1 && glyphs[0].index != 0;
+    cairo_glyph_free(glyphs);
+    if (low != nullptr) {
+      *low = has ? 1 : 0;
+    } else {
+      covers_.emplace(code, has);
+    }
+    return has;
+  }
 
   double width(const std::string& utf8) const {
     if (font_ == nullptr) return 0;
@@ -324,6 +349,15 @@ class ScaledFont {
 
  private:
   cairo_scaled_font_t* font_ = nullptr;
+  // Whether it has each character: -1 until asked.
+  std::array<int8_t, 256> latinCovers_ = filledCovers();
+  std::map<char32_t, bool> covers_;
+
+  static std::array<int8_t, 256> filledCovers() {
+    std::array<int8_t, 256> a{};
+    a.fill(-1);
+    return a;
+  }
 };
 
 using FontKey = std::tuple<std::string, double, int32_t, bool>;
@@ -337,6 +371,65 @@ ScaledFont& scaledFont(const FontSpec& font) {
   auto& slot = fonts[keyOf(font)];
   if (slot == nullptr) slot = std::make_unique<ScaledFont>(font);
   return *slot;
+}
+
+// The font that draws a character the font lacks: Fontconfig's best match
+// for the font's family, size and style among the fonts that have the
+// character (as the window toolkit falls back for its text); the font itself
+// where no installed font has it. Kept per font and character, and each
+// fallback font once per font.
+ScaledFont& fallbackFont(const FontSpec& font, ScaledFont& primary, char32_t code) {
+  static std::map<std::pair<FontKey, char32_t>, ScaledFont*> chosen;
+  static std::map<std::pair<FontKey, std::string>, std::unique_ptr<ScaledFont>> fallbacks;
+  const auto key = std::make_pair(keyOf(font), code);
+  if (const auto found = chosen.find(key); found != chosen.end()) return *found->second;
+  ScaledFont* use = &primary;
+  FcConfig* config = fontLibraries().configuration();
+  const FontMatchKey match = matchKeyOf(font);
+  PatternPtr pattern(FcPatternCreate());
+  FcCharSet* wanted = FcCharSetCreate();
+  if (config != nullptr && pattern != nullptr && wanted != nullptr) {
+    FcCharSetAddChar(wanted, code);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(match.family.c_str()));
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, match.pixelHeight);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(match.weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, match.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr matched(FcFontMatch(config, pattern.get(), &result));
+    FcChar8* file = nullptr;
+    FcCharSet* has = nullptr;
+    if (matched != nullptr && FcPatternGetString(matched.get(), FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(matched.get(), FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, code)) {
+      auto& slot = fallbacks[std::make_pair(keyOf(font), std::string(reinterpret_cast<const char*>(file)))];
+      if (slot == nullptr) slot = std::make_unique<ScaledFont>(std::move(matched), font.pixelHeight);
+      if (slot->hasGlyph(code)) use = slot.get();
+    }
+  }
+  if (wanted != nullptr) FcCharSetDestroy(wanted);
+  chosen.emplace(key, use);
+  return *use;
+}
+
+// A program text cut into runs of characters that one font draws: the
+// font's own, or the fallback for characters it lacks.
+struct FontRun {
+  ScaledFont* font;
+  std::string utf8;
+};
+
+std::vector<FontRun> fontRuns(const FontSpec& font, std::string_view text) {
+  ScaledFont& primary = scaledFont(font);
+  std::vector<FontRun> runs;
+  for (const char32_t code : platform::programTextCodePoints(text)) {
+    // Controls and blanks stay with the font itself: they draw nothing.
+    ScaledFont* use = code <= 0x20 || primary.hasGlyph(code) ? &primary : &fallbackFont(font, primary, code);
+    if (runs.empty() || runs.back().font != use) runs.push_back({use, {}});
+    platform::appendUtf8(runs.back().utf8, code);
+  }
+  return runs;
 }
 
 }  // namespace
@@ -423,9 +516,65 @@ void showFontText(cairo_t* cr, const FontSpec& font, double x, double y, std::st
   if (scaled.font() == nullptr) return;
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(scaled.font(), &extents);
-  cairo_set_scaled_font(cr, scaled.font());
   cairo_move_to(cr, x, y + extents.ascent);
-  cairo_show_text(cr, platform::utf8OfProgramText(text).c_str());
+  // Each run goes on from where the one before ended.
+  for (const FontRun& run : fontRuns(font, text)) {
+    if (run.font->font() == nullptr) continue;
+    cairo_set_scaled_font(cr, run.font->font());
+    cairo_show_text(cr, run.utf8.c_str());
+  }
+}
+
+GlyphOutline characterOutline(const FontSpec& font, char32_t code) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  GlyphOutline out;
+  ScaledFont& primary = scaledFont(font);
+  ScaledFont& use = primary.hasGlyph(code) ? primary : fallbackFont(font, primary, code);
+  if (use.font() == nullptr) return out;
+  std::string utf8;
+  platform::appendUtf8(utf8, code);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(use.font(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    return out;
+  }
+  if (count == 1) {
+    out.found = glyphs[0].index != 0;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(use.font(), glyphs, 1, &extents);
+    out.advance = extents.x_advance;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_scaled_font(cr, use.font());
+    cairo_glyph_path(cr, glyphs, 1);
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path != nullptr && path->status == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        GlyphOutline::Segment segment{};
+        switch (d->header.type) {
+          case CAIRO_PATH_MOVE_TO: segment.step = GlyphOutline::Step::Move; break;
+          case CAIRO_PATH_LINE_TO: segment.step = GlyphOutline::Step::Line; break;
+          case CAIRO_PATH_CURVE_TO: segment.step = GlyphOutline::Step::Curve; break;
+          case CAIRO_PATH_CLOSE_PATH: segment.step = GlyphOutline::Step::Close; break;
+        }
+        // A curve's three points, or the end of a move or line last.
+        const int points = d->header.type == CAIRO_PATH_CURVE_TO ? 3 : d->header.type == CAIRO_PATH_CLOSE_PATH ? 0 : 1;
+        for (int k = 0; k < points; ++k) {
+          const int slot = points == 3 ? k : 2;
+          segment.x[slot] = d[k + 1].point.x;
+          segment.y[slot] = d[k + 1].point.y;
+        }
+        out.segments.push_back(segment);
+      }
+    }
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  cairo_glyph_free(glyphs);
+  return out;
 }
 
 FcConfig* drawingFontConfiguration() {
@@ -435,7 +584,9 @@ FcConfig* drawingFontConfiguration() {
 
 double measureTextWidth(const FontSpec& font, std::string_view text) {
   const std::lock_guard<std::mutex> guard(fontLock());
-  return scaledFont(font).width(platform::utf8OfProgramText(text));
+  double width = 0;
+  for (const FontRun& run : fontRuns(font, text)) width += run.font->width(run.utf8);
+  return width;
 }
 
 }  // namespace tamrix::draw

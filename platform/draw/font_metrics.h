@@ -56,7 +56,27 @@ FontMetrics measureFontMetrics(const FontSpec& font);
 // picture that measures its own text may never draw.
 FontMetrics measureFontHeights(const FontSpec& font);
 
-// The advance width in pixels of Windows-1252 text set in the font.
+// The advance width in pixels of a program text set in the font. Text is
+// measured and drawn a character at a time in the font, or, for a character
+// the font lacks, in the installed font Fontconfig gives for the font and
+// that character.
 double measureTextWidth(const FontSpec& font, std::string_view text);
+
+// The outline of a character as text in the font draws it (in the font, or
+// in the font that stands in for the character), in pixels from its origin
+// on the baseline, y downwards, and its advance. For pictures that carry the
+// shapes of characters their readers' fonts may lack.
+struct GlyphOutline {
+  enum class Step { Move, Line, Curve, Close };
+  struct Segment {
+    Step step;
+    double x[3];  // a curve's two control points, then its end
+    double y[3];
+  };
+  std::vector<Segment> segments;
+  double advance = 0;
+  bool found = false;  // false: no installed font has the character
+};
+GlyphOutline characterOutline(const FontSpec& font, char32_t code);
 
 }  // namespace tamrix::draw

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/draw/image_surface.h"
 
@@ -104,6 +107,64 @@ TEST(Canvas, TextIsDrawnWithinItsMeasuredWidth) {
   EXPECT_GT(inked, 20);
   EXPECT_GE(left, 5);
   EXPECT_LE(right, 5 + static_cast<int32_t>(width) + 1);
+}
+
+// The families Fontconfig lists as having the character.
+std::vector<std::string> familiesWith(char32_t code) {
+  char command[96];
+  std::snprintf(command, sizeof command, "fc-list ':charset=%x' family 2>/dev/null", static_cast<unsigned>(code));
+  std::vector<std::string> families;
+  std::FILE* pipe = popen(command, "r");
+  if (pipe == nullptr) return families;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string family(line);
+    family = family.substr(0, family.find_first_of(",\n"));
+    if (!family.empty()) families.push_back(family);
+  }
+  pclose(pipe);
+  return families;
+}
+
+// The pixels of a text drawn in a font.
+std::vector<uint32_t> drawnPixels(const FontSpec& font, std::string_view text) {
+  ImageSurface surface(60, 30);
+  Canvas canvas(surface);
+  canvas.fillRect({0, 0, 60, 30}, {255, 255, 255});
+  canvas.setFont(font);
+  canvas.setTextColour({0, 0, 0});
+  canvas.drawText(2, 2, text);
+  std::vector<uint32_t> pixels;
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 60; ++x) pixels.push_back(surface.pixel(x, y));
+  }
+  return pixels;
+}
+
+// A character the font lacks is drawn and measured in an installed font
+// that has it, as the window toolkit draws it: the same pixels and advance
+// as in that font itself, not the font's box for a missing character.
+TEST(Canvas, CharactersTheFontLacksAreDrawnInAFontThatHasThem) {
+  const std::vector<std::string> families = familiesWith(U'\u65E5');
+  if (families.empty()) GTEST_SKIP() << "no installed font has U+65E5 (Debian's fonts-ipafont-gothic has it)";
+  const FontSpec arial{"Arial", 20, 400, false};
+  const std::string sun = "\xE6\x97\xA5";  // U+65E5
+  const std::vector<uint32_t> drawn = drawnPixels(arial, sun);
+  bool sameAsAFontWithIt = false;
+  for (const std::string& family : families) {
+    const FontSpec with{family, 20, 400, false};
+    if (drawnPixels(with, sun) != drawn) continue;
+    sameAsAFontWithIt = true;
+    EXPECT_NEAR(measureTextWidth(arial, sun), measureTextWidth(with, sun), 1e-9) << family;
+    EXPECT_NEAR(measureTextWidth(arial, "a" + sun + "b"),
+                measureTextWidth(arial, "a") + measureTextWidth(with, sun) + measureTextWidth(arial, "b"), 1e-9)
+        << "each character in the font that draws it";
+  }
+  EXPECT_TRUE(sameAsAFontWithIt) << "drawn as in none of the " << families.size() << " fonts that have U+65E5";
+  const GlyphOutline outline = characterOutline(arial, U'\u65E5');
+  EXPECT_TRUE(outline.found);
+  EXPECT_GT(outline.segments.size(), 8u);
+  EXPECT_NEAR(outline.advance, measureTextWidth(arial, sun), 1e-9);
 }
 
 TEST(Canvas, AntialiasingSmoothsOnlyWhenAskedFor) {

@@ -18,6 +18,7 @@
 #include "workfile/links/series_link.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "runtime/settings/settings.h"
 #include "workfile/links/link_paste_spec.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
@@ -130,6 +131,9 @@ class CopyObjectPaste final : public ObjectPaste {
           spec.namePattern = "*";
           spec.alphaSource = dynamic_cast<const seriesAlpha*>(o) != nullptr ? 1 : 0;
           spec.frequencyConversionApplies = from->range().frequency() != into.range().frequency() ? 1 : 0;
+          // A copy between frequencies starts on the default conversion of
+          // the options, as COPY does.
+          if (spec.frequencyConversionApplies != 0) spec.setConversionCode(globalSettings().frequencyConversion);
           spec.lowToHighAllowed = from->range().frequency() < into.range().frequency() ? 1 : 0;
           // A link reads a page of its own workfile.
           spec.linkAllowed = bookOf(*from) != nullptr && bookOf(*from) == bookOf(into) ? 1 : 0;

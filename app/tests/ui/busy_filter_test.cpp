@@ -91,10 +91,12 @@ TEST_F(BusyFilterTest, WhileBusyOnlyWhatKeepsWindowsAliveReachesThem) {
   QResizeEvent resize(QSize(40, 30), QSize(20, 20));
 
   ui::BusyCursor::push();
+  // A drag begun before the work ends with its left release; the click and
+  // key after it are held for when the work has ended.
+  QCoreApplication::sendEvent(&widget, &leftUp);
+  QCoreApplication::sendEvent(&widget, &rightUp);
   QCoreApplication::sendEvent(&widget, &press);
   QCoreApplication::sendEvent(&widget, &letter);
-  QCoreApplication::sendEvent(&widget, &rightUp);
-  QCoreApplication::sendEvent(&widget, &leftUp);
   QCoreApplication::sendEvent(&widget, &resize);
   // A message posted to a window while a command runs is dropped, not kept.
   QCoreApplication::postEvent(&widget, new QEvent(static_cast<QEvent::Type>(ui::qt::postedMessageEventType())));

@@ -567,6 +567,18 @@ TEST_F(DayByMouseTest, TheTestDialogsAskWhatTheirTestsNeed) {
     prompt.show();
     (void)keepPicture(prompt, std::string("day_") + name + "_dialog.png");
   }
+
+  // Names typed in lower case into the dialog are the series' names, as
+  // on the command line: the forecast and its standard errors are made.
+  ui::DialogValues typed;
+  typed.setText(3601, "consf");
+  typed.setText(3602, "consse");
+  ui_->expectDialog("EQ_FORECAST", ui::kAnswerOk, typed);
+  ASSERT_TRUE(triggerProcItem(*window, "&Forecast..."));
+  EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
+  for (const char* name : {"CONSF", "CONSSE"}) {
+    EXPECT_NE(dynamic_cast<series*>(activePage()->findObject(vstring(name), 0, false)), nullptr) << name;
+  }
 }
 
 // The workfile window's Show button asks for the names in the "Show"

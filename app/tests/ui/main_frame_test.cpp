@@ -1072,8 +1072,9 @@ TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
 // cases are each block's edges and the numbers either side of them, the
 // items the frame names one by one (Freeze 418, the spool's display names
 // 6659, Close All 57654), and items left outside: Cascade and Toggle Command
-// Docking (193, 194), the supplement (1930), Paste as New Workfile
-// (23368) and Manage Add-ins (24010).
+// Docking (193, 194), the supplement (1930, decided only while its PDF is
+// missing: HelpDocumentItemsAreOffWithoutTheirFiles), Paste as New
+// Workfile (23368) and Manage Add-ins (24010).
 TEST_F(MainFrameTest, TheFrameDecidesTheStatesOfItsBlocksAndItemsOnly) {
   gui::setCurrentObjectWindow(nullptr);
   const struct {
@@ -1086,7 +1087,7 @@ TEST_F(MainFrameTest, TheFrameDecidesTheStatesOfItsBlocksAndItemsOnly) {
       {1051, false},   {1080, true},   {1081, false},  {1198, false},   {1199, true},   {1200, false},
       {1209, false},   {1210, true},   {1240, true},   {1241, false},   {1250, false},  {1251, true},
       {1252, false},   {1399, false},  {1400, true},   {1409, true},    {1410, false},  {1898, false},
-      {1899, true},    {1929, true},   {1930, false},  {6658, false},   {6659, true},   {6660, false},
+      {1899, true},    {1929, true},   {6658, false},   {6659, true},   {6660, false},
       {23368, false},  {24010, false}, {24308, false}, {24309, true},   {24367, true},  {24368, false},
       {57653, false},  {57654, true},  {57655, false}, {0xFEFF, false}, {0xFF00, true}, {0xFFFE, true},
       {0xFFFF, false},
@@ -2767,6 +2768,25 @@ TEST_F(MainFrameTest, ReadMeAndTheSamplesOpenTheInstalledPages) {
                                            (program / "Example Files" / "readme.html").string(),
                                            (docs / "ReadmePatch.pdf").string()};
   EXPECT_EQ(opened, wanted);
+}
+
+// Each document item of the Help menu is on only while its PDF is
+// installed in the help folder, the 7.2 supplement as the others.
+TEST_F(MainFrameTest, HelpDocumentItemsAreOffWithoutTheirFiles) {
+  const std::filesystem::path folder = testing::freshTestPath("help_documents");
+  std::filesystem::create_directories(folder);
+  globalSettings().helpFolder = folder.string();
+  const std::pair<int32_t, const char*> documents[] = {{cmd::kUsersGuideOne, "Tamrix 7 Users Guide I.pdf"},
+                                                       {cmd::kSupplement71, "Tamrix 71 Supplement.pdf"},
+                                                       {cmd::kSupplement72, "Tamrix 72 Supplement.pdf"}};
+  for (const auto& [id, file] : documents) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(frame_->commandState(id).has_value());
+    EXPECT_FALSE(frame_->commandState(id)->enabled) << "no PDF installed";
+    testing::writeFileBytes(folder / file, "%PDF-1.4\n");
+    const std::optional<gui::CommandState> installed = frame_->commandState(id);
+    EXPECT_TRUE(!installed.has_value() || installed->enabled) << "on once installed";
+  }
 }
 
 TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {

@@ -12,6 +12,16 @@
 
 namespace tamrix::importui {
 
+namespace {
+
+// The word at the edit's caret, in bytes of its program text.
+gui::WordBounds wordAtCaret(const QLineEdit& edit) {
+  const auto caret = ui::qt::programOffsetOfPosition(edit.text(), edit.cursorPosition());
+  return gui::wordAt(ui::qt::fromQString(edit.text()), static_cast<int32_t>(caret));
+}
+
+}  // namespace
+
 CEditCtlPopup::CEditCtlPopup(QLineEdit& edit, const gui::ListProvider& provider)
     : QObject(&edit), edit_(edit), provider_(provider) {
   edit_.installEventFilter(this);
@@ -22,7 +32,8 @@ CEditCtlPopup::~CEditCtlPopup() { close(); }
 void CEditCtlPopup::open() {
   if (popup_ != nullptr || provider_.entryCount() == 0 || provider_.entryCount() > gui::kMostCompletionEntries) return;
   QWidget* host = edit_.parentWidget() != nullptr ? edit_.parentWidget() : &edit_;
-  wordStart_ = gui::wordAt(ui::qt::fromQString(edit_.text()), edit_.cursorPosition()).start;
+  wordStart_ = static_cast<int>(
+      ui::qt::positionOfProgramOffset(edit_.text(), static_cast<size_t>(wordAtCaret(edit_).start)));
   popup_ = new gui::CompletionPopup(host, provider_);
   popup_->move(edit_.x(), edit_.y() + edit_.height() + 1);
   popup_->raise();
@@ -38,17 +49,20 @@ void CEditCtlPopup::close() {
 void CEditCtlPopup::follow() {
   if (popup_ == nullptr) return;
   const std::string text = ui::qt::fromQString(edit_.text());
-  const gui::WordBounds w = gui::wordAt(text, edit_.cursorPosition());
+  const gui::WordBounds w = wordAtCaret(edit_);
   popup_->showChoice(gui::choiceForWord(provider_, text.substr(static_cast<size_t>(w.start),
                                                                 static_cast<size_t>(w.end - w.start))));
 }
 
 void CEditCtlPopup::replaceWord(const std::string& entry) {
-  const std::string text = ui::qt::fromQString(edit_.text());
-  const gui::WordBounds w = gui::wordAt(text, edit_.cursorPosition());
-  const std::string replaced = text.substr(0, static_cast<size_t>(w.start)) + entry + text.substr(static_cast<size_t>(w.end));
-  edit_.setText(ui::qt::toQString(replaced));
-  edit_.setCursorPosition(w.start + static_cast<int>(entry.size()));
+  // In the edit's own units: the entry and the text may be in different forms.
+  const QString text = edit_.text();
+  const gui::WordBounds w = wordAtCaret(edit_);
+  const qsizetype start = ui::qt::positionOfProgramOffset(text, static_cast<size_t>(w.start));
+  const qsizetype end = ui::qt::positionOfProgramOffset(text, static_cast<size_t>(w.end));
+  const QString put = ui::qt::toQString(entry);
+  edit_.setText(text.left(start) + put + text.mid(end));
+  edit_.setCursorPosition(static_cast<int>(start + put.size()));
   Q_EMIT edit_.textEdited(edit_.text());
 }
 
@@ -63,7 +77,7 @@ bool CEditCtlPopup::eventFilter(QObject* watched, QEvent* event) {
   const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
   if (ctrl && key->key() == Qt::Key_Space) {
     const std::string text = ui::qt::fromQString(edit_.text());
-    const gui::WordBounds w = gui::wordAt(text, edit_.cursorPosition());
+    const gui::WordBounds w = wordAtCaret(edit_);
     const gui::CompletionAction action = gui::completeWord(
         &provider_, text.substr(static_cast<size_t>(w.start), static_cast<size_t>(w.end - w.start)));
     if (action.kind == gui::CompletionAction::Kind::Complete) replaceWord(action.text);
@@ -112,7 +126,8 @@ bool CEditCtlPopup::eventFilter(QObject* watched, QEvent* event) {
     const char c = static_cast<char>(typed[0].toLatin1());
     QTimer::singleShot(0, this, [this, c] {
       const std::string text = ui::qt::fromQString(edit_.text());
-      if (popup_ == nullptr && gui::startsWord(text, edit_.cursorPosition(), c)) open();
+      const auto caret = ui::qt::programOffsetOfPosition(edit_.text(), edit_.cursorPosition());
+      if (popup_ == nullptr && gui::startsWord(text, static_cast<int32_t>(caret), c)) open();
       follow();
     });
   } else if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {

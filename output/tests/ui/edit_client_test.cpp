@@ -22,6 +22,7 @@
 #include "output/text/program_colorizer.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/find_dialog.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
@@ -290,6 +291,69 @@ TEST_F(EditClient, KeysOfAnOpenList) {
     EXPECT_EQ(client->completionPopup(), nullptr) << c.typed;
     client->setCompletionProvider(nullptr);
   }
+}
+
+// Lines of Greek, CJK and Latin-1 text: Return runs the line the caret is
+// on, wherever it is on it; the colours and Enter's indent fall on the
+// characters they are for; completion takes the word at the caret.
+TEST(EditClientScripts, TheCaretCountsCharactersOfEveryScript) {
+  const std::string greek = "string s1 = \"\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\"";
+  const std::string cjk = "string s2 = \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\"";
+  const std::string latin = "string s3 = \"Gr\xC3\xB6\xC3\x9F""e\"";
+  const std::vector<std::string> lines = {greek, cjk, latin, "scalar a1 = 1"};
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  all.pop_back();
+  for (size_t line = 0; line < lines.size(); ++line) {
+    for (const int column : {0, 12, -1}) {  // the start, the middle, the end
+      TEditClient client(nullptr, true, true, false);
+      std::vector<std::string> ran;
+      client.setCommandRunner([&ran](const std::string& command) {
+        ran.push_back(command);
+        return true;
+      });
+      client.setText(all);
+      const QTextBlock block = client.document()->findBlockByNumber(static_cast<int>(line));
+      QTextCursor c(block);
+      c.setPosition(block.position() + (column < 0 ? block.length() - 1 : column));
+      ASSERT_EQ(c.block().blockNumber(), static_cast<int>(line));
+      client.setTextCursor(c);
+      QTest::keyClick(&client, Qt::Key_Return);
+      ASSERT_EQ(ran.size(), 1u) << "line " << line << ", column " << column;
+      EXPECT_TRUE(platform::programTextsEqual(ran[0], lines[line])) << "line " << line << ", column " << column
+                                                                    << ": ran " << ran[0];
+    }
+  }
+
+  // The comment after a Greek string is coloured from its apostrophe on.
+  TEditClient program(nullptr, false, true, false);
+  program.setText("x = \"\xCE\xB1\xCE\xB2\xCE\xB3\" 'c");
+  EXPECT_EQ(colourAt(program, 0, 10), QColor(0, 150, 0));
+  EXPECT_EQ(colourAt(program, 0, 9), Qt::black);
+  EXPECT_EQ(colourAt(program, 0, 8), QColor(220, 0, 0)) << "the closing quote";
+
+  // Enter after a Greek ENDIF moves it out a level, keeping its letters.
+  SettingsScope settings;
+  globalSettings().programAutoIndent = 1;
+  program.setProgramEditor(true);
+  program.setText("if x then\n\t' \xCE\xB1\xCE\xB2\n\tendif");
+  QTextCursor end = program.textCursor();
+  end.movePosition(QTextCursor::End);
+  program.setTextCursor(end);
+  QTest::keyClick(&program, Qt::Key_Return);
+  EXPECT_EQ(program.text(), "if x then\n\t' \xCE\xB1\xCE\xB2\nendif\n");
+
+  // Ctrl+Space completes the word at the caret after Greek text.
+  gui::NobjectInfoStruct names;
+  names.setEntryText(0, "GDP");
+  TEditClient command(nullptr, true, false, false);
+  command.setCompletionProvider(&names);
+  command.setText("' \xCE\xB1\xCE\xB2\nls gd");
+  QTextCursor last = command.textCursor();
+  last.movePosition(QTextCursor::End);
+  command.setTextCursor(last);
+  QTest::keyClick(&command, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(command.text(), "' \xCE\xB1\xCE\xB2\nls GDP");
 }
 
 TEST_F(EditClient, PictureOfAColouredProgram) {

@@ -44,12 +44,14 @@ class ProgramHighlighter final : public QSyntaxHighlighter {
 
  protected:
   void highlightBlock(const QString& text) override {
-    // Each Windows-1252 byte is one QChar, so the offsets agree.
+    // The spans count bytes of the line's program text.
     for (const ColourSpan& s : programColorizer().colourLine(ui::qt::fromQString(text))) {
       const QTextCharFormat& f = s.kind == ColourKind::Comment  ? comment_
                                  : s.kind == ColourKind::String ? string_
                                                                 : keyword_;
-      setFormat(s.start, s.length, f);
+      const auto start = ui::qt::positionOfProgramOffset(text, static_cast<size_t>(s.start));
+      const auto end = ui::qt::positionOfProgramOffset(text, static_cast<size_t>(s.start) + static_cast<size_t>(s.length));
+      setFormat(static_cast<int>(start), static_cast<int>(end - start), f);
     }
   }
 
@@ -99,24 +101,32 @@ FindReplaceDialog* TEditClient::findDialog() const {
   return findDialog_ != nullptr && findDialog_->isVisible() ? findDialog_ : nullptr;
 }
 
+int32_t TEditClient::caretOffset() const {
+  return static_cast<int32_t>(ui::qt::programOffsetOfPosition(toPlainText(), textCursor().position()));
+}
+
+int TEditClient::positionOfOffset(int32_t offset) const {
+  return static_cast<int>(ui::qt::positionOfProgramOffset(toPlainText(), static_cast<size_t>(std::max(0, offset))));
+}
+
 std::string TEditClient::currentWord() const {
   const std::string all = text();
-  const gui::WordBounds w = gui::wordAt(all, textCursor().position());
+  const gui::WordBounds w = gui::wordAt(all, caretOffset());
   return all.substr(static_cast<size_t>(w.start), static_cast<size_t>(w.end - w.start));
 }
 
 void TEditClient::insertChoice(const std::string& choice) {
-  const gui::WordBounds w = gui::wordAt(text(), textCursor().position());
+  const gui::WordBounds w = gui::wordAt(text(), caretOffset());
   QTextCursor c(document());
-  c.setPosition(w.start);
-  c.setPosition(w.end, QTextCursor::KeepAnchor);
+  c.setPosition(positionOfOffset(w.start));
+  c.setPosition(positionOfOffset(w.end), QTextCursor::KeepAnchor);
   c.insertText(ui::qt::toQString(choice));
   setTextCursor(c);
 }
 
 void TEditClient::openCompletion(const gui::ListChoice& at) {
   if (popup_ == nullptr) {
-    wordStart_ = gui::wordAt(text(), textCursor().position()).start;
+    wordStart_ = positionOfOffset(gui::wordAt(text(), caretOffset()).start);
     popup_ = new gui::CompletionPopup(viewport(), *provider_);
     QTextCursor start(document());
     start.setPosition(wordStart_);
@@ -471,10 +481,12 @@ void TEditClient::enterWithIndent() {
   const EnterIndent e = indentAfterEnter(ended, globalSettings().programAutoIndent, tabSize(), restIsEmpty);
   c.beginEditBlock();
   if (e.endedLine != ended) {
+    // In the document's own units: the line as it stands up to the caret.
+    const QString endedLine = ui::qt::toQString(e.endedLine);
     QTextCursor line(b);
-    line.setPosition(b.position() + static_cast<int>(ended.size()), QTextCursor::KeepAnchor);
-    line.insertText(ui::qt::toQString(e.endedLine));
-    c.setPosition(b.position() + static_cast<int>(e.endedLine.size()));
+    line.setPosition(b.position() + c.positionInBlock(), QTextCursor::KeepAnchor);
+    line.insertText(endedLine);
+    c.setPosition(b.position() + static_cast<int>(endedLine.size()));
   }
   c.insertText(QStringLiteral("\n") + ui::qt::toQString(e.newIndent));
   if (!e.closingLine.empty()) {
@@ -514,7 +526,7 @@ void TEditClient::scrollToEnd() {
 }
 
 void TEditClient::runCommandAtCaret() {
-  const CommandEntry entry = enterCommand(text(), textCursor().position());
+  const CommandEntry entry = enterCommand(text(), caretOffset());
   setText(entry.text);
   scrollToEnd();
   if (entry.command.empty()) return;

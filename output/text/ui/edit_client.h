@@ -35,7 +35,7 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   TEditClient(QWidget* parent, bool commandMode, bool coloring, bool fixedFont);
   ~TEditClient() override;
 
-  // Windows-1252 text in and out; the control's line ends are LF.
+  // The program's text in and out; the control's line ends are LF.
   void setText(std::string_view text);
   std::string text() const;
   // Inserts at the caret, replacing the selection.
@@ -120,6 +120,10 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   void enterWithIndent();
   bool commandKey(QKeyEvent* event);
   void homeToIndent(bool extend);
+  // The caret in bytes of text(), and the document position of such an
+  // offset: the one conversion between the two.
+  int32_t caretOffset() const;
+  int positionOfOffset(int32_t offset) const;
   // Room for n more characters under the limit.
   bool hasRoomFor(int64_t n) const;
   void applyFont();

@@ -37,7 +37,10 @@ class UiApp {
   void setActivityNote(ActivityNote note);
 
   // Delivers the events pending for the interface thread without waiting for
-  // new ones; those the filter drops never reach their window.
+  // new ones. The user's input the filter keeps back (keys, clicks, the
+  // wheel, a close asked of the window system; never F1 or Esc) is held,
+  // with the input after it, and given to the same windows in order once no
+  // work runs; the status line says so while it waits.
   void pumpEvents(UiEventFilter filter);
 
  private:

@@ -634,6 +634,20 @@ TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
   ASSERT_EQ(summed.size(), 3u);
   EXPECT_DOUBLE_EQ(summed[0], 6);
   EXPECT_DOUBLE_EQ(summed[1], 22);
+
+  // The dialog starts on the options' default conversion: the last
+  // observation of each year, 3 and 7, taken with OK as it stands.
+  {
+    const ActivePageScope scope(annual.book());
+    ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+    ASSERT_EQ(testing::runCommandLine("delete x"), 0);
+  }
+  globalSettings().frequencyConversion = 0x104;
+  dragX("");
+  const std::vector<double> last = valuesOf("X");
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_DOUBLE_EQ(last[0], 3);
+  EXPECT_DOUBLE_EQ(last[1], 7);
 }
 
 // A series pasted as link between pages of one workfile becomes a link
@@ -997,6 +1011,31 @@ TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
   // Dropping onto the own page's tab copies nothing.
   drop("Q", third);
   EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "Q", "RESID"}));
+
+  // A drag from the list enters over the list itself, where it may not
+  // drop: the list keeps the drag (no window behind it takes it there) and
+  // takes it over a tab.
+  {
+    select(*window, {"Q"});
+    ui::DragItem item;
+    item.kind = ui::dragkind::kObjects;
+    item.source = &pane;
+    item.objects = &pane.selection();
+    const ui::DragRecord record = ui::dragItems().add(item);
+    const std::string bytes = ui::encodeDragRecord(record);
+    QMimeData data;
+    data.setData(kDragRecordFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QPoint overList(40, pane.metrics().topMargin + 5);
+    QDragEnterEvent enter(overList, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the list keeps the drag";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction) << "with no drop over its own rows";
+    QDragMoveEvent overTab(QPoint(tabX(1), y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &overTab);
+    EXPECT_TRUE(overTab.isAccepted());
+    EXPECT_EQ(overTab.dropAction(), Qt::CopyAction);
+    ui::dragItems().remove(record);
+  }
 
   wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(1)));
   pane.rebuild();
