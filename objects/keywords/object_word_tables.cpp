@@ -15,6 +15,7 @@
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/pool_codes.h"
+#include "objects/keywords/series_command_codes.h"
 #include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/keywords/var_codes.h"
