@@ -1,3 +1,4 @@
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/object_word_tables.h"
 
 #include <array>
