@@ -1,4 +1,5 @@
 #include "objects/keywords/group_command_codes.h"
+#include "objects/keywords/matrix_command_codes.h"
 #include "objects/keywords/object_word_tables.h"
 
 #include <array>
