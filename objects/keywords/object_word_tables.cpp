@@ -18,6 +18,7 @@
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/pool_codes.h"
 #include "objects/keywords/series_command_codes.h"
+#include "objects/keywords/spool_command_codes.h"
 #include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/keywords/table_command_codes.h"
