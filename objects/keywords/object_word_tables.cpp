@@ -22,6 +22,7 @@
 #include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/keywords/table_command_codes.h"
+#include "objects/keywords/text_command_codes.h"
 #include "objects/keywords/value_map_command_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/nobject.h"
