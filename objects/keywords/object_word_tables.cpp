@@ -1,5 +1,3 @@
-#include "objects/keywords/group_command_codes.h"
-#include "objects/keywords/matrix_command_codes.h"
 #include "objects/keywords/object_word_tables.h"
 
 #include <array>
@@ -13,7 +11,9 @@
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/logl_codes.h"
+#include "objects/keywords/matrix_command_codes.h"
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/pool_codes.h"
