@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects/keywords/database_command_codes.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/equation_view_codes.h"
@@ -17,6 +18,7 @@
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/pool_codes.h"
+#include "objects/keywords/sample_command_codes.h"
 #include "objects/keywords/series_command_codes.h"
 #include "objects/keywords/spool_command_codes.h"
 #include "objects/keywords/sspace_codes.h"
