@@ -11,6 +11,7 @@
 #include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/graph_command_codes.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/logl_codes.h"
