@@ -283,7 +283,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 0: {
+    case seriescommand::kSpreadsheet: {
       // Spreadsheet options: one bit per letter of the first four words.
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(0) & ~0x08);
       const std::vector<std::string> words = optionWords(options);

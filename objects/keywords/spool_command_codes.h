@@ -1,9 +1,10 @@
 #pragma once
-// The command numbers of a spool: the slot of each view and procedure word
-// in its command table (views below 200, procedures from 200) and the code
-// its dispatchers receive. Stored with views and typed through their words,
+// The command and member numbers of a spool: the slot of each view and
+// procedure word in its command table (views below 200, procedures from 200)
+// and of each @-member word in its member table, and the code its
+// dispatchers receive. Stored with views and typed through their words,
 // so their values never change; the table names the words by these and the
-// spool's views and procedures tell a command by them.
+// spool's views, procedures and members tell a command by them.
 
 #include <cstdint>
 
@@ -35,3 +36,12 @@ inline constexpr int32_t kFlatten = 219;      // FLATTEN
 inline constexpr int32_t kSave = 230;         // SAVE
 
 }  // namespace tamrix::spoolcommand
+
+namespace tamrix::spoolmember {
+
+inline constexpr int32_t kCount = 0;       // @COUNT
+inline constexpr int32_t kTotalCount = 1;  // @TOTALCOUNT
+inline constexpr int32_t kObjectName = 2;  // @OBJNAME
+inline constexpr int32_t kObjectType = 3;  // @OBJTYPE
+
+}  // namespace tamrix::spoolmember

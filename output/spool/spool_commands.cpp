@@ -427,10 +427,10 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
   result.reset();
   if (threadErrorPending()) return;
   switch (code) {
-    case 0: result.setNumber(memberCount()); return;
-    case 1: result.setNumber(totalCount()); return;
-    case 2:
-    case 3: {
+    case spoolmember::kCount: result.setNumber(memberCount()); return;
+    case spoolmember::kTotalCount: result.setNumber(totalCount()); return;
+    case spoolmember::kObjectName:
+    case spoolmember::kObjectType: {
       std::vector<std::string> args = tokens(std::string(arguments.view()));
       const std::string ref = args.empty() ? std::string() : args[0];
       int32_t index = -1;
@@ -440,7 +440,7 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
         return;
       }
       const nobject* m = owner->member(index);
-      if (code == 2) {
+      if (code == spoolmember::kObjectName) {
         result.setText(vstring(m->name()));
         return;
       }
