@@ -356,14 +356,20 @@ class AliasMapView final : public TextObject {
 
 viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
-    case 10: (void)showAll(false); break;
-    case 11: (void)easyQuery(false); break;
-    case 12: (void)advancedQuery(false); break;
-    case 13: (void)packDatabase(); (void)showAll(false); break;
-    case 14: checkDatabase(); break;
-    case 15: (void)renameDatabase(std::string()); break;
-    case 21: (void)repairDatabase(); (void)showAll(false); break;
-    case 25: {
+    case databasecommand::kShowAll: (void)showAll(false); break;
+    case databasecommand::kEasyQuery: (void)easyQuery(false); break;
+    case databasecommand::kAdvancedQuery: (void)advancedQuery(false); break;
+    case databasecommand::kPack:
+      (void)packDatabase();
+      (void)showAll(false);
+      break;
+    case databasecommand::kCheck: checkDatabase(); break;
+    case databasecommand::kRename: (void)renameDatabase(std::string()); break;
+    case databasecommand::kRepair:
+      (void)repairDatabase();
+      (void)showAll(false);
+      break;
+    case databasecommand::kStatistics: {
       // The engine's summary of the database as the object's text view.
       const std::string summary = statisticsText();
       if (threadErrorPending()) break;
@@ -371,7 +377,7 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
       view->appendBuffer(summary);
       return view.release();
     }
-    case 26: {
+    case databasecommand::kAliasMap: {
       std::optional<std::string> text = aliasMapText();
       if (!text || threadErrorPending()) break;
       auto view = std::make_unique<AliasMapView>(*this);
@@ -379,10 +385,10 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
       view->clearModified();
       return view.release();
     }
-    case 27: (void)editLinkOptions(); break;
-    case 28: (void)databaseRegistry().editEntryFor(entry_); break;
-    case 29: (void)databaseRegistry().runRegistryDialog(); break;
-    case 32:
+    case databasecommand::kLinkOptions: (void)editLinkOptions(); break;
+    case databasecommand::kRegistryEntry: (void)databaseRegistry().editEntryFor(entry_); break;
+    case databasecommand::kRegistry: (void)databaseRegistry().runRegistryDialog(); break;
+    case databasecommand::kFormatPreferences:
       if (configureFormatPreferences(entry_.format, entry_.server, entry_.user, entry_.password))
         (void)showAll(false);
       break;
@@ -393,7 +399,7 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
 }
 
 viewObject* txDatabase::runProc(int32_t code, std::span<const vstring> /*options*/, const vstring& /*arguments*/) {
-  if (code == kPackProcedure) {
+  if (code == databasecommand::kPack) {
     if (packDatabase()) (void)showAll(false);
   }
   return nullptr;

@@ -17,16 +17,17 @@
 #include <utility>
 
 #include "database/db_io_specification.h"
-#include "workfile/pages/object_filter.h"
+#include "objects/keywords/database_command_codes.h"
 #include "objects/ob_holder.h"
 #include "runtime/object.h"
+#include "workfile/pages/object_filter.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kDatabaseTypeCode = 50;
 inline constexpr int32_t kDatabaseEntryTypeCode = 53;
-inline constexpr int32_t kPackProcedure = 13;
-inline constexpr int32_t kShowAllView = 10;
+inline constexpr int32_t kPackProcedure = databasecommand::kPack;
+inline constexpr int32_t kShowAllView = databasecommand::kShowAll;
 
 // One object of a database listing.
 class dbEntry : public object {

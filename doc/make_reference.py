@@ -357,7 +357,7 @@ class Tables:
                 local = {}
                 for name, value in re.findall(r"inline constexpr int32_t (k\w+) = ([^;]+);", body):
                     value = value.strip()
-                    number = int(value) if re.fullmatch(r"-?\d+", value) else local.get(value)
+                    number = int(value) if re.fullmatch(r"-?\d+", value) else local.get(value, constants.get(value))
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
@@ -1760,7 +1760,7 @@ PLANTS = [
      "command PLANTEDWORD has no entry"),
     ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
      "command PLANTEDCHAIN has no entry"),
-    ("objects/keywords/object_words.def", 'WORD(series, "IPOLATE", 221)\n', 'WORD(series, "PLANTEDVIEW", 98)\n',
+    ("objects/keywords/object_words.def", 'WORD(series, "IPOLATE", seriescommand::kInterpolate)\n', 'WORD(series, "PLANTEDVIEW", 98)\n',
      "series: PLANTEDVIEW has no entry"),
     ("objects/keywords/object_members.def", 'MEMBER(equation_statistics, "@SE", scalar, summarystat::kStandardError)\n',
      'MEMBER(equation_statistics, "@PLANTEDMEMBER", scalar, 99999)\n', "equation statistics: @PLANTEDMEMBER has no entry"),

@@ -10,6 +10,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -561,10 +562,12 @@ viewObject* covarianceEntry(const ViewEntryCall& call) {
   static const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
   if (auto* group = dynamic_cast<series_list*>(call.object)) {
-    if (arguments.isEmpty() && (call.code == 91 || call.code == 92)) {
-      return covarianceShortcut(*group, call.options, call.code == 91);
+    if (arguments.isEmpty() &&
+        (call.code == groupcommand::kCorrelations || call.code == groupcommand::kCovariances)) {
+      return covarianceShortcut(*group, call.options, call.code == groupcommand::kCorrelations);
     }
-    return covarianceAnalysis(*group, arguments, call.options, call.code == 91 ? "COR" : "COV");
+    return covarianceAnalysis(*group, arguments, call.options,
+                              call.code == groupcommand::kCorrelations ? "COR" : "COV");
   }
   if (auto* matrix = dynamic_cast<BaseMatrix*>(call.object)) return covarianceAnalysis(*matrix, arguments, call.options);
   return nullptr;

@@ -11,6 +11,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -103,7 +104,7 @@ viewObject* equationCorrelogramEntry(const ViewEntryCall& call) {
   int32_t armaTerms = 0;
   if (!equation->fetchResiduals(residuals, nullptr, nullptr, kind, &armaTerms)) return nullptr;
   std::string label = kind == 3 ? "Standardized Residuals" : "Residuals";
-  if (call.code == 23) {
+  if (call.code == eqview::kSquaredCorrelogram) {
     label += " Squared";
     for (double& e : residuals) {
       if (!isNA(e)) e *= e;

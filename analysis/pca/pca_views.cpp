@@ -20,6 +20,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/option_words.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -482,7 +483,8 @@ viewObject* pcaEntry(const ViewEntryCall& call) {
   static const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
   if (dynamic_cast<series_list*>(call.object) != nullptr) {
-    return runPrincipalComponents(*call.object, call.code == 231 ? 1 : 0, arguments, call.options);
+    return runPrincipalComponents(*call.object, call.code == groupcommand::kMakePrincipalComponents ? 1 : 0,
+                                  arguments, call.options);
   }
   if (call.object == nullptr) return nullptr;
   return runPrincipalComponents(*call.object, call.mode == 3 ? 3 : 2, arguments, call.options);

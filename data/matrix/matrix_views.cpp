@@ -16,6 +16,7 @@
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/matrix_command_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "runtime/display_format.h"
@@ -76,12 +77,13 @@ void setViewCodeTo(BaseMatrix& m, int32_t code) {
 // The final view code of a view code once its view is built.
 int32_t finalViewCode(const BaseMatrix& m, int32_t code) {
   switch (code) {
-    case 5:
-    case 6:
-    case 7:
-    case 8: return 0;
-    case 52: return m.graphAttributes() != nullptr ? 52 : 0;
-    case 53: return 52;
+    case matrixcommand::kCovarianceView:
+    case matrixcommand::kPrincipalComponents:
+    case matrixcommand::kMakePrincipalComponents:
+    case matrixcommand::kEigen: return matrixcommand::kSpreadsheet;
+    case matrixcommand::kObjectGraph:
+      return m.graphAttributes() != nullptr ? matrixcommand::kObjectGraph : matrixcommand::kSpreadsheet;
+    case matrixcommand::kGraphPrompt: return matrixcommand::kObjectGraph;
     default: return code;
   }
 }
@@ -128,26 +130,27 @@ viewObject* BaseMatrix::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 0: return new MatrixTable(*this);
-    case 4: return makeStatsTable();
-    case 5: return entry(ViewEntry::kCovarianceAnalysis, *this, code);
-    case 6: return entry(ViewEntry::kPrincipalComponents, *this, code, 2);
-    case 7: return entry(ViewEntry::kPrincipalComponents, *this, code, 3);
-    case 8:
+    case matrixcommand::kSpreadsheet: return new MatrixTable(*this);
+    case matrixcommand::kStats: return makeStatsTable();
+    case matrixcommand::kCovarianceView: return entry(ViewEntry::kCovarianceAnalysis, *this, code);
+    case matrixcommand::kPrincipalComponents: return entry(ViewEntry::kPrincipalComponents, *this, code, 2);
+    case matrixcommand::kMakePrincipalComponents:
+      return entry(ViewEntry::kPrincipalComponents, *this, code, 3);
+    case matrixcommand::kEigen:
       if (typeCode() != typecode::kSymmetricMatrix) {
         threadErrorSet(kNotAvailableForType);
         return nullptr;
       }
       return entry(ViewEntry::kEigenDecomposition, *this, code);
-    case 20:
+    case matrixcommand::kReadView:
       (void)entry(ViewEntry::kReadForeign, *this, code);
       if (!threadErrorPending()) touch();
       return nullptr;
-    case 21: (void)entry(ViewEntry::kWriteForeign, *this, code); return nullptr;
-    case 52:
+    case matrixcommand::kWriteView: (void)entry(ViewEntry::kWriteForeign, *this, code); return nullptr;
+    case matrixcommand::kObjectGraph:
       if (graphAttributes() == nullptr) return new MatrixTable(*this);
       return entry(ViewEntry::kObjectGraph, *this, code);
-    case 53: return entry(ViewEntry::kGraphPrompt, *this, code);
+    case matrixcommand::kGraphPrompt: return entry(ViewEntry::kGraphPrompt, *this, code);
     default: return nullptr;
   }
 }
@@ -156,14 +159,14 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 6:
-    case 7: {
-      viewObject* view =
-          entry(ViewEntry::kPrincipalComponents, *this, code, options, arguments, code == 6 ? 2 : 3);
+    case matrixcommand::kPrincipalComponents:
+    case matrixcommand::kMakePrincipalComponents: {
+      viewObject* view = entry(ViewEntry::kPrincipalComponents, *this, code, options, arguments,
+                               code == matrixcommand::kPrincipalComponents ? 2 : 3);
       setViewCodeTo(*this, 0);
       return view;
     }
-    case 8: {
+    case matrixcommand::kEigen: {
       if (typeCode() != typecode::kSymmetricMatrix) {
         threadErrorSet(kNotAvailableForType);
         return nullptr;
@@ -172,8 +175,8 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
       setViewCodeTo(*this, 0);
       return view;
     }
-    case 91:
-    case 92: {
+    case matrixcommand::kCorrelations:
+    case matrixcommand::kCovariances: {
       viewObject* view = nullptr;
       if (arguments.isEmpty()) {
         const vstring* opts = options.data();
@@ -182,7 +185,7 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
         size_t count = 0;
         if (hasLetterOption('I', opts, n)) added[count++] = vstring("pairwise");
         added[count++] = vstring("outfmt=sheet");
-        const vstring word(code == 91 ? "CORR" : "COV");
+        const vstring word(code == matrixcommand::kCorrelations ? "CORR" : "COV");
         view = entry(ViewEntry::kCovarianceAnalysis, *this, code,
                      std::span<const vstring>(added.data(), count), word);
       } else {
@@ -191,16 +194,16 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
       setViewCodeTo(*this, 0);
       return view;
     }
-    case 201:
+    case matrixcommand::kRead:
       (void)entry(ViewEntry::kReadForeign, *this, code, options, arguments);
       if (!threadErrorPending()) touch();
       setViewCodeTo(*this, 0);
       return nullptr;
-    case 202:
+    case matrixcommand::kWrite:
       (void)entry(ViewEntry::kWriteForeign, *this, code, options, arguments);
       setViewCodeTo(*this, 0);
       return nullptr;
-    case 203:
+    case matrixcommand::kFill:
       if (auto* symmetric = dynamic_cast<TriangularMatrix*>(this)) {
         symmetric->fillFromList(arguments, options);
       } else if (auto* dense = dynamic_cast<Matrix*>(this)) {
@@ -210,10 +213,10 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
       }
       setViewCodeTo(*this, 0);
       return nullptr;
-    case 204: (void)setJustification(options, arguments); return nullptr;
-    case 205: (void)setIndent(options, arguments); return nullptr;
-    case 206: (void)setDisplayFormat(options, arguments); return nullptr;
-    case 207: (void)setColumnWidth(options, arguments); return nullptr;
+    case matrixcommand::kSetJustification: (void)setJustification(options, arguments); return nullptr;
+    case matrixcommand::kSetIndent: (void)setIndent(options, arguments); return nullptr;
+    case matrixcommand::kSetFormat: (void)setDisplayFormat(options, arguments); return nullptr;
+    case matrixcommand::kSetWidth: (void)setColumnWidth(options, arguments); return nullptr;
     default: break;
   }
   if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, options, arguments);

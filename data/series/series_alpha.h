@@ -17,22 +17,13 @@
 #include "data/series/alpha_text_target.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
+#include "objects/keywords/series_command_codes.h"
 #include "tabulation/text_column_source.h"
 
 namespace tamrix {
 
 class IntVector;
 class vsample;
-
-// Command codes of the alpha series' words.
-namespace alphacode {
-inline constexpr int32_t kSheet = 0;
-inline constexpr int32_t kMakeMap = 4;
-inline constexpr int32_t kFrequency = 13;
-inline constexpr int32_t kProperties = 17;
-inline constexpr int32_t kValueMap = 210;
-inline constexpr int32_t kJustification = 211;
-}  // namespace alphacode
 
 // The alpha series: a series whose observations are texts.
 class seriesAlpha : public series, public fstringArray, public TextColumnSource, public AlphaTextTarget {

@@ -20,6 +20,7 @@
 #include "objects/dependency_spec.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/option_words.h"
+#include "objects/keywords/series_command_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
@@ -111,30 +112,30 @@ viewObject* entry(ViewEntry which, series& s, int32_t code) {
 // The entries of the view codes that other subsystems build.
 bool viewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
-    case 3: which = ViewEntry::kHistogram; return true;
-    case 5: which = ViewEntry::kUnitRoot; return true;
-    case 6: which = ViewEntry::kHodrickPrescott; return true;
-    case 7: which = ViewEntry::kVarianceRatio; return true;
-    case 10: which = ViewEntry::kExponentialSmoothing; return true;
-    case 13: which = ViewEntry::kOneWayTabulation; return true;
-    case 14: which = ViewEntry::kSimpleTests; return true;
-    case 15: which = ViewEntry::kStatsByClass; return true;
-    case 16: which = ViewEntry::kTestsByClass; return true;
-    case 17: which = ViewEntry::kSeriesProperties; return true;
-    case 18: which = ViewEntry::kX12; return true;
-    case 22: which = ViewEntry::kEdfTests; return true;
-    case 24: which = ViewEntry::kSeriesStatsTable; return true;
-    case 27: which = ViewEntry::kBdsTest; return true;
-    case 28: which = ViewEntry::kTramoSeats; return true;
-    case 29: which = ViewEntry::kResample; return true;
-    case 32: which = ViewEntry::kBandPass; return true;
-    case 35: which = ViewEntry::kClassify; return true;
-    case 40: which = ViewEntry::kDistributionData; return true;
-    case 41: which = ViewEntry::kMakeWhitened; return true;
-    case 42: which = ViewEntry::kLongRunVariance; return true;
-    case 43: which = ViewEntry::kInterpolate; return true;
-    case 52: which = ViewEntry::kObjectGraph; return true;
-    case 53: which = ViewEntry::kGraphPrompt; return true;
+    case seriescommand::kHistogram: which = ViewEntry::kHistogram; return true;
+    case seriescommand::kUnitRoot: which = ViewEntry::kUnitRoot; return true;
+    case seriescommand::kHodrickPrescottView: which = ViewEntry::kHodrickPrescott; return true;
+    case seriescommand::kVarianceRatio: which = ViewEntry::kVarianceRatio; return true;
+    case seriescommand::kSmoothingView: which = ViewEntry::kExponentialSmoothing; return true;
+    case seriescommand::kOneWayTabulation: which = ViewEntry::kOneWayTabulation; return true;
+    case seriescommand::kSimpleTests: which = ViewEntry::kSimpleTests; return true;
+    case seriescommand::kStatsByClass: which = ViewEntry::kStatsByClass; return true;
+    case seriescommand::kTestsByClass: which = ViewEntry::kTestsByClass; return true;
+    case seriescommand::kProperties: which = ViewEntry::kSeriesProperties; return true;
+    case seriescommand::kX12View: which = ViewEntry::kX12; return true;
+    case seriescommand::kEdfTests: which = ViewEntry::kEdfTests; return true;
+    case seriescommand::kStatsTable: which = ViewEntry::kSeriesStatsTable; return true;
+    case seriescommand::kBdsTest: which = ViewEntry::kBdsTest; return true;
+    case seriescommand::kTramoSeatsView: which = ViewEntry::kTramoSeats; return true;
+    case seriescommand::kResampleView: which = ViewEntry::kResample; return true;
+    case seriescommand::kBandPassView: which = ViewEntry::kBandPass; return true;
+    case seriescommand::kClassifyView: which = ViewEntry::kClassify; return true;
+    case seriescommand::kDistributionDataView: which = ViewEntry::kDistributionData; return true;
+    case seriescommand::kMakeWhitenedView: which = ViewEntry::kMakeWhitened; return true;
+    case seriescommand::kLongRunVariance: which = ViewEntry::kLongRunVariance; return true;
+    case seriescommand::kInterpolateView: which = ViewEntry::kInterpolate; return true;
+    case seriescommand::kObjectGraph: which = ViewEntry::kObjectGraph; return true;
+    case seriescommand::kGraphPrompt: which = ViewEntry::kGraphPrompt; return true;
     default: return false;
   }
 }
@@ -142,26 +143,26 @@ bool viewEntryOf(int32_t code, ViewEntry& which) {
 // The procedures that other subsystems carry out.
 bool procedureEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
-    case 5: which = ViewEntry::kUnitRoot; return true;
-    case 7: which = ViewEntry::kVarianceRatio; return true;
-    case 13: which = ViewEntry::kOneWayTabulation; return true;
-    case 14: which = ViewEntry::kSimpleTests; return true;
-    case 15: which = ViewEntry::kStatsByClass; return true;
-    case 16: which = ViewEntry::kTestsByClass; return true;
-    case 22: which = ViewEntry::kEdfTests; return true;
-    case 24: which = ViewEntry::kSeriesStatsTable; return true;
-    case 27: which = ViewEntry::kBdsTest; return true;
-    case 42: which = ViewEntry::kLongRunVariance; return true;
-    case 201: which = ViewEntry::kExponentialSmoothing; return true;
-    case 204: which = ViewEntry::kHodrickPrescott; return true;
-    case 207: which = ViewEntry::kX12; return true;
-    case 208: which = ViewEntry::kTramoSeats; return true;
-    case 209: which = ViewEntry::kResample; return true;
-    case 212: which = ViewEntry::kBandPass; return true;
-    case 217: which = ViewEntry::kClassify; return true;
-    case 219: which = ViewEntry::kDistributionData; return true;
-    case 220: which = ViewEntry::kMakeWhitened; return true;
-    case 221: which = ViewEntry::kInterpolate; return true;
+    case seriescommand::kUnitRoot: which = ViewEntry::kUnitRoot; return true;
+    case seriescommand::kVarianceRatio: which = ViewEntry::kVarianceRatio; return true;
+    case seriescommand::kOneWayTabulation: which = ViewEntry::kOneWayTabulation; return true;
+    case seriescommand::kSimpleTests: which = ViewEntry::kSimpleTests; return true;
+    case seriescommand::kStatsByClass: which = ViewEntry::kStatsByClass; return true;
+    case seriescommand::kTestsByClass: which = ViewEntry::kTestsByClass; return true;
+    case seriescommand::kEdfTests: which = ViewEntry::kEdfTests; return true;
+    case seriescommand::kStatsTable: which = ViewEntry::kSeriesStatsTable; return true;
+    case seriescommand::kBdsTest: which = ViewEntry::kBdsTest; return true;
+    case seriescommand::kLongRunVariance: which = ViewEntry::kLongRunVariance; return true;
+    case seriescommand::kSmooth: which = ViewEntry::kExponentialSmoothing; return true;
+    case seriescommand::kHodrickPrescott: which = ViewEntry::kHodrickPrescott; return true;
+    case seriescommand::kX12: which = ViewEntry::kX12; return true;
+    case seriescommand::kTramoSeats: which = ViewEntry::kTramoSeats; return true;
+    case seriescommand::kResample: which = ViewEntry::kResample; return true;
+    case seriescommand::kBandPass: which = ViewEntry::kBandPass; return true;
+    case seriescommand::kClassify: which = ViewEntry::kClassify; return true;
+    case seriescommand::kDistributionData: which = ViewEntry::kDistributionData; return true;
+    case seriescommand::kMakeWhitened: which = ViewEntry::kMakeWhitened; return true;
+    case seriescommand::kInterpolate: which = ViewEntry::kInterpolate; return true;
     default: return false;
   }
 }
@@ -179,12 +180,12 @@ vstring whitenedName(const series& s) {
 
 int32_t series::recordedViewCode(int32_t code, int32_t last) {
   switch (code) {
-    case 0:
-    case 3:
-    case 4:
-    case 24: return code;
-    case 52: return last;
-    case 53: return 52;
+    case seriescommand::kSpreadsheet:
+    case seriescommand::kHistogram:
+    case seriescommand::kCorrelogram:
+    case seriescommand::kStatsTable: return code;
+    case seriescommand::kObjectGraph: return last;
+    case seriescommand::kGraphPrompt: return seriescommand::kObjectGraph;
     default: return 0;
   }
 }
@@ -226,14 +227,14 @@ viewObject* series::carryingCode(viewObject* view, int32_t code) {
 
 viewObject* series::buildView(int32_t code, int32_t /*flags*/) {
   switch (code) {
-    case 0: return makeSeriesSpreadSheet(*this);
-    case 4: return correlogramView(nullptr, {});
-    case 11: return seasonalAdjust({}, vstring());
-    case 19: {
+    case seriescommand::kSpreadsheet: return makeSeriesSpreadSheet(*this);
+    case seriescommand::kCorrelogram: return correlogramView(nullptr, {});
+    case seriescommand::kSeasonalView: return seasonalAdjust({}, vstring());
+    case seriescommand::kX11View: {
       const std::array<vstring, 1> x11{vstring("X")};
       return seasonalAdjust(x11, vstring());
     }
-    case 41: {
+    case seriescommand::kMakeWhitenedView: {
       const vstring name = whitenedName(*this);
       return entry(ViewEntry::kMakeWhitened, *this, code, {}, name);
     }
@@ -269,7 +270,7 @@ viewObject* series::correlogramView(const vsample* sample, std::span<const vstri
   static const vstring none;
   ViewEntryCall call;
   call.object = this;
-  call.code = 4;
+  call.code = seriescommand::kCorrelogram;
   call.options = options;
   call.arguments = &none;
   // The sample is the page's current one unless the caller names another;
@@ -282,7 +283,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 0: {
+    case seriescommand::kSpreadsheet: {
       // Spreadsheet options: one bit per letter of the first four words.
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(0) & ~0x08);
       const std::vector<std::string> words = optionWords(options);
@@ -300,12 +301,12 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
       setDisplayCode(0, byte);
       return nullptr;
     }
-    case 4: {
+    case seriescommand::kCorrelogram: {
       (void)readCorrelogramOptions(options);
       return carryingCode(correlogramView(nullptr, options), code);
     }
-    case 202: return seasonalAdjust(options, arguments);
-    case 203: {
+    case seriescommand::kSeasonal: return seasonalAdjust(options, arguments);
+    case seriescommand::kX11: {
       // X11: an X in the first free option slot, so that every option the
       // user gave still counts.
       std::array<vstring, kCommandOptionSlots> withX;
@@ -316,16 +317,16 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
       withX[used] = vstring("X");
       return seasonalAdjust(withX, arguments);
     }
-    case 205: fill(arguments, options); return nullptr;
-    case 206: (void)setConversionText(arguments); return nullptr;
-    case 210: (void)attachValMap(arguments, true, false); return nullptr;
+    case seriescommand::kFill: fill(arguments, options); return nullptr;
+    case seriescommand::kSetConversion: (void)setConversionText(arguments); return nullptr;
+    case seriescommand::kValueMap: (void)attachValMap(arguments, true, false); return nullptr;
     // HTML is kept for programs written for earlier versions and does nothing.
-    case 211: return nullptr;
-    case 213: (void)setJustification(options, arguments); return nullptr;
-    case 214: (void)setIndent(options, arguments); return nullptr;
-    case 215: (void)setDisplayFormat(options, arguments); return nullptr;
-    case 216: (void)setColumnWidth(options, arguments); return nullptr;
-    case 218: {
+    case seriescommand::kHtml: return nullptr;
+    case seriescommand::kSetJustification: (void)setJustification(options, arguments); return nullptr;
+    case seriescommand::kSetIndent: (void)setIndent(options, arguments); return nullptr;
+    case seriescommand::kSetFormat: (void)setDisplayFormat(options, arguments); return nullptr;
+    case seriescommand::kSetWidth: (void)setColumnWidth(options, arguments); return nullptr;
+    case seriescommand::kSort: {
       const std::vector<std::string> words = optionWords(options);
       (void)setSortOrderText(vstring(words.empty() ? "" : words[0].c_str()));
       return nullptr;

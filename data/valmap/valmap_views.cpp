@@ -9,6 +9,7 @@
 #include "data/series/series_alpha.h"
 #include "data/valmap/valmap_table.h"
 #include "data/valmap/value_map.h"
+#include "objects/keywords/value_map_command_codes.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -134,10 +135,10 @@ viewObject* ValMap::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 0: return new ValMapTable(*this);
-    case 1: return statisticsView();
-    case 2: return runSortDialog() == 1 ? new ValMapTable(*this) : nullptr;
-    case 3: return usageView();
+    case valmapcommand::kSpreadsheet: return new ValMapTable(*this);
+    case valmapcommand::kStats: return statisticsView();
+    case valmapcommand::kSort: return runSortDialog() == 1 ? new ValMapTable(*this) : nullptr;
+    case valmapcommand::kUsage: return usageView();
     default: return nullptr;
   }
 }

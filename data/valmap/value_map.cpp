@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "objects/address_places.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/value_map_command_codes.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -30,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kAppendProc = 201;
 constexpr int32_t kEntryBytes = ObjRef::kBytes + 8 + 8 + 2;
 constexpr std::string_view kRecordSeparator = "\",\"";
 
@@ -676,7 +676,7 @@ void ValMap::dropDependents() {
 
 viewObject* ValMap::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (code < 0) code = lastViewCode();
-  if (code != kAppendProc) return runDefaultProc(code, options, arguments);
+  if (code != valmapcommand::kAppend) return runDefaultProc(code, options, arguments);
   // The specification as typed: labels keep their case.
   appendProc(typedFormOfArguments(arguments), options);
   return nullptr;

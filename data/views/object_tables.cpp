@@ -9,12 +9,13 @@
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/scalar/scalar.h"
-#include "data/series/series.h"
 #include "data/series/display_transforms.h"
+#include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "data/views/series_sheet_layout.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/matrix_command_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
@@ -671,7 +672,7 @@ int32_t openOwnWindow(nobject& o) {
 viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  return code == 0 ? new ScalarTable(*this) : nullptr;
+  return code == scalarcommand::kSpreadsheet ? new ScalarTable(*this) : nullptr;
 }
 
 int32_t Scalar::createWindow() { return openOwnWindow(*this); }
@@ -682,7 +683,7 @@ int32_t vecAlpha::createWindow() { return openOwnWindow(*this); }
 viewObject* vecAlpha::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  return code == 0 ? new MatrixTable(*this) : nullptr;
+  return code == stringcommand::kText ? new MatrixTable(*this) : nullptr;
 }
 
 int32_t StringObj::createWindow() { return openOwnWindow(*this); }
@@ -690,8 +691,8 @@ int32_t StringObj::createWindow() { return openOwnWindow(*this); }
 viewObject* StringObj::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  if (code != 0 && code != 1) return nullptr;
-  return new StringDefView(*this, code == 1);
+  if (code != stringcommand::kText && code != stringcommand::kList) return nullptr;
+  return new StringDefView(*this, code == stringcommand::kList);
 }
 
 }  // namespace tamrix

@@ -658,11 +658,11 @@ ViewEntryHandler& previousMethodViewHandler() {
 
 viewObject* armaViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
-  if (call.code == eqview::kArmaStructure || call.code == 104) {
+  if (call.code == eqview::kArmaStructure || call.code == eqview::kArmaStructureMenu) {
     if (equation == nullptr) return nullptr;
     static const vstring empty;
     return showArmaViews(*equation, call.arguments != nullptr ? *call.arguments : empty,
-                         call.code == 104 ? std::span<const vstring>() : call.options);
+                         call.code == eqview::kArmaStructureMenu ? std::span<const vstring>() : call.options);
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {

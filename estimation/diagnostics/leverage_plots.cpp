@@ -548,9 +548,7 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
     const bool menu = call.arguments == nullptr;
-    // The command LVAGEPLOT is eqview::kLeveragePlots; the menu numbers its
-    // item one lower.
-    if ((menu && call.code == eqview::kLeveragePlots - 1) || (!menu && call.code == eqview::kLeveragePlots)) {
+    if ((menu && call.code == eqview::kLeveragePlotsMenu) || (!menu && call.code == eqview::kLeveragePlots)) {
       const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
       std::span<const vstring> options = call.options;
       return leveragePlotsView(*equation, arguments, menu ? nullptr : &options);

@@ -13,16 +13,17 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "lang/command/object_route.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/text_object_makers.h"
 #include "objects/view_object.h"
-#include "platform/ui/modal_dialog.h"
-#include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -199,7 +200,8 @@ viewObject* groupMakeSystemEntry(const ViewEntryCall& call) {
   const std::string members(group->toText(true, false).view());
   const std::string arguments =
       call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
-  makeSystemFromGroup(*group, members, call.options, call.code == 20 ? nullptr : &arguments);
+  makeSystemFromGroup(*group, members, call.options,
+                      call.code == groupcommand::kMakeSystemView ? nullptr : &arguments);
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "estimation/equation/equation.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_layer.h"
+#include "objects/keywords/equation_view_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -27,7 +28,9 @@ constexpr size_t kLongestLegendName = 39;
 viewObject* residualGraphEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr) return nullptr;
-  const int32_t mode = call.code == 29 ? 1 : call.code == 30 ? 2 : 0;
+  int32_t mode = 0;
+  if (call.code == eqview::kPredict) mode = 1;
+  if (call.code == eqview::kStandardizedResidualGraph) mode = 2;
   auto graph = std::make_unique<ResidGraph>(equation, mode);
   if (threadErrorPending()) return nullptr;
   return graph.release();

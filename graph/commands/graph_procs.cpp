@@ -19,7 +19,9 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "objects/keywords/graph_command_codes.h"
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/option_words.h"
 #include "output/sinks/output_filter.h"
 #include "platform/draw/font_metrics.h"
@@ -118,16 +120,25 @@ struct TypeChange {
 };
 
 constexpr TypeChange kTypeChanges[] = {
-    {230, 0x10},      {231, 0x20},   {232, 0x20001}, {233, 0x1},  {234, 0x40},         {235, 0x30},        {236, 0x10001},
-    {237, 0x50},      {238, 0x80},   {239, 0x3},     {248, 0x60}, {249, 0x20020001u}, {250, 0x20000001u},
+    {graphcommand::kLineType, 0x10},           {graphcommand::kBarType, 0x20},
+    {graphcommand::kScatterType, 0x20001},     {graphcommand::kXyType, 0x1},
+    {graphcommand::kSpikeType, 0x40},          {graphcommand::kAreaType, 0x30},
+    {graphcommand::kXyLineType, 0x10001},      {graphcommand::kDotType, 0x50},
+    {graphcommand::kErrorBarType, 0x80},       {graphcommand::kPieType, 0x3},
+    {graphcommand::kHighLowType, 0x60},        {graphcommand::kScatterPairsType, 0x20020001u},
+    {graphcommand::kXyPairsType, 0x20000001u},
 };
 
 // The frozen graph's type-change code of a live graph's type word (70 to
 // 89); 255 for the types only data can make.
 int32_t frozenTypeCode(int32_t code) {
-  static constexpr int32_t kCodes[] = {230, 231, 234, 235, 248, 238, 239, 232, 249, 236,
-                                       250, 255, 255, 255, 255, 255, 255, 255, 237, 255};
-  return graphview::isGraphView(code) ? kCodes[code - graphview::kFirst] : 255;
+  using namespace graphcommand;
+  static constexpr int32_t kCodes[] = {kLineType,         kBarType,      kSpikeType,    kAreaType,
+                                       kHighLowType,      kErrorBarType, kPieType,      kScatterType,
+                                       kScatterPairsType, kXyLineType,   kXyPairsType,  kDataOnlyType,
+                                       kDataOnlyType,     kDataOnlyType, kDataOnlyType, kDataOnlyType,
+                                       kDataOnlyType,     kDataOnlyType, kDotType,      kDataOnlyType};
+  return graphview::isGraphView(code) ? kCodes[code - graphview::kFirst] : kDataOnlyType;
 }
 
 // The type word of a type-change code with its option letters.
@@ -138,22 +149,32 @@ uint32_t typeWordOf(int32_t code, std::span<const vstring> options) {
   }
   const auto has = [&](const char* letter) { return hasOptionWord(options, letter); };
   switch (code) {
-    case 230: if (has("S")) word = 0x2010; break;
-    case 231:
+    case graphcommand::kLineType:
+      if (has("S")) word = 0x2010;
+      break;
+    case graphcommand::kBarType:
       if (has("S")) word = 0x2020;
       if (has("L")) word = 0x1020;
       break;
-    case 232: if (has("B")) word = 0x20020001u; break;
-    case 233:
-    case 236: if (has("B")) word = 0x20000001u; break;
-    case 234: if (has("L")) word = 0x1040; break;
-    case 235:
+    case graphcommand::kScatterType:
+      if (has("B")) word = 0x20020001u;
+      break;
+    case graphcommand::kXyType:
+    case graphcommand::kXyLineType:
+      if (has("B")) word = 0x20000001u;
+      break;
+    case graphcommand::kSpikeType:
+      if (has("L")) word = 0x1040;
+      break;
+    case graphcommand::kAreaType:
       if (has("L"))
         word = 0x1030;
       else if (has("S"))
         word |= 0x2000;
       break;
-    case 237: if (has("S")) word |= 0x2000; break;
+    case graphcommand::kDotType:
+      if (has("S")) word |= 0x2000;
+      break;
     default: break;
   }
   return word;
@@ -223,7 +244,7 @@ bool parseFontSpec(Graph* graph, const vstring* arguments, GrFontRef& font) {
 }
 
 viewObject* Graph::runView(int32_t code, int32_t flags) {
-  if (code == 0) return this;
+  if (code == graphcommand::kGraph) return this;
   return viewObject::runView(code, flags);
 }
 
@@ -235,12 +256,13 @@ bool Graph::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& r
 viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
   // The type words have rebuilt the graph as their procedure.
   const bool typeWord = graphview::isGraphView(code);
-  if (code != 0 && code != 52 && !typeWord) return series_list::runView(code, flags);
-  Graph* g = typeWord ? graph_.get() : showGraphView(52);
+  if (code != graphcommand::kGraph && code != groupcommand::kObjectGraph && !typeWord)
+    return series_list::runView(code, flags);
+  Graph* g = typeWord ? graph_.get() : showGraphView(groupcommand::kObjectGraph);
   if (g == nullptr) return nullptr;
   viewObject* copy = g->cloneForExport().release();
   // With a graph the graph view is the one a refresh brings up to date.
-  if (!typeWord) copy->setViewCode(52);
+  if (!typeWord) copy->setViewCode(groupcommand::kObjectGraph);
   return copy;
 }
 
@@ -250,23 +272,23 @@ viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const
   // drawing has ended, and the window draws the change next.
   awaitDrawingEnd();
   switch (code) {
-    case 201: (void)applyTemplateCommand(arguments, options); return this;
-    case 202:
-    case 214: runExportCommand(code, options, arguments); return this;
-    case 203: runOptionsCommand(arguments, options); return this;
-    case 204: runScaleCommand(arguments, options); return this;
-    case 205: runAddTextCommand(options, arguments); return this;
-    case 206: runNameCommand(options, arguments); return this;
-    case 207: runLegendCommand(arguments, options); return this;
-    case 208: runDrawCommand(options, arguments); return this;
-    case 209: runSetElemCommand(arguments, options); return this;
-    case 210: runAlignCommand(options); return this;
-    case 211: runTypeCommand(arguments, options); return this;
-    case 213: runDateLabelCommand(arguments); return this;
-    case 215:
+    case graphcommand::kTemplate: (void)applyTemplateCommand(arguments, options); return this;
+    case graphcommand::kMetafile:
+    case graphcommand::kPostscript: runExportCommand(code, options, arguments); return this;
+    case graphcommand::kOptions: runOptionsCommand(arguments, options); return this;
+    case graphcommand::kScale: runScaleCommand(arguments, options); return this;
+    case graphcommand::kAddText: runAddTextCommand(options, arguments); return this;
+    case graphcommand::kName: runNameCommand(options, arguments); return this;
+    case graphcommand::kLegend: runLegendCommand(arguments, options); return this;
+    case graphcommand::kDraw: runDrawCommand(options, arguments); return this;
+    case graphcommand::kSetElem: runSetElemCommand(arguments, options); return this;
+    case graphcommand::kAlign: runAlignCommand(options); return this;
+    case graphcommand::kType: runTypeCommand(arguments, options); return this;
+    case graphcommand::kDateLabel: runDateLabelCommand(arguments); return this;
+    case graphcommand::kBoxplotLabel:
       threadErrorSetWithTexts(kNoLongerSupported, vstring("bplabel"), vstring("setobslabel"));
       return this;
-    case 216:
+    case graphcommand::kSave:
       if (hasOptionWord(options, "PROMPT"_option)) {
         // A cancelled dialog saves nothing and is no error.
         (void)saveToFileWithDialog();
@@ -274,20 +296,21 @@ viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const
       }
       runSaveCommand(arguments, options);
       return this;
-    case 218: runSetBoxElemCommand(arguments); return this;
-    case 219: runDrawDefaultCommand(arguments); return this;
-    case 220: runTextDefaultCommand(arguments); return this;
-    case 221: runSortCommand(options); return this;
-    case 222: runSetObsLabelCommand(arguments, options); return this;
-    case 223:
+    case graphcommand::kSetBoxplotElem: runSetBoxElemCommand(arguments); return this;
+    case graphcommand::kDrawDefault: runDrawDefaultCommand(arguments); return this;
+    case graphcommand::kTextDefault: runTextDefaultCommand(arguments); return this;
+    case graphcommand::kSort: runSortCommand(options); return this;
+    case graphcommand::kSetObsLabel: runSetObsLabelCommand(arguments, options); return this;
+    case graphcommand::kSetUpdate:
       setGraphUpdateMode(dynamic_cast<LiveGraph*>(source), arguments, optionAt(options, 0));
       return nullptr;
-    case 224: updateGraphFromSource(dynamic_cast<LiveGraph*>(source)); return nullptr;
-    case 225: runSetFontCommand(arguments); return this;
-    case 255: threadErrorSet(kDataBoundType); return nullptr;
+    case graphcommand::kUpdate: updateGraphFromSource(dynamic_cast<LiveGraph*>(source)); return nullptr;
+    case graphcommand::kSetFont: runSetFontCommand(arguments); return this;
+    case graphcommand::kDataOnlyType: threadErrorSet(kDataBoundType); return nullptr;
     default: break;
   }
-  if (code >= 230 && code <= 250 && typeWordOf(code, {}) != 0) {
+  if (code >= graphcommand::kFirstTypeChange && code <= graphcommand::kLastTypeChange &&
+      typeWordOf(code, {}) != 0) {
     runTypeChange(code, options);
     return this;
   }
@@ -296,11 +319,11 @@ viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const
 
 viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code == 223) {
+  if (code == graphcommand::kSetUpdate) {
     setGraphUpdateMode(this, arguments, optionAt(options, 0));
     return nullptr;
   }
-  if (code == 224) {
+  if (code == graphcommand::kUpdate) {
     updateGraphFromSource(this);
     return nullptr;
   }
@@ -316,13 +339,15 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
     markChanged();
     return nullptr;
   }
-  if (code < 201 || code > 225 || graph_ == nullptr) return series_list::runProc(code, options, arguments);
+  if (code < graphcommand::kFirstProcedure || code > graphcommand::kLastProcedure || graph_ == nullptr)
+    return series_list::runProc(code, options, arguments);
   // The graph is no named object: it is never handed back as a view, which
   // the command layer would take for a temporary one.
   (void)graph_->runProc(code, options, arguments);
   // The label series' name is kept where rebuilds start from.
   auto* own = dynamic_cast<GrAttributes*>(graphAttributes());
-  if (code == 222 && own != nullptr && graph_ != nullptr && graph_->attributes() != nullptr)
+  if (code == graphcommand::kSetObsLabel && own != nullptr && graph_ != nullptr &&
+      graph_->attributes() != nullptr)
     own->title = graph_->attributes()->title;
   markChanged();
   return nullptr;
@@ -335,7 +360,7 @@ void Graph::runExportCommand(int32_t code, std::span<const vstring> options, con
     threadErrorSet(errorcode::kNoFileName);
     return;
   }
-  const bool eps = code == 214;
+  const bool eps = code == graphcommand::kPostscript;
   const bool older = !eps && hasOptionWord(options, "O"_option);
   const int32_t colour = hasOptionWord(options, "C"_option) ? 1 : 0;
   const char* extension = eps ? ".eps" : older ? ".wmf" : ".emf";

@@ -54,5 +54,11 @@ inline constexpr int32_t kConfidenceIntervals = 64;  // CINTERVAL
 inline constexpr int32_t kVarianceDecomposition = 65;  // CVARDECOMP
 inline constexpr int32_t kLeveragePlots = 66;          // LVAGEPLOT
 inline constexpr int32_t kTest = 99;                   // TEST
+// The codes of menu items that a command word numbers otherwise: the menu's
+// leverage plots stand one below LVAGEPLOT (where CVARDECOMP's command is,
+// told apart by having no arguments), and its ARMA structure takes no
+// option words.
+inline constexpr int32_t kLeveragePlotsMenu = 65;
+inline constexpr int32_t kArmaStructureMenu = 104;
 
 }  // namespace tamrix::eqview

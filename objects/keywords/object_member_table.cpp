@@ -10,6 +10,7 @@
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/pool_codes.h"
+#include "objects/keywords/spool_command_codes.h"
 #include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/system_codes.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/keywords/spool_command_codes.h"
 #include "objects/label_record.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
@@ -25,29 +26,7 @@ namespace tamrix {
 
 namespace {
 
-namespace word {
-constexpr int32_t kDisplay = 0;
-constexpr int32_t kInsert = 201;
-constexpr int32_t kRemove = 202;
-constexpr int32_t kExtract = 203;
-constexpr int32_t kPrint = 204;
-constexpr int32_t kName = 205;
-constexpr int32_t kDisplayName = 206;
-constexpr int32_t kComment = 207;
-constexpr int32_t kVertIndent = 208;
-constexpr int32_t kHorizIndent = 209;
-constexpr int32_t kVertSpacing = 210;
-constexpr int32_t kTopMargin = 211;
-constexpr int32_t kLeftMargin = 212;
-constexpr int32_t kOptions = 213;
-constexpr int32_t kAppend = 214;
-constexpr int32_t kMove = 215;
-constexpr int32_t kWidth = 216;
-constexpr int32_t kTableMode = 217;
-constexpr int32_t kGraphMode = 218;
-constexpr int32_t kFlatten = 219;
-constexpr int32_t kSave = 230;
-}  // namespace word
+namespace word = spoolcommand;
 
 SpoolMemberSource& memberSource() {
   static SpoolMemberSource source = nullptr;
@@ -448,10 +427,10 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
   result.reset();
   if (threadErrorPending()) return;
   switch (code) {
-    case 0: result.setNumber(memberCount()); return;
-    case 1: result.setNumber(totalCount()); return;
-    case 2:
-    case 3: {
+    case spoolmember::kCount: result.setNumber(memberCount()); return;
+    case spoolmember::kTotalCount: result.setNumber(totalCount()); return;
+    case spoolmember::kObjectName:
+    case spoolmember::kObjectType: {
       std::vector<std::string> args = tokens(std::string(arguments.view()));
       const std::string ref = args.empty() ? std::string() : args[0];
       int32_t index = -1;
@@ -461,7 +440,7 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
         return;
       }
       const nobject* m = owner->member(index);
-      if (code == 2) {
+      if (code == spoolmember::kObjectName) {
         result.setText(vstring(m->name()));
         return;
       }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/keywords/table_command_codes.h"
 #include "objects/page.h"
 #include "output/table/cell_range.h"
 #include "output/table/dense_sheet.h"
@@ -40,28 +41,7 @@ namespace tamrix {
 
 namespace {
 
-namespace code {
-constexpr int32_t kSetElem = 201;
-constexpr int32_t kComment = 202;
-constexpr int32_t kIndent = 203;
-constexpr int32_t kHeight = 204;
-constexpr int32_t kWidth = 205;
-constexpr int32_t kJustify = 206;
-constexpr int32_t kTextColour = 207;
-constexpr int32_t kFillColour = 208;
-constexpr int32_t kFont = 209;
-constexpr int32_t kLines = 210;
-constexpr int32_t kMerge = 211;
-constexpr int32_t kFormat = 212;
-constexpr int32_t kSave = 213;
-constexpr int32_t kInsertRow = 214;
-constexpr int32_t kInsertColumn = 215;
-constexpr int32_t kDeleteRow = 216;
-constexpr int32_t kDeleteColumn = 217;
-constexpr int32_t kTitle = 218;
-constexpr int32_t kCopyRange = 219;
-constexpr int32_t kCopyTable = 220;
-}  // namespace code
+namespace code = tablecommand;
 
 namespace err {
 constexpr int32_t kColour = 833;
@@ -700,14 +680,7 @@ viewObject* Table::runProc(int32_t procedure, std::span<const vstring> options, 
 }
 
 namespace {
-namespace view {
-constexpr int32_t kTable = 0;
-constexpr int32_t kGrid = 9;
-constexpr int32_t kInsertDelete = 10;
-constexpr int32_t kCellFormat = 12;
-constexpr int32_t kCommentMarks = 13;
-constexpr int32_t kText = 14;
-}  // namespace view
+namespace view = tablecommand;
 
 constexpr int32_t kNoCurrentCell = 1526;
 constexpr const char* kCellFormatQuestion =

@@ -47,17 +47,6 @@ inline constexpr int32_t kRtf = 2;
 inline constexpr int32_t kHtml = 3;
 }  // namespace textfiletype
 
-// Procedure codes of the text object's words; its members are textmember's
-// (objects/keywords/text_member_codes.h).
-namespace textword {
-inline constexpr int32_t kShowText = 0;
-inline constexpr int32_t kSave = 1;
-inline constexpr int32_t kStringVectorView = 2;
-inline constexpr int32_t kAppend = 201;
-inline constexpr int32_t kClear = 202;
-inline constexpr int32_t kStringVector = 203;
-}  // namespace textword
-
 // Makes a named-object string vector holding the lines: the data objects
 // install it. Without one, string vectors from texts are error 500.
 using StringVectorFactory = nobject* (*)(const std::vector<std::string>& lines);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/keywords/text_command_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"

@@ -13,6 +13,8 @@
 #include "data/matrix/base_matrix.h"
 #include "data/views/view_entries.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/option_words.h"
 #include "objects/object_window.h"
@@ -213,11 +215,7 @@ void applyDisplaySort(series_list& group, const vstring& text) {
 bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> options,
                                       const vstring& arguments) {
   if (threadErrorPending()) return false;
-  constexpr int32_t kSetJust = 224;
-  constexpr int32_t kSetIndent = 225;
-  constexpr int32_t kSetFormat = 226;
-  constexpr int32_t kSetWidth = 227;
-  if (code == 228) return setSortOrder(options);
+  if (code == groupcommand::kSort) return setSortOrder(options);
   int32_t from = 0;
   int32_t to = -1;
   bool all = false;
@@ -235,7 +233,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
     kinds.push_back(0);
   }
   switch (code) {
-    case kSetJust: {
+    case groupcommand::kSetJustification: {
       const int32_t j = justificationCode(word);
       if (j < 0) {
         threadErrorSetWithTexts(errorcode::kInvalidJustification, vstring(), arguments);
@@ -244,7 +242,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
       for (DisplayFormat* f : formats) f->settings[1] = static_cast<uint8_t>(j);
       break;
     }
-    case kSetIndent: {
+    case groupcommand::kSetIndent: {
       const bool integer = allDigits(word);
       const int32_t indent = integer ? std::atoi(word.substr(0, 9).c_str()) : -1;
       if (indent < 0 || indent > kMaxWidthOrIndent) {
@@ -254,7 +252,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
       for (DisplayFormat* f : formats) f->settings[0] = static_cast<uint8_t>(indent);
       break;
     }
-    case kSetWidth: {
+    case groupcommand::kSetWidth: {
       const double w = arguments.isNumericText() ? arguments.toDouble() : -1;
       if (!(w > 0 && w < kMaxWidthOrIndent)) {
         threadErrorSetWithTexts(errorcode::kInvalidColumnWidth, vstring(),
@@ -264,7 +262,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
       for (DisplayFormat* f : formats) f->columnWidth = static_cast<int16_t>(w * 10);
       break;
     }
-    case kSetFormat: {
+    case groupcommand::kSetFormat: {
       if (word.empty()) {
         threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), vstring());
         return false;
@@ -314,13 +312,10 @@ bool series_list::setSortOrder(std::span<const vstring> options) {
 viewObject* series_list::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  constexpr int32_t kAppend = 201;
-  constexpr int32_t kDrop = 202;
-  constexpr int32_t kLastGroupProcedure = 232;
   const std::vector<std::string> words = optionWords(options);
   const bool numericFirst = !words.empty() && allDigits(words[0]);
   switch (code) {
-    case kAppend:
+    case groupcommand::kAppend:
       // Existing series and expressions; no new series, no member twice. The
       // error is shown here so that the members still get their refresh.
       (void)addSpecList(arguments, false, false, 1, true, false);
@@ -328,20 +323,20 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       touch();
       notifyDependents(kUpdateValuesChanged, false);
       return nullptr;
-    case kDrop:
+    case groupcommand::kDrop:
       removeMembers(arguments);
       touch();
       notifyDependents(kUpdateValuesChanged, false);
       return nullptr;
-    case 224:
-    case 225:
-    case 226:
-    case 227:
-    case 228: (void)runDisplayProcedure(code, options, arguments); return nullptr;
+    case groupcommand::kSetJustification:
+    case groupcommand::kSetIndent:
+    case groupcommand::kSetFormat:
+    case groupcommand::kSetWidth:
+    case groupcommand::kSort: (void)runDisplayProcedure(code, options, arguments); return nullptr;
     // FACTOR makes a factor object of the members, which an empty group
     // has none of to give: it is no view of the group.
-    case 55: return entry(ViewEntry::kGroupFactor, *this, code, options, arguments);
-    case 0: {
+    case groupcommand::kFactor: return entry(ViewEntry::kGroupFactor, *this, code, options, arguments);
+    case groupcommand::kSpreadsheet: {
       // T has to be given each time; S and A set and clear the stored choice.
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(kSheetByte) & ~0x08);
       for (size_t k = 0; k < words.size() && k < 4; ++k) {
@@ -359,9 +354,10 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     }
     default: break;
   }
-  if (code < kFirstProcedureCode && count_ == 0 && code != 2) return runView(0, 1);
+  if (code < kFirstProcedureCode && count_ == 0 && code != groupcommand::kDefinition)
+    return runView(groupcommand::kSpreadsheet, 1);
   switch (code) {
-    case 5: {
+    case groupcommand::kCorrelogram: {
       int32_t order = 0;
       for (const std::string& w : words) {
         if (textchars::asciiUpper(w[0]) != 'D') continue;
@@ -374,16 +370,17 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (numericFirst) setDisplayCode(kLagByte, byteValue(words[0]));
       return correlogramView(nullptr, options);
     }
-    case 6:
+    case groupcommand::kCrossCorrelogram:
       if (numericFirst) setDisplayCode(kLagByte, byteValue(words[0]));
       return crossCorrelogram(nullptr, options);
-    case 7: {
+    case groupcommand::kCointegration: {
       const std::string method =
           upper(optionValue("METHOD"_option, options.data(), static_cast<int32_t>(options.size())).view());
       // The residual-based tests belong to the equation tests; those of a
       // cointegrating regression (HANSEN, PARK) are not built.
       if (method == "EG" || method == "PO")
-        return entry(ViewEntry::kGroupResidualCointegration, *this, 25, options, arguments);
+        return entry(ViewEntry::kGroupResidualCointegration, *this, groupcommand::kResidualCointegration,
+                     options, arguments);
       if (method == "HANSEN" || method == "PARK") {
         threadErrorSet(errorcode::kNotYetImplemented);
         return nullptr;
@@ -393,13 +390,15 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (!method.empty() && method != "JOHANSEN") noteIgnoredOption("METHOD=" + method, "COINT");
       return cointegrationTest(arguments, options, vstring());
     }
-    case 8:
-      return runView(!words.empty() && textchars::asciiUpper(words[0][0]) == 'I' ? 9 : 8,
+    case groupcommand::kStats:
+      return runView(!words.empty() && textchars::asciiUpper(words[0][0]) == 'I'
+                         ? groupcommand::kStatsIndividual
+                         : groupcommand::kStats,
                      1);
-    case 10:
+    case groupcommand::kCausality:
       if (numericFirst) setDisplayCode(kTestLagByte, byteValue(words[0]));
       return grangerCausality(nullptr, options);
-    case 11: {
+    case groupcommand::kUnitRoot: {
       const Page* page = currentPage();
       if (page != nullptr && page->isPanel()) {
         threadErrorSetWithTexts(errorcode::kPanelStructure,
@@ -408,12 +407,12 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       }
       break;
     }
-    case 15: (void)runGroupCommand("LS(?) ", *this); return nullptr;
-    case 16: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
-    case 21: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
+    case groupcommand::kLeastSquaresView: (void)runGroupCommand("LS(?) ", *this); return nullptr;
+    case groupcommand::kVarView: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
+    case groupcommand::kFactorTestView: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
     default: break;
   }
-  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
+  if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
   // Views, and the procedures that other subsystems build, go through the
   // router first.
   if (code >= 0) {
@@ -423,7 +422,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (served) return view;
     }
   }
-  if (code > kFirstProcedureCode && code <= kLastGroupProcedure) {
+  if (code > kFirstProcedureCode && code <= groupcommand::kLastProcedure) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
@@ -434,7 +433,7 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   // An empty group has nothing to show but its (empty) spreadsheet.
-  if (count_ == 0 && code != 2) code = 0;
+  if (count_ == 0 && code != groupcommand::kDefinition) code = groupcommand::kSpreadsheet;
   // Without a window a named group may have missed changes of its members
   // (a temporary one lives only as long as its view).
   if (hasName() && window() == nullptr) ensureDependencySpec();
@@ -443,16 +442,16 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   viewObject* view = [this, code]() -> viewObject* {
     static const vstring none;
     switch (code) {
-      case 0: return makeGroupSpreadSheet(*this);
-      case 1: return makeGroupReport();
-      case 2: return new GroupDefScreen(*this);
-      case 5: return correlogramView(nullptr, {});
-      case 6: return crossCorrelogram(nullptr, {});
-      case 7: return cointegrationTest(none, {}, none);
-      case 8: return descriptiveStats(nullptr, true);
-      case 9: return descriptiveStats(nullptr, false);
-      case 10: return grangerCausality(nullptr, {});
-      case 11: {
+      case groupcommand::kSpreadsheet: return makeGroupSpreadSheet(*this);
+      case groupcommand::kReport: return makeGroupReport();
+      case groupcommand::kDefinition: return new GroupDefScreen(*this);
+      case groupcommand::kCorrelogram: return correlogramView(nullptr, {});
+      case groupcommand::kCrossCorrelogram: return crossCorrelogram(nullptr, {});
+      case groupcommand::kCointegration: return cointegrationTest(none, {}, none);
+      case groupcommand::kStats: return descriptiveStats(nullptr, true);
+      case groupcommand::kStatsIndividual: return descriptiveStats(nullptr, false);
+      case groupcommand::kCausality: return grangerCausality(nullptr, {});
+      case groupcommand::kUnitRoot: {
         const Page* page = currentPage();
         if (page != nullptr && page->isPanel()) {
           threadErrorSetWithTexts(errorcode::kPanelStructure,
@@ -462,14 +461,14 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
         break;
       }
       // Views that make an object of the members run its command.
-      case 15: (void)runGroupCommand("LS(?) ", *this); return nullptr;
-      case 16: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
-      case 21: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
-      case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
-      case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
+      case groupcommand::kLeastSquaresView: (void)runGroupCommand("LS(?) ", *this); return nullptr;
+      case groupcommand::kVarView: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
+      case groupcommand::kFactorTestView: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
+      case groupcommand::kObjectGraph: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
+      case groupcommand::kGraphPrompt: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
       default: break;
     }
-    if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, {}, none);
+    if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, {}, none);
     GroupViewRouter route = groupViewRouter();
     if (route == nullptr) return nullptr;
     // A window's view has no option words: the view asks for its settings.

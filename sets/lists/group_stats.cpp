@@ -13,6 +13,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/views/view_entries.h"
 #include "matrix/factorisations/small_factorisations.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
@@ -432,7 +433,7 @@ viewObject* var_list::correlogramView(const vsample* given, std::span<const vstr
   static const vstring none;
   ViewEntryCall call;
   call.object = this;
-  call.code = 5;
+  call.code = groupcommand::kCorrelogram;
   call.options = options;
   call.arguments = &none;
   call.mode = (given != nullptr ? 1 : 0) |
@@ -478,7 +479,7 @@ viewObject* var_list::cointegrationTest(const vstring& arguments, std::span<cons
   const vstring lags(lagText.c_str());
   ViewEntryCall call;
   call.object = this;
-  call.code = 7;
+  call.code = groupcommand::kCointegration;
   call.options = withCase;
   call.arguments = &lags;
   viewObject* view = runViewEntry(ViewEntry::kGroupPanelCointegration, call);

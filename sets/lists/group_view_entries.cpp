@@ -5,6 +5,7 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/group_command_codes.h"
 #include "output/table/dense_table.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -18,23 +19,23 @@ bool groupViewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
     // The entry runs the panel tests on a panel page and the Johansen test
     // of the members elsewhere.
-    case 7: which = ViewEntry::kGroupPanelCointegration; return true;
-    case 11: which = ViewEntry::kGroupUnitRoot; return true;
-    case 14: which = ViewEntry::kTestsBetween; return true;
-    case 19:
-    case 23: which = ViewEntry::kLongRunVariance; return true;
-    case 232: which = ViewEntry::kMakeWhitened; return true;
-    case 17:
-    case 231: which = ViewEntry::kPrincipalComponents; return true;
-    case 91:
-    case 92: which = ViewEntry::kCovarianceAnalysis; return true;
-    case 20:
-    case 230: which = ViewEntry::kGroupMakeSystem; return true;
-    case 229: which = ViewEntry::kGroupFitMatrices; return true;
-    case 25: which = ViewEntry::kGroupResidualCointegration; return true;
-    case 13: which = ViewEntry::kCrossTabulation; return true;
-    case 18:
-    case 223: which = ViewEntry::kGroupResample; return true;
+    case groupcommand::kCointegration: which = ViewEntry::kGroupPanelCointegration; return true;
+    case groupcommand::kUnitRoot: which = ViewEntry::kGroupUnitRoot; return true;
+    case groupcommand::kTestsBetween: which = ViewEntry::kTestsBetween; return true;
+    case groupcommand::kLongRunCovarianceView:
+    case groupcommand::kLongRunCovariance: which = ViewEntry::kLongRunVariance; return true;
+    case groupcommand::kMakeWhitened: which = ViewEntry::kMakeWhitened; return true;
+    case groupcommand::kPrincipalComponents:
+    case groupcommand::kMakePrincipalComponents: which = ViewEntry::kPrincipalComponents; return true;
+    case groupcommand::kCorrelations:
+    case groupcommand::kCovariances: which = ViewEntry::kCovarianceAnalysis; return true;
+    case groupcommand::kMakeSystemView:
+    case groupcommand::kMakeSystem: which = ViewEntry::kGroupMakeSystem; return true;
+    case groupcommand::kDistributionData: which = ViewEntry::kGroupFitMatrices; return true;
+    case groupcommand::kResidualCointegration: which = ViewEntry::kGroupResidualCointegration; return true;
+    case groupcommand::kCrossTabulation: which = ViewEntry::kCrossTabulation; return true;
+    case groupcommand::kResampleView:
+    case groupcommand::kResample: which = ViewEntry::kGroupResample; return true;
     default: return false;
   }
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "matrix/views/int_vector.h"
+#include "objects/keywords/sample_command_codes.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
@@ -89,7 +90,7 @@ inline constexpr DatePair kLastOfEachSection{-2, 2};
 // Member number of "@OBS", the number of included observations.
 inline constexpr int32_t kObsMember = 1572;
 // Command number of the SET procedure.
-inline constexpr int32_t kSetProcedure = 220;
+inline constexpr int32_t kSetProcedure = samplecommand::kSet;
 // The count that asks the counted constructor for the page's frame without
 // filling it.
 inline constexpr int32_t kUnfilledPageCount = -9;

@@ -32,6 +32,7 @@
 #include "graph/model/graph.h"
 #include "lang/command/command_processor.h"
 #include "model/model.h"
+#include "objects/keywords/group_command_codes.h"
 #include "objects/object_view_services.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
@@ -852,7 +853,7 @@ void TWFWindowSub::makeSystemFromSelection() {
   (void)group.addSpecList(vstring(names.c_str()), false, false, 0, false, false);
   ViewEntryCall call;
   call.object = &group;
-  call.code = 20;
+  call.code = groupcommand::kMakeSystemView;
   if (!threadErrorPending()) (void)runViewEntry(ViewEntry::kGroupMakeSystem, call);
   // A cancelled dialog stops silently.
   if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
