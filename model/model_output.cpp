@@ -17,11 +17,13 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -299,11 +301,12 @@ bool Model::readOutputCommand(ModelOutputSpec& spec, std::span<const vstring> op
   int32_t read = 0;
   for (const vstring& option : options) {
     if (read++ >= 8) break;
-    const std::string o = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab));
-    if (o.empty()) continue;
-    const size_t equals = o.find('=');
-    const std::string value = equals == std::string::npos ? std::string() : o.substr(equals + 1);
-    switch (o[0]) {
+    // The one option rule: blanks and tabs around "=" are not part of the
+    // name or the value, and letters compare without case.
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty()) continue;
+    const std::string value = asciiUpperCopy(parts.value);
+    switch (textchars::asciiUpper(parts.name[0])) {
       case 'A': spec.includeActuals = 1; break;
       case 'C': spec.includeAlternate = 1; break;
       case 'D': spec.includeDeviations = 1; break;

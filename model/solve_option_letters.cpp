@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "model/model.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
-#include "runtime/text/argument_list.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -61,13 +63,14 @@ void Model::readSolveOptions(std::span<const vstring> options) {
   char simulation = 0;
   bool alternateGiven = false;
   for (const vstring& option : options) {
-    const std::string_view text = option.view();
-    if (text.empty()) continue;
-    const size_t equals = text.find('=');
-    const std::string_view head = text.substr(0, equals);
-    const vstring valueText(valueAfterEquals(option));
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : valueText.view();
-    const char letter = text[0];
+    // Read by the one option rule: blanks and tabs around the name, "=" and
+    // the value are not part of them, and letters compare without case.
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty()) continue;
+    const std::string_view head = parts.name;
+    const std::string valueText = asciiUpperCopy(parts.value);
+    const std::string_view value = valueText;
+    const char letter = textchars::asciiUpper(head[0]);
     if (value.empty()) {
       // A bare letter.
       switch (letter) {
@@ -102,9 +105,9 @@ void Model::readSolveOptions(std::span<const vstring> options) {
     bool ok = true;
     double x = 0;
     int32_t n = 0;
-    if (head == "CU") {
+    if (isSameOptionName(head, "CU"_option.view())) {
       ok = readSwitch(v, s.coefUncertainty);
-    } else if (head == "STRUCT") {
+    } else if (isSameOptionName(head, "STRUCT"_option.view())) {
       ok = readSwitch(v, s.structural);
     } else {
       switch (letter) {
@@ -248,12 +251,10 @@ void Model::readStochasticOptions(std::span<const vstring> options) {
     return t;
   };
   for (const vstring& option : options) {
-    const std::string_view text = option.view();
-    const size_t equals = text.find('=');
-    if (text.empty() || equals == std::string_view::npos) continue;
-    const vstring valueText(valueAfterEquals(option));
-    const std::string_view value = valueText.view();
-    const char letter = textchars::asciiUpper(text[0]);
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty() || !parts.isSetting) continue;
+    const std::string_view value = parts.value;
+    const char letter = textchars::asciiUpper(parts.name[0]);
     const char v = value.empty() ? 0 : textchars::asciiUpper(value[0]);
     double x = 0;
     int32_t n = 0;
