@@ -14,6 +14,7 @@
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
@@ -307,25 +308,25 @@ bool Model::readOutputCommand(ModelOutputSpec& spec, std::span<const vstring> op
     if (parts.name.empty()) continue;
     const std::string value = asciiUpperCopy(parts.value);
     switch (textchars::asciiUpper(parts.name[0])) {
-      case 'A': spec.includeActuals = 1; break;
-      case 'C': spec.includeAlternate = 1; break;
-      case 'D': spec.includeDeviations = 1; break;
-      case 'R': spec.includePercentDeviations = 1; break;
-      case 'N': spec.includeActive = 0; break;
-      case 'G':
+      case optionLetter("model_output", 'A'): spec.includeActuals = 1; break;
+      case optionLetter("model_output", 'C'): spec.includeAlternate = 1; break;
+      case optionLetter("model_output", 'D'): spec.includeDeviations = 1; break;
+      case optionLetter("model_output", 'R'): spec.includePercentDeviations = 1; break;
+      case optionLetter("model_output", 'N'): spec.includeActive = 0; break;
+      case optionLetter("model_output", 'G'):
         if (value == "S" || value == "V" || value == "U") {
           spec.groupBySeriesType = value == "S" ? 1 : 0;
           spec.groupByVariable = value == "V" ? 1 : 0;
           spec.oneGraphEach = value == "U" ? 1 : 0;
         }
         break;
-      case 'S':
+      case optionLetter("model_output", 'S'):
         if (value == "D") spec.solutionKind = 0;
         if (value == "M") spec.solutionKind = 1;
         if (value == "S") spec.solutionKind = 2;
         if (value == "B") spec.solutionKind = 3;
         break;
-      case 'T':
+      case optionLetter("model_output", 'T'):
         if (value == "DIF") spec.transformation = 1;
         if (value == "DIFY") spec.transformation = 2;
         if (value == "PCH" || value == "PC") spec.transformation = 3;
