@@ -68,8 +68,8 @@ vstring databaseOption(const CommandProcessor& p) {
   if (!value.isEmpty()) {
     std::string raw;
     for (const vstring& option : p.rawOptions) {
-      if (option.view().size() > 2 && (option.view()[0] == 'D' || option.view()[0] == 'd') && option.view()[1] == '=')
-        raw = std::string(option.view().substr(2));
+      const OptionParts parts = optionParts(option.view());
+      if (parts.isSetting && !parts.value.empty() && isSameOptionName(parts.name, "D")) raw = std::string(parts.value);
     }
     return vstring(aliasOfDatabaseSpec(raw.empty() ? std::string(value.view()) : raw, p.rawOptions).c_str());
   }
