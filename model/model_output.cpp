@@ -14,14 +14,17 @@
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/option_words.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -299,30 +302,31 @@ bool Model::readOutputCommand(ModelOutputSpec& spec, std::span<const vstring> op
   int32_t read = 0;
   for (const vstring& option : options) {
     if (read++ >= 8) break;
-    const std::string o = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab));
-    if (o.empty()) continue;
-    const size_t equals = o.find('=');
-    const std::string value = equals == std::string::npos ? std::string() : o.substr(equals + 1);
-    switch (o[0]) {
-      case 'A': spec.includeActuals = 1; break;
-      case 'C': spec.includeAlternate = 1; break;
-      case 'D': spec.includeDeviations = 1; break;
-      case 'R': spec.includePercentDeviations = 1; break;
-      case 'N': spec.includeActive = 0; break;
-      case 'G':
+    // The one option rule: blanks and tabs around "=" are not part of the
+    // name or the value, and letters compare without case.
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty()) continue;
+    const std::string value = asciiUpperCopy(parts.value);
+    switch (textchars::asciiUpper(parts.name[0])) {
+      case optionLetter("model_output", 'A'): spec.includeActuals = 1; break;
+      case optionLetter("model_output", 'C'): spec.includeAlternate = 1; break;
+      case optionLetter("model_output", 'D'): spec.includeDeviations = 1; break;
+      case optionLetter("model_output", 'R'): spec.includePercentDeviations = 1; break;
+      case optionLetter("model_output", 'N'): spec.includeActive = 0; break;
+      case optionLetter("model_output", 'G'):
         if (value == "S" || value == "V" || value == "U") {
           spec.groupBySeriesType = value == "S" ? 1 : 0;
           spec.groupByVariable = value == "V" ? 1 : 0;
           spec.oneGraphEach = value == "U" ? 1 : 0;
         }
         break;
-      case 'S':
+      case optionLetter("model_output", 'S'):
         if (value == "D") spec.solutionKind = 0;
         if (value == "M") spec.solutionKind = 1;
         if (value == "S") spec.solutionKind = 2;
         if (value == "B") spec.solutionKind = 3;
         break;
-      case 'T':
+      case optionLetter("model_output", 'T'):
         if (value == "DIF") spec.transformation = 1;
         if (value == "DIFY") spec.transformation = 2;
         if (value == "PCH" || value == "PC") spec.transformation = 3;

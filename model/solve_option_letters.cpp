@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "model/model.h"
+#include "objects/keywords/option_words.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
-#include "runtime/text/argument_list.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -61,36 +63,37 @@ void Model::readSolveOptions(std::span<const vstring> options) {
   char simulation = 0;
   bool alternateGiven = false;
   for (const vstring& option : options) {
-    const std::string_view text = option.view();
-    if (text.empty()) continue;
-    const size_t equals = text.find('=');
-    const std::string_view head = text.substr(0, equals);
-    const vstring valueText(valueAfterEquals(option));
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : valueText.view();
-    const char letter = text[0];
+    // Read by the one option rule: blanks and tabs around the name, "=" and
+    // the value are not part of them, and letters compare without case.
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty()) continue;
+    const std::string_view head = parts.name;
+    const std::string valueText = asciiUpperCopy(parts.value);
+    const std::string_view value = valueText;
+    const char letter = textchars::asciiUpper(head[0]);
     if (value.empty()) {
       // A bare letter.
       switch (letter) {
-        case 'D':
+        case optionLetter("solve", 'D'):
           s.dynamic = 1;
           s.equationInteractions = 1;
           break;
-        case 'T':
+        case optionLetter("solve", 'T'):
           s.dynamic = 0;
           s.equationInteractions = 1;
           break;
-        case 'F':
+        case optionLetter("solve", 'F'):
           s.dynamic = 0;
           s.equationInteractions = 0;
           break;
-        case 'E':
+        case optionLetter("solve", 'E'):
           s.solverKind = 0;
           s.solverVariant = 1;
           break;
-        case 'N':
+        case optionLetter("solve", 'N'):
           s.stopOnMissing = 1;
           break;
-        case 'S':
+        case optionLetter("solve", 'S'):
           s.structural = 1;
           break;
         default:
@@ -102,21 +105,21 @@ void Model::readSolveOptions(std::span<const vstring> options) {
     bool ok = true;
     double x = 0;
     int32_t n = 0;
-    if (head == "CU") {
+    if (isSameOptionName(head, setOption("solve", "CU"_option).view())) {
       ok = readSwitch(v, s.coefUncertainty);
-    } else if (head == "STRUCT") {
+    } else if (isSameOptionName(head, setOption("solve", "STRUCT"_option).view())) {
       ok = readSwitch(v, s.structural);
     } else {
       switch (letter) {
-        case 'A':
+        case optionLetter("solve", 'A'):
           ok = readSwitch(v, s.trackFlags[SolveSpec::kSolveAlternate]);
           alternateGiven = ok;
           break;
-        case 'B':
+        case optionLetter("solve", 'B'):
           ok = readNumber(value, x) && x > 0.0001 && x < 0.9999;
           if (ok) s.ciTail = 1 - x;
           break;
-        case 'C':
+        case optionLetter("solve", 'C'):
           if (!readNumber(value, x)) {
             ok = false;
           } else if (x < 1e-15 || x >= 0.2) {
@@ -125,7 +128,7 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             s.convergence = x;
           }
           break;
-        case 'D':
+        case optionLetter("solve", 'D'):
           if (v == 'D') {
             s.dynamic = 1;
             s.equationInteractions = 1;
@@ -139,13 +142,13 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             ok = false;
           }
           break;
-        case 'E':
+        case optionLetter("solve", 'E'):
           ok = readSwitch(v, s.initExcludedFromActuals);
           break;
-        case 'F':
+        case optionLetter("solve", 'F'):
           ok = readSwitch(v, s.orderBlocks);
           break;
-        case 'G':
+        case optionLetter("solve", 'G'):
           if (v == 'N') {
             s.roundDigitsOn = 0;
           } else if (readInteger(value, n) && n > 0) {
@@ -155,15 +158,15 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             ok = false;
           }
           break;
-        case 'I':
+        case optionLetter("solve", 'I'):
           ok = v == 'A' || v == 'P';
           if (ok) s.startFromActuals = v == 'A' ? 1 : 0;
           break;
-        case 'J':
+        case optionLetter("solve", 'J'):
           ok = v == 'A' || v == 'N';
           if (ok) s.analyticJacobian = v == 'A' ? 1 : 0;
           break;
-        case 'M':
+        case optionLetter("solve", 'M'):
           if (!readInteger(value, n)) {
             ok = false;
           } else if (n < 1) {
@@ -172,10 +175,10 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             s.maxIterations = n;
           }
           break;
-        case 'N':
+        case optionLetter("solve", 'N'):
           ok = readSwitch(v, s.stopOnMissing);
           break;
-        case 'O':
+        case optionLetter("solve", 'O'):
           if (v == 'G' || v == 'E') {
             s.solverKind = 0;
             s.solverVariant = v == 'E' ? 1 : 0;
@@ -188,25 +191,25 @@ void Model::readSolveOptions(std::span<const vstring> options) {
             ok = false;
           }
           break;
-        case 'Q':
+        case optionLetter("solve", 'Q'):
           ok = readQuantileMethod(v, s.exactQuantiles);
           break;
-        case 'R':
+        case optionLetter("solve", 'R'):
           ok = readInteger(value, n) && n >= 1;
           if (ok) s.repetitions = n;
           break;
-        case 'S':
+        case optionLetter("solve", 'S'):
           ok = v == 'D' || v == 'M' || v == 'S' || v == 'B' || v == 'A';
           if (ok) simulation = v;
           break;
-        case 'T':
+        case optionLetter("solve", 'T'):
           ok = v == 'U' || v == 'L' || v == 'D' || v == 'G';
           if (ok) s.terminalCondition = v == 'U' ? 0 : v == 'L' ? 1 : v == 'D' ? 2 : 3;
           break;
-        case 'V':
+        case optionLetter("solve", 'V'):
           ok = readSwitch(v, s.verbose);
           break;
-        case 'Z':
+        case optionLetter("solve", 'Z'):
           if (v == 'N') {
             s.zeroSmallOn = 0;
           } else if (readNumber(value, x) && x > 1e-150 && x < 0.1) {
@@ -248,44 +251,42 @@ void Model::readStochasticOptions(std::span<const vstring> options) {
     return t;
   };
   for (const vstring& option : options) {
-    const std::string_view text = option.view();
-    const size_t equals = text.find('=');
-    if (text.empty() || equals == std::string_view::npos) continue;
-    const vstring valueText(valueAfterEquals(option));
-    const std::string_view value = valueText.view();
-    const char letter = textchars::asciiUpper(text[0]);
+    const OptionParts parts = optionParts(option.view());
+    if (parts.name.empty() || !parts.isSetting) continue;
+    const std::string_view value = parts.value;
+    const char letter = textchars::asciiUpper(parts.name[0]);
     const char v = value.empty() ? 0 : textchars::asciiUpper(value[0]);
     double x = 0;
     int32_t n = 0;
     bool ok = true;
     switch (letter) {
-      case 'B':
+      case optionLetter("stochastic", 'B'):
         ok = readNumber(value, x) && x > 0.0001 && x < 0.9999;
         if (ok) s.ciTail = 1 - x;
         break;
-      case 'C': ok = readSwitch(v, s.coefUncertainty); break;
-      case 'D': ok = readSwitch(v, s.diagonalCovariance); break;
-      case 'F':
+      case optionLetter("stochastic", 'C'): ok = readSwitch(v, s.coefUncertainty); break;
+      case optionLetter("stochastic", 'D'): ok = readSwitch(v, s.diagonalCovariance); break;
+      case optionLetter("stochastic", 'F'):
         ok = readNumber(value, x) && x >= 0 && x < 0.9;
         if (ok) s.failureFraction = x;
         break;
-      case 'I':
+      case optionLetter("stochastic", 'I'):
         // Any other method is refused, as every other bad value is.
         ok = v == 'B' || v == 'N';
         if (ok) s.innovationMethod = v == 'B' ? 1 : 0;
         break;
-      case 'M':
+      case optionLetter("stochastic", 'M'):
         ok = readNumber(value, x) && x > 0 && x < 100000;
         if (ok) s.covarianceMultiplier = x;
         break;
-      case 'P': s.repetitionPageName = vstring(unquoted(value).c_str()); break;
-      case 'Q': ok = readQuantileMethod(v, s.exactQuantiles); break;
-      case 'R':
+      case optionLetter("stochastic", 'P'): s.repetitionPageName = vstring(unquoted(value).c_str()); break;
+      case optionLetter("stochastic", 'Q'): ok = readQuantileMethod(v, s.exactQuantiles); break;
+      case optionLetter("stochastic", 'R'):
         ok = readInteger(value, n) && n >= 1;
         if (ok) s.repetitions = n;
         break;
-      case 'S': s.innovationSampleText = vstring(unquoted(value).c_str()); break;
-      case 'V': ok = readSwitch(v, s.scaleVariances); break;
+      case optionLetter("stochastic", 'S'): s.innovationSampleText = vstring(unquoted(value).c_str()); break;
+      case optionLetter("stochastic", 'V'): ok = readSwitch(v, s.scaleVariances); break;
       default: break;
     }
     if (!ok) fail(kBadSolveOption, option);

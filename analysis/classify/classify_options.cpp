@@ -9,6 +9,7 @@
 
 #include "analysis/tabulate/quantile_method_words.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/text/command_options.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -31,10 +32,9 @@ std::vector<std::string> tokens(const std::string& text) {
 
 // The option's name (before "=") and value, the name upper-cased.
 void splitOption(const vstring& option, std::string& name, std::string& value) {
-  const std::string text(option.view());
-  const size_t eq = text.find('=');
-  name = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTab));
-  value = eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kSpaceTab);
+  const OptionParts parts = optionParts(option.view());
+  name = asciiUpperCopy(parts.name);
+  value = std::string(parts.value);
 }
 
 bool isDefaultText(const std::string& text) {

@@ -550,7 +550,7 @@ viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std
 
 viewObject* covarianceShortcut(series_list& group, std::span<const vstring> options, bool correlation) {
   std::vector<vstring> added;
-  if (!options.empty() && hasLetterOption('I', options.data(), static_cast<int32_t>(options.size())))
+  if (!options.empty() && hasLetterOption(optionLetter("covariance_analysis", 'I'), options.data(), static_cast<int32_t>(options.size())))
     added.emplace_back("pairwise");
   added.emplace_back("outfmt=sheet");
   return covarianceAnalysis(group, vstring(correlation ? "CORR" : "COV"), added, correlation ? "COR" : "COV");

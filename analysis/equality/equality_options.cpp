@@ -27,11 +27,10 @@ constexpr size_t kHypothesisTextWidth = 255;
 // A word split at its first "=" into a trimmed name and value; false
 // without "=".
 bool splitWord(const vstring& word, std::string& name, std::string& value) {
-  const std::string_view w = word.view();
-  const size_t eq = w.find('=');
-  if (eq == std::string_view::npos) return false;
-  name = trimmedText(w.substr(0, eq), BlankSet::kSpaceTab);
-  value = trimmedText(w.substr(eq + 1), BlankSet::kSpaceTab);
+  const OptionParts parts = optionParts(word.view());
+  if (!parts.isSetting) return false;
+  name = std::string(parts.name);
+  value = std::string(parts.value);
   return true;
 }
 

@@ -52,7 +52,7 @@ void applyOptions(BDSSettings& settings, std::span<const vstring> options) {
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const vstring* o = options.data();
   if (o == nullptr || n == 0) return;
-  const vstring method = letterValue('M', o, n);
+  const vstring method = letterValue(optionLetter("bds_test", 'M'), o, n);
   if (!method.isEmpty()) {
     switch (method.view()[0]) {
       case 'S':
@@ -64,14 +64,14 @@ void applyOptions(BDSSettings& settings, std::span<const vstring> options) {
       default: settings.setMethod(bdsdialog::kPairs); break;
     }
   }
-  const vstring value = letterValue('E', o, n);
+  const vstring value = letterValue(optionLetter("bds_test", 'E'), o, n);
   if (!value.isEmpty()) settings.value = limited(std::string(value.view()));
-  const vstring dimension = letterValue('D', o, n);
+  const vstring dimension = letterValue(optionLetter("bds_test", 'D'), o, n);
   if (!dimension.isEmpty()) settings.maxDimension = limited(std::string(dimension.view()));
   if (hasOptionWord(o, n, "B"_option)) {
     settings.bootstrap = 1;
   } else {
-    const vstring reps = letterValue('B', o, n);
+    const vstring reps = letterValue(optionLetter("bds_test", 'B'), o, n);
     if (!reps.isEmpty()) {
       settings.bootstrap = 1;
       settings.repetitions = limited(std::string(reps.view()));
@@ -323,7 +323,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
   std::unique_ptr<Table> table(buildTable(s, smp, m, run, bootstrap, withBootstrap));
   if (table == nullptr) return nullptr;
   const vstring outName = letterValue(
-      'O', options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots)));
+      optionLetter("bds_test", 'O'), options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots)));
   if (!outName.isEmpty() && !storeZStatistics(outName, run.statistics, m - 1, s)) return nullptr;
   return table.release();
 }

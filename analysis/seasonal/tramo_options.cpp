@@ -12,6 +12,7 @@
 #include "analysis/seasonal/tramo_output.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
@@ -304,29 +305,31 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
 
   const size_t slots = std::min<size_t>(options.size(), kCommandOptionSlots);
   for (size_t k = 0; k < slots && !threadErrorPending(); ++k) {
-    const std::string option(options[k].view());
-    const size_t eq = option.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = trimmedText(std::string_view(option).substr(0, eq), BlankSet::kSpaceTabLine);
-    const std::string value = trimmedText(std::string_view(option).substr(eq + 1), BlankSet::kSpaceTabLine);
-    const std::string lname = asciiLowerCopy(name);
+    // The one option rule reads the name and the value; words compare
+    // without case.
+    const OptionParts parts = optionParts(options[k].view());
+    if (!parts.isSetting) continue;
+    const std::string name(parts.name);
+    const std::string value(parts.value);
+    const auto is = [&parts](OptionWord w) { return isSameOptionName(parts.name, w.view()); };
     const std::string lvalue = asciiLowerCopy(value);
+    const std::string uvalue = asciiUpperCopy(value);
     const std::string prefix = asciiLowerCopy(std::string_view(name).substr(0, 2));
     const bool numeric = isNumberText(value);
     OptionClass kind = OptionClass::kFree;
     bool matched = true;
 
-    if (name == "RUNTYPE" || name == "RUN") {
-      if (value == "TS") runType = 2;
-      if (value == "T") runType = 0;
-      if (value == "S") runType = 1;
-    } else if (name == "OPT") {
+    if (is("RUNTYPE"_option) || is("RUN"_option)) {
+      if (uvalue == "TS") runType = 2;
+      if (uvalue == "T") runType = 0;
+      if (uvalue == "S") runType = 1;
+    } else if (is("OPT"_option)) {
       optionText = unquoteOnce(value);
       kind = OptionClass::kExplicit;
-    } else if (name == "REG") {
+    } else if (is("REG"_option)) {
       regList.push_back(unquoteOnce(value));
       kind = OptionClass::kExplicit;
-    } else if (name == "REGNAME") {
+    } else if (is("REGNAME"_option)) {
       kind = OptionClass::kExplicit;
       explicitSeen = true;
       if (namelistSeen) {
@@ -335,20 +338,20 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
       }
       (void)addRegressionData(unquoteOnce(value));
       continue;
-    } else if (name == "SAVE") {
+    } else if (is("SAVE"_option)) {
       selectOutputs(unquoteOnce(value));
       savePresent = true;
-    } else if (lname == "trans") {
+    } else if (is("TRANS"_option)) {
       kind = OptionClass::kNamelist;
       if (lvalue == "none") lam = 1;
       if (lvalue == "log") lam = 0;
-    } else if (lname == "arima") {
+    } else if (is("ARIMA"_option)) {
       kind = OptionClass::kNamelist;
       if (lvalue == "fix") inic = "0", idif = "0";
       if (lvalue == "fdiff") inic = "3", idif = "2";
       if (lvalue == "all") inic = "3", idif = "3";
       if (lvalue == "all2") inic = "3", idif = "4";
-    } else if (lname == "outlier") {
+    } else if (is("OUTLIER"_option)) {
       kind = OptionClass::kNamelist;
       if (lvalue == "none") iatip.clear(), aio.clear();
       if (lvalue == "aotc") iatip = "1", aio = "1";
@@ -357,38 +360,38 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
     } else if (numeric) {
       const int32_t n = leadingIntegerLenient(value);
       kind = OptionClass::kNamelist;
-      if (lname == "fcst")
+      if (is("FCST"_option))
         forecast = n;
-      else if (lname == "d")
+      else if (is("D"_option))
         d = n;
-      else if (lname == "sd")
+      else if (is("SD"_option))
         sd = n;
-      else if (lname == "ar")
+      else if (is("AR"_option))
         ar = n;
-      else if (lname == "sar")
+      else if (is("SAR"_option))
         sar = n;
-      else if (lname == "ma")
+      else if (is("MA"_option))
         ma = n;
-      else if (lname == "sma")
+      else if (is("SMA"_option))
         sma = n;
-      else if (lname == "east")
+      else if (is("EAST"_option))
         east = n;
-      else if (lname == "trade")
+      else if (is("TRADE"_option))
         trade = n;
       else {
         kind = OptionClass::kFree;
-        if (lname == "va")
+        if (is("VA"_option))
           va = value;
-        else if (lname == "noadmiss")
+        else if (is("NOADMISS"_option))
           noadmiss = value;
-        else if (lname == "iatip")
+        else if (is("IATIP"_option))
           iatip = value;
-        else if (lname == "aio")
+        else if (is("AIO"_option))
           aio = value;
         else
           matched = false;
       }
-    } else if (lname == "holi") {
+    } else if (is("HOLI"_option)) {
       kind = OptionClass::kNamelist;
       CommandEntry e;
       e.type = -2;

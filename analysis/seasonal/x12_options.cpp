@@ -10,6 +10,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/keywords/option_words.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
@@ -157,57 +158,57 @@ void X12Options::parseOptions(std::span<const vstring> options) {
   if (!any) return;
   resetAll();
   for (const vstring& option : commandOptionSlots(options)) {
-    const std::string text(option.view());
-    if (trimmedText(text, BlankSet::kSpaceTabLine).empty()) continue;
-    const size_t eq = text.find('=');
-    const std::string word = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTabLine));
-    // Keywords are compared upper-cased; texts such as file names keep their case.
-    const std::string given = eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kSpaceTabLine);
+    // The one option rule reads the name and the value; words compare
+    // without case, texts such as file names keep theirs.
+    const OptionParts parts = optionParts(option.view());
+    if (parts.isEmpty()) continue;
+    const auto word = [&parts](OptionWord w) { return isSameOptionName(parts.name, w.view()); };
+    const std::string given(parts.value);
     const std::string value = asciiUpperCopy(given);
     const std::string quoted = unquoteOnce(given);
     bool known = true;
-    if (eq != std::string::npos) {
-      if (word == "MODE") {
+    if (parts.isSetting) {
+      if (word("MODE"_option)) {
         mode = value == "A" || value == "ADD"         ? 1
                : value == "P" || value == "PSEUDOADD" ? 2
                : value == "L" || value == "LOGADD"    ? 3
                                                       : 0;
-      } else if (word == "FILTER" || word == "SEASONALMA") {
+      } else if (word("FILTER"_option) || word("SEASONALMA"_option)) {
         const char* filters[] = {"S3X1", "S3X3", "S3X5", "S3X9", "S3X15", "STABLE"};
         seasonalFilter = 0;
         for (int32_t i = 0; i < 6; ++i) {
           if (value == filters[i]) seasonalFilter = i + 1;
         }
         if (value == "X11" || value == "X11DEFAULT") seasonalFilter = 7;
-      } else if (word == "HMA" || word == "TRENDMA") {
+      } else if (word("HMA"_option) || word("TRENDMA"_option)) {
         const int32_t n = integerOf(value);
         trendLength = n % 2 == 1 && n >= 3 && n <= 101 ? n : 0;
-      } else if (word == "SIGL") {
+      } else if (word("SIGL"_option)) {
         const double x = numberOf(value);
         sigmaLower = x > 0 ? x : 1.5;
-      } else if (word == "SIGH") {
+      } else if (word("SIGH"_option)) {
         const double x = numberOf(value);
         sigmaUpper = x > 0 ? x : 2.5;
-      } else if (word == "TYPE") {
+      } else if (word("TYPE"_option)) {
         tableType = value == "SUMMARY" ? 0 : value == "TREND" ? 1 : 2;
-      } else if (word == "FINAL") {
+      } else if (word("FINAL"_option)) {
         finalOutliers = value == "AO" ? 0 : value == "LS" ? 1 : 3;
-      } else if (word == "FORCE") {
+      } else if (word("FORCE"_option)) {
         forceTotals = value == "TOTALS" ? 0 : value == "ROUND" ? 1 : value == "BOTH" ? 2 : 3;
-      } else if (word == "FLEAD" || word == "MAXLEAD") {
+      } else if (word("FLEAD"_option) || word("MAXLEAD"_option)) {
         const int32_t n = integerOf(value);
         maxLead = n >= 0 && n <= 60 ? n : -1;
-      } else if (word == "FBACK" || word == "MAXBACK") {
+      } else if (word("FBACK"_option) || word("MAXBACK"_option)) {
         const int32_t n = integerOf(value);
         maxBack = n >= 0 && n <= 60 ? n : -1;
-      } else if (word == "AMDL") {
+      } else if (word("AMDL"_option)) {
         if (value == "B" || value == "F") {
           automaticModelMode = value == "B" ? 0 : 1;
           arimaSource = 2;
         } else {
           automaticModelMode = 2;
         }
-      } else if (word == "TF" || word == "TRANSFORM") {
+      } else if (word("TF"_option) || word("TRANSFORM"_option)) {
         if (value == "LOGIT") {
           transformKind = 0;
         } else if (value == "AUTO") {
@@ -218,51 +219,51 @@ void X12Options::parseOptions(std::span<const vstring> options) {
         } else {
           transformKind = 2;
         }
-      } else if (word == "SAVE") {
+      } else if (word("SAVE"_option)) {
         saveList = quoted;
-      } else if (word == "SFILE") {
+      } else if (word("SFILE"_option)) {
         specFile = quoted;
-      } else if (word == "MFILE") {
+      } else if (word("MFILE"_option)) {
         modelFile = quoted;
-      } else if (word == "X11REG") {
+      } else if (word("X11REG"_option)) {
         x11RegressionText = quoted;
-      } else if (word == "REG") {
+      } else if (word("REG"_option)) {
         regressionText = quoted;
-      } else if (word == "ARIMA") {
+      } else if (word("ARIMA"_option)) {
         arimaModelText = quoted;
         arimaSource = 1;
-      } else if (word == "MODELSMPL") {
+      } else if (word("MODELSMPL"_option)) {
         modelSampleText = quoted;
-      } else if (word == "GDIR") {
+      } else if (word("GDIR"_option)) {
         graphicsFolder = quoted;
         if (!graphicsFolder.empty() && graphicsFolder.back() == '/') graphicsFolder.pop_back();
         graphicsFolderGiven = 1;
       } else {
         known = false;
       }
-    } else if (word == "B" || word == "BEST") {
+    } else if (word("B"_option) || word("BEST"_option)) {
       automaticBest = 1;
-    } else if (word == "OUTSMPL") {
+    } else if (word("OUTSMPL"_option)) {
       automaticOutOfSample = 1;
-    } else if (word == "C" || word == "CHECK") {
+    } else if (word("C"_option) || word("CHECK"_option)) {
       checkBlock = 1;
-    } else if (word == "EA") {
+    } else if (word("EA"_option)) {
       x11Easter = 1;
-    } else if (word == "ES") {
+    } else if (word("ES"_option)) {
       estimateBlock = 1;
-    } else if (word == "F") {
+    } else if (word("F"_option)) {
       appendForecasts = 1;
-    } else if (word == "H" || word == "HISTORY") {
+    } else if (word("H"_option) || word("HISTORY"_option)) {
       historyDiagnostics = 1;
-    } else if (word == "O" || word == "OUTLIER") {
+    } else if (word("O"_option) || word("OUTLIER"_option)) {
       outlierBlock = 1;
-    } else if (word == "SS" || word == "SSPAN") {
+    } else if (word("SS"_option) || word("SSPAN"_option)) {
       slidingSpans = 1;
-    } else if (word == "AICX11") {
+    } else if (word("AICX11"_option)) {
       aicX11 = 1;
-    } else if (word == "AICREG") {
+    } else if (word("AICREG"_option)) {
       aicRegression = 1;
-    } else if (word == "PLOTSPECTRA") {
+    } else if (word("PLOTSPECTRA"_option)) {
       plotSpectra = 1;
     } else {
       known = false;

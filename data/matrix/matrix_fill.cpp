@@ -7,6 +7,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "objects/keywords/option_words.h"
 #include "objects/dependency_spec.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -69,9 +70,9 @@ struct FillPlan {
 bool readFillOptions(std::span<const vstring> options, bool symmetric, int64_t count, FillPlan& plan) {
   const vstring* opts = options.data();
   const auto n = static_cast<int32_t>(options.size());
-  plan.loop = hasLetterOption('L', opts, n);
-  if (hasLetterOption('B', opts, n)) {
-    const vstring& by = letterOptionValue('B', opts, n);
+  plan.loop = hasLetterOption(optionLetter("fill", 'L'), opts, n);
+  if (hasLetterOption(optionLetter("fill", 'B'), opts, n)) {
+    const vstring& by = letterOptionValue(optionLetter("fill", 'B'), opts, n);
     const char first = by.isEmpty() ? 'C' : static_cast<char>(by[0] & ~0x20);
     if (symmetric || (first != 'R' && first != 'C')) {
       threadErrorSet(kFillOptionNotAvailable);
@@ -79,13 +80,13 @@ bool readFillOptions(std::span<const vstring> options, bool symmetric, int64_t c
     }
     plan.byRow = first == 'R';
   }
-  if (hasLetterOption('S', opts, n)) {
+  if (hasLetterOption(optionLetter("fill", 'S'), opts, n)) {
     threadErrorSet(kFillOptionNotAvailable);
     return false;
   }
-  if (hasLetterOption('O', opts, n)) {
+  if (hasLetterOption(optionLetter("fill", 'O'), opts, n)) {
     int64_t offset = 0;
-    if (!readWholeNumber(letterOptionValue('O', opts, n), offset)) {
+    if (!readWholeNumber(letterOptionValue(optionLetter("fill", 'O'), opts, n), offset)) {
       threadErrorSet(kInvalidStartingObservation);
       return false;
     }

@@ -15,6 +15,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/option_words.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/matrix_command_codes.h"
 #include "objects/object_view_services.h"
@@ -183,7 +184,7 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
         const auto n = static_cast<int32_t>(options.size());
         std::array<vstring, 2> added;
         size_t count = 0;
-        if (hasLetterOption('I', opts, n)) added[count++] = vstring("pairwise");
+        if (hasLetterOption(optionLetter("covariance_analysis", 'I'), opts, n)) added[count++] = vstring("pairwise");
         added[count++] = vstring("outfmt=sheet");
         const vstring word(code == matrixcommand::kCorrelations ? "CORR" : "COV");
         view = entry(ViewEntry::kCovarianceAnalysis, *this, code,

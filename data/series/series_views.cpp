@@ -352,14 +352,14 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   }
   const vstring* opts = options.data();
   const auto n = static_cast<int32_t>(options.size());
-  const bool loop = hasLetterOption('L', opts, n);
-  if (hasLetterOption('B', opts, n)) {
+  const bool loop = hasLetterOption(optionLetter("fill", 'L'), opts, n);
+  if (hasLetterOption(optionLetter("fill", 'B'), opts, n)) {
     threadErrorSet(kFillOptionNotAvailable);
     return;
   }
   const vsample* restrict = nullptr;
-  if (hasLetterOption('S', opts, n)) {
-    const vstring name(letterOptionValue('S', opts, n));
+  if (hasLetterOption(optionLetter("fill", 'S'), opts, n)) {
+    const vstring name(letterOptionValue(optionLetter("fill", 'S'), opts, n));
     if (name.isEmpty()) {
       restrict = &currentSampleOrRange(*page);
     } else {
@@ -370,8 +370,8 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   }
   const int32_t count = obsCount();
   int32_t start = 0;
-  if (hasLetterOption('O', opts, n)) {
-    vstring date(letterOptionValue('O', opts, n));
+  if (hasLetterOption(optionLetter("fill", 'O'), opts, n)) {
+    vstring date(letterOptionValue(optionLetter("fill", 'O'), opts, n));
     if (date.isEmpty()) {
       threadErrorSet(kInvalidStartingObservation);
       return;

@@ -9,6 +9,7 @@
 
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
+#include "runtime/text/command_options.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -39,15 +40,11 @@ struct Option {
 };
 
 Option split(const std::string& text) {
+  const OptionParts parts = optionParts(text);
   Option o;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) {
-    o.name = trimmedText(text, BlankSet::kSpaceTab);
-    return o;
-  }
-  o.pair = true;
-  o.name = trimmedText(std::string_view(text).substr(0, equals), BlankSet::kSpaceTab);
-  o.value = trimmedText(std::string_view(text).substr(equals + 1), BlankSet::kSpaceTab);
+  o.pair = parts.isSetting;
+  o.name = std::string(parts.name);
+  o.value = std::string(parts.value);
   return o;
 }
 

@@ -293,27 +293,31 @@ void MethodOptionState::readOptions(const Equation& equation) {
     if (!options[1].empty() && isSignedDigits(options[1])) garchOrder = std::atoi(options[1].c_str());
   }
   const int32_t main = equation.mainMethod();
+  // The one option rule takes each option apart: blanks and tabs around
+  // "=" belong to neither side, and names compare without case.
   for (const std::string& option : options) {
-    if (option.empty()) continue;
-    const size_t equals = option.find('=');
-    if (equals != std::string::npos) {
-      const std::string value = option.substr(equals + 1);
+    const OptionParts parts = optionParts(option);
+    if (parts.name.empty()) continue;
+    const char first = textchars::asciiUpper(parts.name[0]);
+    if (parts.isSetting) {
+      const std::string value(parts.value);
       double x = NA;
-      if (option[0] == 'L') leftCensoring = value;
-      if (option[0] == 'R') rightCensoring = value;
-      if (option[0] == 'V' && numberOf(value, x)) countVariance = x;
+      if (first == 'L') leftCensoring = value;
+      if (first == 'R') rightCensoring = value;
+      if (first == 'V' && numberOf(value, x)) countVariance = x;
     } else {
-      if (option[0] == 'I') censoringIndicator = 1;
-      if (option[0] == 'T' && main == method::kCensored) truncated = 1;
+      if (first == 'I') censoringIndicator = 1;
+      if (first == 'T' && main == method::kCensored) truncated = 1;
     }
   }
   if (main != method::kArch) return;
-  for (const std::string& option : options) {
-    if (option.empty()) continue;
-    const size_t equals = option.find('=');
-    if (equals != std::string::npos) {
-      const std::string name = option.substr(0, equals);
-      const std::string value = option.substr(equals + 1);
+  for (const std::string& whole : options) {
+    const OptionParts parts = optionParts(whole);
+    if (parts.name.empty()) continue;
+    const std::string option = parts.isSetting ? std::string() : asciiUpperCopy(parts.name);
+    if (parts.isSetting) {
+      const std::string name = asciiUpperCopy(parts.name);
+      const std::string value = asciiUpperCopy(parts.value);
       double x = NA;
       const bool numeric = numberOf(value, x);
       if (name == "PARCH") {

@@ -23,6 +23,7 @@
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -37,14 +38,6 @@ EstimationDialogRoutine& estimationDialogSlot() {
   return routine;
 }
 
-std::string_view nameOf(const std::string& option) {
-  return std::string_view(option).substr(0, option.find('='));
-}
-
-std::string_view valueOf(const std::string& option) {
-  const size_t eq = option.find('=');
-  return eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
-}
 
 bool parseNumber(std::string_view text, double& value) {
   if (text.empty()) return false;
@@ -563,11 +556,11 @@ void Equation::cleanOptions() {
   size_t next = 0;
   for (const std::string& option : options_) {
     if (option.empty()) continue;
-    const size_t eq = option.find('=');
+    const OptionParts parts = optionParts(option);
     bool keep = true;
-    if (eq != std::string::npos) {
-      const std::string name = asciiUpperCopy(nameOf(option));
-      const std::string_view value = valueOf(option);
+    if (parts.isSetting) {
+      const std::string name = asciiUpperCopy(parts.name);
+      const std::string_view value = parts.value;
       double number = 0.0;
       int32_t whole = 0;
       if (value.empty())

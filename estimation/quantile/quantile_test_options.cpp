@@ -10,6 +10,7 @@
 #include "estimation/equation/option_list_texts.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "runtime/text/command_options.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
@@ -31,16 +32,12 @@ constexpr const char* kValidValuesPrefix = "Please enter valid values ";
 // The option's name before "=" upper-cased (empty without "="), and its
 // trimmed value after it.
 std::string nameOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  if (equals == std::string::npos) return {};
-  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
+  const OptionParts parts = optionParts(option);
+  return parts.isSetting ? asciiUpperCopy(parts.name) : std::string();
 }
 
 std::string valueOf(const std::string& option) {
-  const size_t equals = option.find('=');
-  return equals == std::string::npos
-             ? std::string()
-             : trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
+  return std::string(optionParts(option).value);
 }
 
 bool isUnitInterior(double v) { return !isNA(v) && v > 0.0 && v < 1.0; }

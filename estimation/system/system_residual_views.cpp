@@ -102,7 +102,7 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
   }
   std::unique_ptr<series_list> group = handler->makeResidualGroup(&arguments, &record);
   if (group == nullptr || threadErrorPending()) return;
-  const vstring name(letterOptionValue('N', slots.data(), kCommandOptionSlots));
+  const vstring name(letterOptionValue(optionLetter("system_residual_group", 'N'), slots.data(), kCommandOptionSlots));
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
   // The new object opens in its window; an untitled one that no window
   // takes (a run without windows) is not kept.

@@ -9,10 +9,12 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/outside_data_commands.h"
 #include "objects/object_list.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -152,18 +154,18 @@ bool runFetchDialog(CbocRequest& request) {
 
 // The value of an option slot after '=', in the case it was typed.
 std::string rawValue(const CommandProcessor& p, size_t slot) {
-  const std::string raw(p.rawOptions[slot].view());
-  const size_t equals = raw.find('=');
-  return equals == std::string::npos ? std::string() : raw.substr(equals + 1);
+  return std::string(optionParts(p.rawOptions[slot].view()).value);
 }
 
 bool applyOptions(const CommandProcessor& p, CbocRequest& request) {
   for (size_t i = 0; i < p.options.size(); ++i) {
-    const std::string option(p.options[i].view());
-    if (option.empty()) continue;
+    // Each option a letter alone or a letter's setting, read by the one
+    // option rule (blanks and tabs around "=", either case).
+    const OptionParts parts = optionParts(p.options[i].view());
+    if (parts.name.size() != 1) continue;
     const std::string value = rawValue(p, i);
-    const bool assigned = option.size() > 1 && option[1] == '=';
-    switch (option[0]) {
+    const bool assigned = parts.isSetting;
+    switch (textchars::asciiUpper(parts.name[0])) {
       case 'B': if (assigned) request.firstYear = cbocYearText(value); break;
       case 'E': if (assigned) request.lastYear = cbocYearText(value); break;
       case 'D':
@@ -190,9 +192,9 @@ bool applyOptions(const CommandProcessor& p, CbocRequest& request) {
       case 'U': if (assigned) request.userName = value; break;
       case 'P': if (assigned) request.project = value; break;
       case 'W': if (assigned) cbocPassword() = value; break;
-      case 'F': if (option.size() == 1) request.mergeData = false; break;
-      case 'K': if (option.size() == 1) request.keepFiles = false; break;
-      case 'X': if (option.size() == 1) request.logTransactions = true; break;
+      case 'F': if (!assigned) request.mergeData = false; break;
+      case 'K': if (!assigned) request.keepFiles = false; break;
+      case 'X': if (!assigned) request.logTransactions = true; break;
       default: break;
     }
   }

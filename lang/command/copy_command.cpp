@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
+#include "objects/keywords/option_words.h"
 #include "objects/dependency_spec.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -468,7 +469,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   objectList matched(0, false);
   matched.addMatchingObjects(sourcePattern, 0, true, true);
   if (threadErrorPending() || matched.count() == 0) return;
-  const vstring groupOption(p.letterOptionValue('G'));
+  const vstring groupOption(p.letterOptionValue(optionLetter("copy", 'G')));
   const char groupMode = groupOption.isEmpty() ? 0 : textchars::asciiUpper(groupOption.view()[0]);
   std::vector<nobject*> members;
   std::unordered_set<const nobject*> taken;  // the members, asked after by address

@@ -28,6 +28,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/prog_registry.h"
 #include "runtime/text/command.h"
+#include "objects/keywords/option_words.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_helpers.h"
@@ -652,10 +653,9 @@ void freezeObjectView(CommandProcessor& p) {
   bool overwrite = false;
   vstring name;
   for (int32_t i = 0; i < kCommandOptionSlots && !p.options[i].isEmpty(); ++i) {
-    const std::string option(p.options[i].view());
-    const size_t eq = option.find('=');
-    if (eq != std::string::npos && asciiUpperCopy(option.substr(0, eq)) == "MODE") {
-      const std::string value = asciiUpperCopy(option.substr(eq + 1));
+    const OptionParts parts = optionParts(p.options[i].view());
+    if (parts.isSetting && isSameOptionName(parts.name, setOption("freeze", "MODE"_option).view())) {
+      const std::string value = asciiUpperCopy(parts.value);
       if (value != "OVERWRITE" && value != "O") {
         threadErrorSetWithTexts(kInvalidFreezeMode, vstring(), p.options[i]);
         showThreadError();
@@ -663,7 +663,7 @@ void freezeObjectView(CommandProcessor& p) {
       }
       overwrite = true;
     } else {
-      name.assignView(option);
+      name.assignView(parts.name);
     }
   }
   // The object command's own options replace these; the new name must be

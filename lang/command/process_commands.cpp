@@ -118,9 +118,9 @@ void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t def
                 int32_t defaultExitCode) {
   int32_t timeoutSeconds = -1;
   int32_t expectedExit = defaultExitCode;
-  if (!readSetting(p, 'T', "TIMEOUT"_option, -1, timeoutSeconds)) return;
-  if (!readSetting(p, 'E', "EXIT"_option, defaultExitCode, expectedExit)) return;
-  const vstring tableName(settingText(p, 'O', "OUT"_option));
+  if (!readSetting(p, optionLetter("external_process", 'T'), setOption("external_process", "TIMEOUT"_option), -1, timeoutSeconds)) return;
+  if (!readSetting(p, optionLetter("external_process", 'E'), setOption("external_process", "EXIT"_option), defaultExitCode, expectedExit)) return;
+  const vstring tableName(settingText(p, optionLetter("external_process", 'O'), setOption("external_process", "OUT"_option)));
   const int32_t windowMode = windowModeOf(p, defaultWindowMode);
   const bool capture = windowMode != spawnwindow::kNormal && timeoutSeconds != 0;
 

@@ -14,6 +14,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
+#include "objects/keywords/option_words.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/modal_dialog.h"
@@ -63,12 +64,12 @@ std::string unquoted(std::string text) {
 // command's other options, else the default database when one is set.
 vstring databaseOption(const CommandProcessor& p) {
   if (p.hasOption("I"_option)) return vstring();
-  const vstring& value = p.letterOptionValue('D');
+  const vstring& value = p.letterOptionValue(optionLetter("database_specification", 'D'));
   if (!value.isEmpty()) {
     std::string raw;
     for (const vstring& option : p.rawOptions) {
-      if (option.view().size() > 2 && (option.view()[0] == 'D' || option.view()[0] == 'd') && option.view()[1] == '=')
-        raw = std::string(option.view().substr(2));
+      const OptionParts parts = optionParts(option.view());
+      if (parts.isSetting && !parts.value.empty() && isSameOptionName(parts.name, "D")) raw = std::string(parts.value);
     }
     return vstring(aliasOfDatabaseSpec(raw.empty() ? std::string(value.view()) : raw, p.rawOptions).c_str());
   }
@@ -113,7 +114,7 @@ void storeWord(CommandProcessor& p) {
     return;
   }
   DatabaseCommandScope databases;
-  const GroupOptionScope groupOptions(GroupOptionScope::kStore, p.letterOptionValue('G').view());
+  const GroupOptionScope groupOptions(GroupOptionScope::kStore, p.letterOptionValue(optionLetter("store", 'G')).view());
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || mode == transfer::kCancelled) break;
     std::string text = unquoted(argument);
@@ -201,7 +202,7 @@ FetchSource commandSource(const CommandProcessor& p) {
 // answer replaces both; false when the user cancelled or left no names.
 bool askFetch(const CommandProcessor& p, std::vector<std::string>& arguments, FetchSource& source,
               bool fromUpdate) {
-  if (programRunning() || !ui::canAskUser() || !p.letterOptionValue('G').isEmpty()) return true;
+  if (programRunning() || !ui::canAskUser() || !p.letterOptionValue(optionLetter("fetch", 'G')).isEmpty()) return true;
   if (!arguments.empty() && !fromUpdate && !p.hasOption("?"_option)) return true;
   FetchChoice choice;
   for (const std::string& argument : arguments) choice.objects += (choice.objects.empty() ? "" : " ") + argument;
@@ -238,7 +239,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   state.fromDatabase = true;
   state.linkFlag = source.link ? 1 : 0;
   DatabaseCommandScope databases;
-  const GroupOptionScope groupOptions(GroupOptionScope::kFetch, p.letterOptionValue('G').view());
+  const GroupOptionScope groupOptions(GroupOptionScope::kFetch, p.letterOptionValue(optionLetter("fetch", 'G')).view());
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;

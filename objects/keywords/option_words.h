@@ -22,7 +22,7 @@ namespace optionwords {
 
 // The words of the rows, as option_rows.def writes them (upper case).
 inline constexpr std::string_view kRowWords[] = {
-#define OPTION(set, word, form, values, deflt) word,
+#define OPTION(set, word, form, values, deflt) std::string_view(word, sizeof(word) - 1),
 #include "objects/keywords/option_rows.def"
 };
 
@@ -36,6 +36,31 @@ consteval bool isRowWord(std::string_view word) {
     size_t i = 0;
     while (i < word.size() && upper(word[i]) == row[i]) ++i;
     if (i == word.size()) return true;
+  }
+  return false;
+}
+
+// The rows by their sets, for the words a handler reads from one set.
+struct SetRow {
+  std::string_view set;  // the set's ID, as option_rows.def writes it
+  std::string_view word;
+};
+inline constexpr SetRow kSetRows[] = {
+// (sizes from the literals, so that the table costs few constant steps)
+#define OPTION(set, word, form, values, deflt) {{#set, sizeof(#set) - 1}, {word, sizeof(word) - 1}},
+#include "objects/keywords/option_rows.def"
+};
+
+// Whether set SET has a row of the word. The word's size is compared
+// first, which leaves few rows to compare further.
+consteval bool isSetWord(std::string_view set, std::string_view word) {
+  if (!word.empty() && (word.front() == '+' || word.front() == '-')) word.remove_prefix(1);
+  const size_t size = word.size();
+  for (const SetRow& row : kSetRows) {
+    if (row.word.size() != size || row.set != set) continue;
+    size_t i = 0;
+    while (i < size && upper(word[i]) == row.word[i]) ++i;
+    if (i == size) return true;
   }
   return false;
 }
@@ -60,6 +85,24 @@ class OptionWord {
 };
 
 consteval OptionWord operator""_option(const char* text, size_t size) { return OptionWord(text, size); }
+
+// The word of a row of one set of option_rows.def: setOption("solve", "CU"_option)
+// does not build unless the set solve has a row CU. The sets whose rows are
+// read by their first letter (FORM letter or prefix, where every letter is
+// some row's word somewhere) are checked this way.
+consteval OptionWord setOption(std::string_view set, OptionWord word) {
+  // Not a constant expression: the set has no row of this word.
+  if (!optionwords::isSetWord(set, word.view())) throw "the option set has no row of this word";
+  return word;
+}
+// The letter of a row of one set: optionLetter("fill", 'L') is 'L' when the
+// set fill has a row L, and does not build otherwise.
+consteval char optionLetter(std::string_view set, char letter) {
+  const char word[1] = {letter};
+  // Not a constant expression: the set has no row of this letter.
+  if (!optionwords::isSetWord(set, std::string_view(word, 1))) throw "the option set has no row of this letter";
+  return letter;
+}
 
 inline bool hasOptionWord(std::span<const vstring> options, OptionWord word) {
   return hasOptionWord(options, word.view());

@@ -9,7 +9,7 @@ import os
 
 
 def write(program, values, header, option_text):
-    folder = os.path.join(program + ".expected", ".tmp", "TRAMO")
+    folder = os.path.join(program + ".expected", ".tmp", "tamrix-seas-XXXXXX", "TRAMO")
     os.makedirs(folder, exist_ok=True)
     lines = ["txtramo", header]
     lines += [" -99999" if v is None else " %.12g" % v for v in values]
@@ -21,6 +21,8 @@ def write(program, values, header, option_text):
 monthly = [None if t == 4 else 100 + t + 5 * math.sin(t) for t in range(36)]
 write("tramoseats_input", monthly, "36 1990 1 12",
       "mq=12 lam=-1 npred=8 inic=3 idif=3 iatip=1 aio=0 seats=2")
+write("tramoseats_input_spelled", monthly, "36 1990 1 12",
+      "mq=12 lam=0 npred=12 inic=3 idif=3 iatip=1 aio=0 seats=2")
 # 1990q2 to 2000q1 of a page starting in 1990q1: @trend runs from 1.
 quarterly = [t / 4 for t in range(1, 41)]
 write("tramo_opt", quarterly, "40 1990 2 4", "MQ=12 LAM=-1")

@@ -21,6 +21,14 @@ call fails("x.x12(arima=""(0 1 1)(0 1 1)"", amdl=b) x", "The ARIMA spec and Auto
 call fails("x.x12(save=""d11 ../d10"") x", "for the X12 save list")
 series z = @trend
 call fails("z.x12(mode=m) z", "Multiplicative and log-additive adjustments do not allow zero or negative data")
+'' The options read by the one rule: blanks, tabs and mixed case around "="
+' give what MODE=A (zero data taken, on to the program), MODE=L and
+' ARIMA=... with AMDL=B give.
+%tab = @chr(9)
+call fails("z.x12(Mode =" + %tab + "a) z", "X12A.EXE not found on disk")
+call fails("z.x12(mode" + %tab + "= Add) z", "X12A.EXE not found on disk")
+call fails("z.x12(mode = LogAdd) z", "Multiplicative and log-additive adjustments do not allow zero or negative data")
+call fails("x.x12(Arima = ""(0 1 1)(0 1 1)"", amdl =b) x", "The ARIMA spec and AutoModel option cannot be used together in X12")
 smpl 1990m1 1992m11
 call fails("x.x12(mode=m) x", "X11 requires at least three years of data")
 smpl @all

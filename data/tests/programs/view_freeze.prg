@@ -56,6 +56,15 @@ call fails("freeze(1bad) x.sheet", "1BAD is an illegal or reserved name")
 call fails("freeze(mode=bad) x.sheet", "Invalid freeze mode MODE=BAD")
 freeze(mode=overwrite, tx) sc.sheet
 call celltext(tx, 2, 1, "SC")
+' MODE= read as users spell it: blanks, tabs and mixed case around "="
+freeze(tz) x.sheet
+%want = tz(2, 1)
+freeze(Mode = Overwrite, tx) x.sheet
+call celltext(tx, 2, 1, %want)
+%tab = @chr(9)
+%freeze = "freeze(mode" + %tab + "=" + %tab + "o, tx) sc.sheet"
+{%freeze}
+call celltext(tx, 2, 1, "SC")
 
 ' what cannot be frozen
 svector(2) sv

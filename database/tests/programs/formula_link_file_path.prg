@@ -13,7 +13,8 @@ close linked
 
 wfselect stored
 series gdp = 10 * @trend
-store(d=Macro.tdb, o) gdp
+' D= spelled with blanks around "=" keeps the path's case too
+store(D = Macro.tdb, o) gdp
 wfopen linked.wf1
 call is("kept as saved", @elem(x, "2001q2"), 5)
 pagerefresh x

@@ -162,5 +162,52 @@ TEST_F(ControlOptions, CensoredAndCountStates) {
   EXPECT_EQ(written(count.options(), state.writeOptions(count, 0)), (std::vector<std::string>{"V=2.5"}));
 }
 
+// The dialog reads the equation's options by the one option rule: each
+// spelling users write gives the state the plain one gives.
+TEST_F(ControlOptions, MethodStatesReadOptionsAsUsersSpellThem) {
+  struct Case {
+    int32_t method;
+    std::vector<std::string> plain;
+    std::vector<std::string> spelled;
+  };
+  const Case cases[] = {
+      {5, {"1", "1", "PARCH=1.5", "TDIST=8", "ARCHM=VAR"}, {"1", "1", "parch = 1.5", "Tdist\t=\t8", "archm =var"}},
+      {5, {"1", "1", "EGARCH", "VT"}, {"1", "1", " egarch", "vt\t"}},
+      {12, {"L=0", "R=10", "I", "T"}, {"l = 0", "R =10", " i", "t\t"}},
+      {14, {"V=2.5"}, {"v\t= 2.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spelled[2 < c.spelled.size() ? 2 : 0]);
+    Equation plain;
+    plain.setMethodCode(c.method);
+    plain.options() = optionsOf(c.plain);
+    MethodOptionState& state = methodOptionState();
+    state.readOptions(plain);
+    const MethodOptionState want = state;
+    Equation spelled;
+    spelled.setMethodCode(c.method);
+    spelled.options() = optionsOf(c.spelled);
+    state.readOptions(spelled);
+    EXPECT_EQ(state.model, want.model);
+    EXPECT_EQ(state.powerGiven, want.powerGiven);
+    EXPECT_DOUBLE_EQ(state.power, want.power);
+    EXPECT_DOUBLE_EQ(state.tDegrees, want.tDegrees);
+    EXPECT_EQ(state.archM, want.archM);
+    EXPECT_EQ(state.varianceTarget, want.varianceTarget);
+    EXPECT_EQ(state.leftCensoring, want.leftCensoring);
+    EXPECT_EQ(state.rightCensoring, want.rightCensoring);
+    EXPECT_EQ(state.censoringIndicator, want.censoringIndicator);
+    EXPECT_EQ(state.truncated, want.truncated);
+    EXPECT_DOUBLE_EQ(state.countVariance, want.countVariance);
+  }
+  // The plain ones are what they say.
+  Equation arch;
+  arch.setMethodCode(5);
+  arch.options() = optionsOf({"1", "1", "parch = 1.5"});
+  methodOptionState().readOptions(arch);
+  EXPECT_EQ(methodOptionState().model, 4);
+  EXPECT_DOUBLE_EQ(methodOptionState().power, 1.5);
+}
+
 }  // namespace
 }  // namespace tamrix
