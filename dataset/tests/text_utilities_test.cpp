@@ -137,7 +137,9 @@ TEST(WorkbookSerials, DatesOfAnyYearBothWays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.serial);
     EXPECT_EQ(excelSerialToDayNumber(c.serial, c.uses1904), c.day);
-    if (c.serial >= 1 && c.serial != 60) EXPECT_EQ(dayNumberToExcelSerial(c.day, c.uses1904), c.serial);
+    if (c.serial >= 1 && c.serial != 60) {
+      EXPECT_EQ(dayNumberToExcelSerial(c.day, c.uses1904), c.serial);
+    }
   }
   // A time of day alone stays one; in a cell that shows the day it falls on
   // the system's day 0.
