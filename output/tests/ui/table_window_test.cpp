@@ -400,6 +400,22 @@ TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
   EXPECT_EQ(sheet->columns(), 10);
   EXPECT_EQ(editText(*sheet, 4, 0), "C") << "the letters moved two columns right";
   EXPECT_GT(cells().geometry().columnEdge(9), cells().geometry().columnEdge(7));
+  // Delete cells... opens the dialog with Delete chosen over the selection,
+  // and its OK deletes.
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(3, 4);
+  v.setNumber(insdel::kInsertRadio, 1);
+  v.setText(insdel::kSecondEdit, "D5");
+  ui->expectDialog("TAB_DenseInsDel", ui::kAnswerOk, v);
+  pane->paneCommand(gui::menucommand::kDeleteObservations);
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  const ui::DialogValues& asked = ui->dialogRequests()[1].values;
+  EXPECT_EQ(asked.number(insdel::kInsertRadio), 1) << "Delete is the choice shown";
+  EXPECT_EQ(asked.text(insdel::kCellLabel), "&Delete from cell:");
+  EXPECT_EQ(asked.text(insdel::kCellEdit), "C4");
+  EXPECT_EQ(asked.text(insdel::kSecondEdit), "D5");
+  EXPECT_EQ(sheet->columns(), 8) << "two columns deleted";
+  EXPECT_EQ(editText(*sheet, 2, 0), "C") << "the letters moved back";
 }
 
 // The pane's menu items 4 and 6: the cell-format dialog and the save
