@@ -114,6 +114,8 @@ TProgramWindow* TProgramWindow::makeEncryptedCopy() {
 }
 
 TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_view path) {
+  // A program opened from a file is known by its path, as one read by RUN is.
+  if (program != nullptr && program->programName().empty() && !path.empty()) program->setProgramName(path);
   auto made = std::make_unique<TProgramWindow>(std::move(program), path);
   TProgramWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;
