@@ -24,6 +24,7 @@
 #include "database/db_engine_host.h"
 #include "output/text/ui/command_window.h"
 #include "runtime/program_state.h"
+#include "gui/windows/command_bars.h"
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -334,6 +335,18 @@ TEST_F(TextWindows, RunProposesTheProgramOpenedInFront) {
   auto* window = dynamic_cast<TProgramWindow*>(gui::openWindows().back());
   ASSERT_NE(window, nullptr);
   gui::frameState().activeChild = window;
+  // Its bar starts with Run.
+  auto* bar = dynamic_cast<gui::CommandBar*>(window->defaultButtonBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->strip().captionStringId(), 862);
+  EXPECT_EQ(gui::barCaptionText(862).substr(0, 4), "Run ");
+  // So does its right-button menu.
+  const gui::MenuItem* popup = programWindowPopup();
+  ASSERT_NE(popup, nullptr);
+  QMenu* menu = gui::buildMenu(*popup, window);
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("R&un..."));
+  delete menu;
   ui::DialogValues chosen;
   chosen.setText(860, path);
   ui_->expectDialog("PROG_RUN", ui::kAnswerOk, chosen);
