@@ -9,6 +9,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "objects/page.h"
+#include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -620,6 +621,17 @@ Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, c
   else if (var.kind == 1 && seKind != kSeNone)
     put(*t, 0, R++, "Standard errors are not available for VEC models.");
   if (R < t->rows()) t->hideRowsFrom(R);
+  // The value columns are as wide as their widest text and a character of
+  // space on each side, so that neighbouring numbers never run together.
+  for (int32_t col = 1; col < t->columns(); ++col) {
+    int32_t longest = 0;
+    for (int32_t row = 0; row < R; ++row) {
+      const cell* found = t->cellAt(col, row);
+      const vstring* text = found != nullptr && !found->isEmpty() ? found->text(false, nullptr) : nullptr;
+      if (text != nullptr) longest = std::max(longest, static_cast<int32_t>(text->length()));
+    }
+    t->setColumnWidth(col, std::max(t->columnWidth(col), 10 * (longest + 2)));
+  }
   return t.release();
 }
 

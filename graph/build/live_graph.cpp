@@ -237,6 +237,14 @@ bool LiveGraph::rebuild() {
   const auto* look = dynamic_cast<const GrAttributes*>(graphAttributes());
   if (look != nullptr && made->attributes() != nullptr)
     made->attributes()->copySelected(*look, 0x0FDFFFF8, 0x600000);
+  // So do the lines, shades and texts added to it.
+  if (graph_ && !graph_->isMultiple() && !made->isMultiple()) {
+    for (int32_t i = kFirstUserSlot; i < graph_->childCount() && !threadErrorPending(); ++i) {
+      const GraphObject* object = graph_->childAt(i);
+      if (object == nullptr || (object->drawFlags & kKeptObjectFlag) != 0 || object->asGraph() != nullptr) continue;
+      if (GraphObject* copy = object->cloneInto(made.get())) made->addChild(copy);
+    }
+  }
   bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();

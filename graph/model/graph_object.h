@@ -29,6 +29,9 @@ inline int32_t unitsPerPointConstant() { return kUnitsPerPoint; }
 // The first child slot of user objects: slots 0 to 7 of a single graph are
 // its axis scale objects, date scale, axis titles and legend.
 inline constexpr int32_t kFirstUserSlot = 8;
+// The draw flag of a user object that stays with its graph when a template
+// brings objects of its own.
+inline constexpr int32_t kKeptObjectFlag = 0x04;
 
 // Kind codes of graph objects.
 namespace grobkind {

@@ -272,6 +272,8 @@ bool runLineShadeDialog(const Graph& graph, LineShadeRecord& r, const ui::Native
   request.values.setText(kWidth, nameRows(lineWidthName, 10));
   request.values.setNumber(kOrientation, r.axis);
   request.values.setNumber(kColour, static_cast<int32_t>(r.isLine != 0 ? r.lineColour : r.shadeColour));
+  request.values.setNumber(kLineColourValue, static_cast<int32_t>(r.lineColour));
+  request.values.setNumber(kShadeColourValue, static_cast<int32_t>(r.shadeColour));
   request.values.setNumber(kPattern, r.linePattern);
   request.values.setNumber(kWidth, r.lineWidth);
   request.values.setNumber(kApplyAll, r.applyToAll);
@@ -287,8 +289,10 @@ bool runLineShadeDialog(const Graph& graph, LineShadeRecord& r, const ui::Native
   r.isLine = v.number(kKind) != 0 ? 1 : 0;
   r.axis = std::clamp(v.number(kOrientation, r.axis), 0, 3);
   r.onObsAxis = r.axis == observationAxisOf(graph) ? 1 : 0;
-  const auto colour = static_cast<uint32_t>(v.number(kColour));
-  (r.isLine != 0 ? r.lineColour : r.shadeColour) = colour;
+  r.lineColour = static_cast<uint32_t>(v.number(kLineColourValue, static_cast<int32_t>(r.lineColour)));
+  r.shadeColour = static_cast<uint32_t>(v.number(kShadeColourValue, static_cast<int32_t>(r.shadeColour)));
+  // The list's colour is that of the kind chosen.
+  (r.isLine != 0 ? r.lineColour : r.shadeColour) = static_cast<uint32_t>(v.number(kColour));
   r.linePattern = std::clamp(v.number(kPattern), 0, 10);
   r.lineWidth = std::clamp(v.number(kWidth), 0, 9);
   r.applyToAll = v.number(kApplyAll) != 0 ? 1 : 0;

@@ -78,6 +78,10 @@ inline constexpr int32_t kWidth = 635;
 inline constexpr int32_t kObsAxis = 470;
 inline constexpr int32_t kCategorical = 471;
 inline constexpr int32_t kAxesInUse = 472;
+// Hidden fields of the two colours: the colour list shows the line colour
+// while Line is chosen and the shade colour while Shaded Area is.
+inline constexpr int32_t kLineColourValue = 473;
+inline constexpr int32_t kShadeColourValue = 474;
 }  // namespace grshadedlg
 
 // What the line and shade dialog edits.

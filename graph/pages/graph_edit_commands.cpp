@@ -61,6 +61,18 @@ LiveGraph* liveSourceOf(const Graph& graph) {
   return static_cast<LiveGraph*>(const_cast<nobject*>(s));
 }
 
+// What a dialog added or changed becomes part of the live graph the window
+// shows, as the options sheet's edits do: its saved picture, its commands
+// and its window opened again draw it.
+void keepEdits(Graph& graph) {
+  graph.touch();
+  graph.refreshTopGraph();
+  LiveGraph* live = liveSourceOf(graph);
+  if (live == nullptr) return;
+  live->keepEditedGraph(graph.topGraph() != nullptr ? *graph.topGraph() : graph);
+  live->markChanged();
+}
+
 void exclaim(const GraphEditWindow* window, const char* text) {
   (void)ui::messageBoxFor(window != nullptr ? window->nativeWindow() : nullptr, "MSG_EXCLAMATION", text,
                           ui::kAnswerOk);
@@ -201,14 +213,18 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
         return 0;
       }
       if (index == 3 && window != nullptr) window->clearSelection();
-      return addLineShadeInteractive(*this, window);
+      if (addLineShadeInteractive(*this, window) == 0) return 0;
+      keepEdits(*this);
+      return 1;
     case 4: return runOptionsSheet(own, grsheet::kTemplates);
     case 5:
       if (!allowsObjectEdits()) {
         exclaim(window, kTextFrozenOnly);
         return 0;
       }
-      return addTextInteractive(*this, window);
+      if (addTextInteractive(*this, window) == 0) return 0;
+      keepEdits(*this);
+      return 1;
     case 7: {
       GraphObject* selected = window != nullptr ? window->selectedObject() : nullptr;
       GraphObject& object = selected != nullptr ? *selected : static_cast<GraphObject&>(*this);
@@ -222,9 +238,7 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
         result = editObjectInSheet(object, own);
       }
       if (window != nullptr) window->clearSelection();
-      touch();
-      refreshTopGraph();
-      if (LiveGraph* live = liveSourceOf(*this)) live->markChanged();
+      keepEdits(*this);
       if (window != nullptr) window->repaintGraph();
       return result;
     }

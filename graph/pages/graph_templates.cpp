@@ -33,7 +33,6 @@ namespace tamrix {
 namespace {
 
 constexpr uint32_t kTemplateGroups = 0xCBFFF8;
-constexpr int32_t kKeptObjectFlag = 0x04;
 constexpr const char* kGraphDefaultsFile = "GraphDefaults.in6";
 constexpr const char* kImageObjectName = "TEMPLATE";
 

@@ -32,7 +32,7 @@ InsertDeleteTexts insertDeleteTexts(bool deleting, const std::string& topLeft, c
   return {"Insert at &cell:", topLeft, "&Number to insert:", "1"};
 }
 
-bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) {
+bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection, bool deleteChosen) {
   if (threadErrorPending()) return false;
   bool switchEditModeOn = false;
   if (table.settings().editMode == 0) {
@@ -45,10 +45,10 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
       selected ? tablegeom::cellReference(std::max(selection.lastColumn, selection.firstColumn),
                                std::max(selection.lastRow, selection.firstRow))
                : "A1";
-  const InsertDeleteTexts texts = insertDeleteTexts(false, topLeft, bottomRight);
+  const InsertDeleteTexts texts = insertDeleteTexts(deleteChosen, topLeft, bottomRight);
   ui::DialogRequest request;
   request.templateName = "TAB_DenseInsDel";
-  request.values.setNumber(insdel::kInsertRadio, 0);
+  request.values.setNumber(insdel::kInsertRadio, deleteChosen ? 1 : 0);
   request.values.setNumber(insdel::kColumnsRadio, selection.allColumns ? 1 : 0);
   request.values.setText(insdel::kCellLabel, texts.cellLabel);
   request.values.setText(insdel::kCellEdit, texts.cellText);

@@ -65,9 +65,10 @@ struct TableSelection {
 // The insert-delete of a table object (view 10): the edit-mode question
 // when the table is not in edit mode, the "TAB_DenseInsDel" dialog, then
 // the columns or rows inserted before the cell or deleted between the two
-// cells. True when the table changed; a count below 1, Cancel or a
-// reference that does not read change nothing.
-bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection);
+// cells. The dialog opens with Delete chosen when asked, else Insert. True
+// when the table changed; a count below 1, Cancel or a reference that does
+// not read change nothing.
+bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection, bool deleteChosen = false);
 
 // The record of the observation dialogs, filled by the caller.
 struct InsDelObsRecord {

@@ -178,12 +178,20 @@ class LineShadeDialog final : public ColourRequestDialog {
   int32_t textCapacity(int32_t /*id*/) const override { return 25; }
   void onInitialise() override {
     ColourRequestDialog::onInitialise();
-    bindColour(grshadedlg::kColour);
+    // Each kind keeps its own colour; the list shows the one of the kind
+    // chosen.
+    lineColour_ = static_cast<uint32_t>(record().number(grshadedlg::kLineColourValue));
+    shadeColour_ = static_cast<uint32_t>(record().number(grshadedlg::kShadeColourValue, 0xEAEAEA));
+    if (auto* box = qobject_cast<QComboBox*>(item(grshadedlg::kColour))) colours_ = new LColorCombo(box, [] {});
+    showKindsColour();
     if (auto* patterns = qobject_cast<QComboBox*>(item(grshadedlg::kPattern))) new LPatCombo(patterns);
     if (auto* widths = qobject_cast<QComboBox*>(item(grshadedlg::kWidth))) new LWidthCombo(widths);
     for (const int32_t radio : {grshadedlg::kKind, 487}) {
       if (auto* b = qobject_cast<QAbstractButton*>(item(radio))) {
-        QObject::connect(b, &QAbstractButton::toggled, this, [this] { refreshLabels(); });
+        QObject::connect(b, &QAbstractButton::toggled, this, [this] {
+          showKindsColour();
+          refreshLabels();
+        });
       }
     }
     if (auto* c = orientation()) {
@@ -198,12 +206,27 @@ class LineShadeDialog final : public ColourRequestDialog {
   }
   bool exchangeData(bool save) override {
     const bool done = ColourRequestDialog::exchangeData(save);
-    if (!save) refreshLabels();
+    if (save) {
+      record().setNumber(grshadedlg::kLineColourValue, static_cast<int32_t>(lineColour_));
+      record().setNumber(grshadedlg::kShadeColourValue, static_cast<int32_t>(shadeColour_));
+      record().setNumber(grshadedlg::kColour, static_cast<int32_t>(isLine() ? lineColour_ : shadeColour_));
+    } else {
+      showKindsColour();
+      refreshLabels();
+    }
     return done;
   }
 
  private:
   QComboBox* orientation() const { return qobject_cast<QComboBox*>(item(grshadedlg::kOrientation)); }
+  void showKindsColour() {
+    if (colours_ == nullptr) return;
+    colours_->bind(isLine() ? &lineColour_ : &shadeColour_);
+    colours_->load();
+  }
+  LColorCombo* colours_ = nullptr;
+  uint32_t lineColour_ = 0;
+  uint32_t shadeColour_ = 0xEAEAEA;
   int32_t obsAxis() { return record().number(grshadedlg::kObsAxis, -1); }
   bool isLine() const {
     const auto* line = qobject_cast<const QAbstractButton*>(item(487));

@@ -26,6 +26,10 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/objects/object_dialogs.h"
+#include "graph/objects/ui/object_dialog_templates.h"
+#include "graph/ui/graph_dialog_templates.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
@@ -412,6 +416,91 @@ TEST_F(LiveGraphWindow, ATypedChangeOfItsDataRepaintsTheWindowAtOnce) {
     }
     window->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The objects of a graph of the kind given (lines and shades, or texts).
+int32_t objectsOfKind(const Graph& g, int32_t kind) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g.childCount(); ++i) {
+    const GraphObject* child = g.childAt(i);
+    if (child != nullptr && child->kind() == kind) ++n;
+  }
+  return n;
+}
+
+// The pixels where two pictures of one size differ.
+int32_t differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int32_t n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+// A shade or a text added through the window's Line/Shade and Add Text
+// buttons is part of the live graph: a save by command draws it, and the
+// window opened again shows it; before the dialog the same save draws
+// without it.
+TEST_F(LiveGraphWindow, WhatTheObjectDialogsAddStaysWithTheLiveGraph) {
+  installGraphObjectDialogs();
+  installGraphDialogTemplates();
+  struct Case {
+    const char* what;
+    int32_t command;
+    gui::ScriptedDialog step;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {"shade",
+       3,
+       {grshadedlg::kTemplate, {{grshadedlg::kKind, "1"}, {grshadedlg::kStart, "1992"}, {grshadedlg::kEnd, "1995"}}, 1},
+       grobkind::kLine},
+      {"text", 5, {grtextdlg::kTemplate, {{grtextdlg::kText, "Peak of the decade"}}, 1}, grobkind::kText},
+  };
+  for (const int32_t mode : {17, 0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(mode));
+      LiveGraph* live = freeze(mode);
+      ASSERT_NE(live, nullptr) << currentThreadErrorCode();
+      const std::string name = "G" + std::to_string(mode);
+      const auto saved = [&](const char* file) {
+        const std::filesystem::path png = testing::freshTestPath(file);
+        EXPECT_EQ(testing::runCommandLine("do " + name + ".save(t=png, w=600, u=pixels) " + png.string()), 0)
+            << currentThreadErrorCode();
+        return QImage(QString::fromStdString(png.string()));
+      };
+      TLGraphWindow* window = open(*live);
+      ASSERT_NE(window, nullptr);
+      const QImage before = saved("dialog_added_before.png");
+      ASSERT_FALSE(before.isNull());
+      {
+        // The dialog itself, run as the window's button runs it.
+        std::unique_ptr<ui::UiBackend> scripted = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+        gui::ScriptedDialogs script;
+        script.expect(c.step);
+        window->onCommand(TGraphWindow::kFirstEditCommand + c.command);
+        EXPECT_EQ(script.pending(), 0u);
+        (void)ui::installUiBackend(std::move(scripted));
+      }
+      ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+      ASSERT_NE(live->graph(), nullptr);
+      EXPECT_EQ(objectsOfKind(*live->graph(), c.kind), 1) << "the live graph keeps the object";
+      const QImage after = saved("dialog_added_after.png");
+      EXPECT_GT(differingPixels(before, after), 200) << "the saved picture draws the added object";
+      window->closeWindow();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      window = open(*live);
+      ASSERT_NE(window, nullptr);
+      auto* reopened = dynamic_cast<Graph*>(shown(*window));
+      ASSERT_NE(reopened, nullptr);
+      EXPECT_EQ(objectsOfKind(*reopened, c.kind), 1) << "the window opened again shows the object";
+      window->closeWindow();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+      ASSERT_EQ(testing::runCommandLine("delete " + name), 0) << "the next case starts anew";
+    }
   }
 }
 

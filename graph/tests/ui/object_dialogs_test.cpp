@@ -281,6 +281,7 @@ TEST_F(ObjectDialogs, ShadeByDatesAndABadEndDateReopensWithTheTexts) {
   EXPECT_EQ(lines[0]->onObsAxis, 1);
   EXPECT_DOUBLE_EQ(lines[0]->beginValue, 3);
   EXPECT_DOUBLE_EQ(lines[0]->endValue, 5);
+  EXPECT_EQ(lines[0]->shadeColour, 0xEAEAEAu) << "the shade chosen over Line takes the shade's light grey";
   EXPECT_FALSE(threadErrorPending());
   // Editing it shows the dates; a cancelled edit keeps it.
   script.expect({grshadedlg::kTemplate, {}, gui::kPressEscape, [](ModalWindow& d) {
@@ -294,6 +295,38 @@ TEST_F(ObjectDialogs, ShadeByDatesAndABadEndDateReopensWithTheTexts) {
   script.expect({grshadedlg::kTemplate, {}, gui::kPressEscape});
   EXPECT_EQ(graph->runEditCommand(6, &window), 0);
   EXPECT_EQ(linesOf(*graph).size(), 1u);
+}
+
+// The colour list shows the colour of the kind chosen: a shade starts light
+// grey, a line black, whichever kind the dialog opened with and however often
+// the kind changes.
+TEST_F(ObjectDialogs, EachKindStartsFromItsOwnColour) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> radios;  // checked in turn: 486 Shaded Area, 487 Line
+    int32_t isLine;
+    uint32_t colour;
+  } cases[] = {{"shade", {486}, 0, 0xEAEAEA}, {"line", {}, 1, 0}, {"shade and back", {486, 487}, 1, 0},
+               {"line, shade, line, shade", {486, 487, 486}, 0, 0xEAEAEA}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int32_t> radios = c.radios;
+    script.expect({grshadedlg::kTemplate, {{grshadedlg::kStart, "1993"}, {grshadedlg::kEnd, "1995"}}, 1,
+                   [radios](ModalWindow& d) {
+                     for (const int32_t id : radios) {
+                       auto* b = qobject_cast<QAbstractButton*>(d.item(id));
+                       ASSERT_NE(b, nullptr);
+                       b->setChecked(true);
+                     }
+                   }});
+    window.selected = nullptr;
+    EXPECT_EQ(graph->runEditCommand(3, &window), 1);
+    const auto lines = linesOf(*graph);
+    ASSERT_FALSE(lines.empty());
+    const DrawObj& made = *lines.back();
+    EXPECT_EQ(made.isLine, c.isLine);
+    EXPECT_EQ(made.isLine != 0 ? made.lineColour : made.shadeColour, c.colour);
+  }
 }
 
 TEST_F(ObjectDialogs, OrientationWithoutSeriesGivesWayAndLinesDrawOnTop) {

@@ -2,6 +2,7 @@
 
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "lang/program/program.h"
 #include "lang/program/program_window_names.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kPopupText =
     "MENU\tProgWindow-RButton-143\n"
     "\tPOPUP\tProgram\n"
+    "\t\tITEM\t228\tR&un...\n"
+    "\t\tSEPARATOR\n"
     "\t\tITEM\t24321\t&Undo\n"
     "\t\tSEPARATOR\n"
     "\t\tITEM\t24322\tCu&t\n"
@@ -55,6 +58,8 @@ TProgramWindow::TProgramWindow(std::unique_ptr<Program> program, std::string_vie
     : TTextEditWindow("PROGRAM", path, 4, program != nullptr ? std::move(program) : std::make_unique<Program>()) {
   // The Run Program dialog starts with the program of the window in front.
   (void)installActiveProgramSource(&activeChildProgram);
+  // Run, Print, Save, SaveAs and the editing commands.
+  setDefaultButtonBar(gui::standaloneBar(programcommand::kBar));
 }
 
 Program* TProgramWindow::program() const { return dynamic_cast<Program*>(text()); }
@@ -114,6 +119,8 @@ TProgramWindow* TProgramWindow::makeEncryptedCopy() {
 }
 
 TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_view path) {
+  // A program opened from a file is known by its path, as one read by RUN is.
+  if (program != nullptr && program->programName().empty() && !path.empty()) program->setProgramName(path);
   auto made = std::make_unique<TProgramWindow>(std::move(program), path);
   TProgramWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;

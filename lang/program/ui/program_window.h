@@ -23,6 +23,8 @@ inline constexpr int32_t kEncryptedCopy = 250;
 inline constexpr int32_t kComment = 6648;
 inline constexpr int32_t kUncomment = 6649;
 inline constexpr int32_t kFormat = 6650;
+// The button bar of program windows.
+inline constexpr int32_t kBar = 862;
 }  // namespace programcommand
 
 // The right-button menu of program windows.

@@ -14,18 +14,22 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/windows/nob_window.h"
 #include "output/table/table.h"
 #include "output/table/table_options.h"
+#include "output/table/ui/table_window.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
@@ -444,6 +448,30 @@ class FontPage final : public gui::PropertyPage {
   std::string startStyle_;
 };
 
+// The table's open window shows what the sheet applied at once.
+void redrawTableWindow(const Table& table) {
+  gui::TNOBWindow* window = gui::findWindowOfObject(table);
+  auto* pane = window != nullptr ? dynamic_cast<gui::TTableSubWindow*>(window->pane()) : nullptr;
+  if (pane != nullptr) pane->relayoutAll();
+}
+
+// The sheet whose Apply changes the cells as OK does, while it stays open.
+class TableOptionsSheet final : public gui::TabSheet {
+ public:
+  TableOptionsSheet(QWidget* owner, int32_t startPage, std::function<void()> applied)
+      : TabSheet(tableoptions::kCaption, owner, startPage), applied_(std::move(applied)) {}
+
+ protected:
+  void onCommand(int32_t id) override {
+    TabSheet::onCommand(id);
+    // The pages took their data when Apply went grey again.
+    if (id == gui::kApplyButtonId && !item(gui::kApplyButtonId)->isEnabled()) applied_();
+  }
+
+ private:
+  std::function<void()> applied_;
+};
+
 }  // namespace
 
 bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
@@ -458,7 +486,12 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   result.underline = font.underline;
   result.strikeOut = font.strikeOut;
 
-  auto sheet = std::make_unique<gui::TabSheet>(tableoptions::kCaption, owner, table.optionsPage());
+  const auto applyNow = [&table, &block, &result] {
+    result.doubleLine = result.borders.doubleLine;
+    (void)applyTableOptions(table, block, result);
+    redrawTableWindow(table);
+  };
+  auto sheet = std::make_unique<TableOptionsSheet>(owner, table.optionsPage(), applyNow);
   gui::TabSheet* kept = sheet.get();
   sheet->addPage(std::make_unique<FormatPage>(result.format));
   sheet->addPage(std::make_unique<FontPage>(font, result));
@@ -469,8 +502,7 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   const int32_t answer = gui::runModalDialog(std::move(sheet));
   table.setOptionsPage(lastPage);
   if (answer != ui::kAnswerOk) return false;
-  result.doubleLine = result.borders.doubleLine;
-  (void)applyTableOptions(table, block, result);
+  applyNow();
   return true;
 }
 

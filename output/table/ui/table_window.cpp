@@ -1076,7 +1076,7 @@ void TTableSubWindow::clearContents(int32_t flag) {
   relayoutAll();
 }
 
-void TTableSubWindow::insertOrDeleteCells() {
+void TTableSubWindow::insertOrDeleteCells(bool remove) {
   // Views of other objects (spreadsheets) insert and delete observations of
   // their own; a table object inserts and deletes cells.
   auto* dense = dynamic_cast<DenseTable*>(&table_);
@@ -1092,7 +1092,7 @@ void TTableSubWindow::insertOrDeleteCells() {
     selection.allColumns = s.spansAllColumns();
   }
   const bool wasEditing = table_.settings().editMode != 0;
-  if (!insertDeleteWithDialog(*dense, selection)) {
+  if (!insertDeleteWithDialog(*dense, selection, remove)) {
     if (threadErrorPending()) showThreadError();
     return;
   }
@@ -1298,7 +1298,7 @@ TableSelection sheetSelection(TableSection& cells, Table& table) {
 void TTableSubWindow::insertOrDeleteObservations(bool remove) {
   auto* commands = dynamic_cast<SheetCommands*>(&table_);
   if (commands == nullptr) {
-    insertOrDeleteCells();
+    insertOrDeleteCells(remove);
     return;
   }
   commitEdit();

@@ -300,7 +300,7 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   GroupSpreadSheet* selectedMembers(int32_t& first, int32_t& last);
   // A table object's cells inserted or deleted, and a group sheet's
   // members removed or inserted, with the pane's questions.
-  void insertOrDeleteCells();
+  void insertOrDeleteCells(bool remove);
   void removeGroupMembers();
   void insertGroupMembers();
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -28,6 +30,10 @@
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_list.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/dialogs/property_sheet.h"
+#include "output/table/ui/format_controls.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
@@ -400,6 +406,22 @@ TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
   EXPECT_EQ(sheet->columns(), 10);
   EXPECT_EQ(editText(*sheet, 4, 0), "C") << "the letters moved two columns right";
   EXPECT_GT(cells().geometry().columnEdge(9), cells().geometry().columnEdge(7));
+  // Delete cells... opens the dialog with Delete chosen over the selection,
+  // and its OK deletes.
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(3, 4);
+  v.setNumber(insdel::kInsertRadio, 1);
+  v.setText(insdel::kSecondEdit, "D5");
+  ui->expectDialog("TAB_DenseInsDel", ui::kAnswerOk, v);
+  pane->paneCommand(gui::menucommand::kDeleteObservations);
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  const ui::DialogValues& asked = ui->dialogRequests()[1].values;
+  EXPECT_EQ(asked.number(insdel::kInsertRadio), 1) << "Delete is the choice shown";
+  EXPECT_EQ(asked.text(insdel::kCellLabel), "&Delete from cell:");
+  EXPECT_EQ(asked.text(insdel::kCellEdit), "C4");
+  EXPECT_EQ(asked.text(insdel::kSecondEdit), "D5");
+  EXPECT_EQ(sheet->columns(), 8) << "two columns deleted";
+  EXPECT_EQ(editText(*sheet, 2, 0), "C") << "the letters moved back";
 }
 
 // The pane's menu items 4 and 6: the cell-format dialog and the save
@@ -549,6 +571,46 @@ TEST_F(TableWindows, TheStripsCellFormatReadsTheSelectedCell) {
   EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
   EXPECT_EQ(formatted.firstColumn, 1);
   EXPECT_EQ(formatted.lastRow, pane->cellArea()->state().tableRow(2));
+}
+
+// Table Options' Apply changes the cells while the sheet stays open, and the
+// window shows the change at once: a row made three lines high is three
+// lines high in the pane before the sheet closes; its OK shows the next
+// change as well.
+TEST_F(TableWindows, TableOptionsApplyAndOkRedrawTheWindowAtOnce) {
+  installTableOptionsSheet();
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  made->settings().editMode = 1;
+  ASSERT_TRUE(made->assignName(vstring("T3"), true, true));
+  auto* window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*made, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  TableSection& cells = pane->cellArea()->state();
+  cells.setCurrentCell(1, 2);
+  const int32_t view = 2;
+  const int32_t before = cells.geometry().rowHeightPixels(view);
+  ASSERT_GT(before, 0);
+  int32_t applied = 0;
+  gui::ScriptedDialogs script;
+  script.expect({tableoptions::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+                   auto* height = qobject_cast<QLineEdit*>(sheet.item(formatctl::kRowHeight));
+                   ASSERT_NE(height, nullptr);
+                   height->selectAll();
+                   QTest::keyClicks(height, "3");
+                   auto* apply = qobject_cast<QAbstractButton*>(sheet.item(gui::kApplyButtonId));
+                   ASSERT_NE(apply, nullptr);
+                   ASSERT_TRUE(apply->isEnabled()) << "the typed height enables Apply";
+                   apply->click();
+                   applied = cells.geometry().rowHeightPixels(view);
+                   height->selectAll();
+                   QTest::keyClicks(height, "5");
+                 }});
+  window->onCommand(gui::menucommand::kFirstView + 12);
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_GT(applied, before * 2) << "Apply redrew the row three lines high";
+  EXPECT_GT(cells.geometry().rowHeightPixels(view), applied) << "OK redrew it five lines high";
 }
 
 TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {

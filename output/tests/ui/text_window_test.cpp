@@ -17,12 +17,14 @@
 #include <memory>
 #include <string>
 
+#include "data/string/string_object.h"
 #include "app/startup/engine_services.h"
 #include "app/startup/program_startup.h"
 #include "data/scalar/scalar.h"
 #include "database/db_engine_host.h"
 #include "output/text/ui/command_window.h"
 #include "runtime/program_state.h"
+#include "gui/windows/command_bars.h"
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -322,6 +324,38 @@ TEST_F(TextWindows, OpenShowsTheDocumentInATextWindow) {
   ASSERT_NE(programWindow, nullptr);
   EXPECT_EQ(programWindow->kind(), 4);
   EXPECT_TRUE(programWindow->textPane()->editor().isColoring());
+}
+
+// File > Run with a program opened from a file in front proposes that
+// program, by its path, and OK runs the window's text.
+TEST_F(TextWindows, RunProposesTheProgramOpenedInFront) {
+  const std::string path = testing::freshTestPath("opened.prg").string();
+  std::unique_ptr<ui::TextWindow> handle = ui::openTextWindow({"PROGRAM", path, "string ran = \"window\"\r\n"});
+  ASSERT_NE(handle, nullptr);
+  auto* window = dynamic_cast<TProgramWindow*>(gui::openWindows().back());
+  ASSERT_NE(window, nullptr);
+  gui::frameState().activeChild = window;
+  // Its bar starts with Run.
+  auto* bar = dynamic_cast<gui::CommandBar*>(window->defaultButtonBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->strip().captionStringId(), 862);
+  EXPECT_EQ(gui::barCaptionText(862).substr(0, 4), "Run ");
+  // So does its right-button menu.
+  const gui::MenuItem* popup = programWindowPopup();
+  ASSERT_NE(popup, nullptr);
+  QMenu* menu = gui::buildMenu(*popup, window);
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("R&un..."));
+  delete menu;
+  ui::DialogValues chosen;
+  chosen.setText(860, path);
+  ui_->expectDialog("PROG_RUN", ui::kAnswerOk, chosen);
+  ASSERT_EQ(testing::runCommandLine("run"), 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(860), path) << "not Untitled";
+  auto* ran = dynamic_cast<StringObj*>(page_->findObject(vstring("RAN"), 0, false));
+  ASSERT_NE(ran, nullptr) << "the window's program ran, though no file holds it";
+  EXPECT_EQ(ran->text().view(), "window");
 }
 
 TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
