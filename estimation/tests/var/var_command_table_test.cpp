@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "estimation/tests/command_lines.h"
 #include "estimation/var/var_object.h"
@@ -11,6 +12,8 @@
 #include "objects/keywords/var_codes.h"
 #include "objects/page.h"
 #include "objects/view_object.h"
+#include "output/table/cells.h"
+#include "output/table/table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
@@ -70,6 +73,44 @@ TEST_F(VarCommandTable, EveryWordAndMenuViewReachesACommandOfTheVar) {
     EXPECT_NE(errorOf(code), errorcode::kNotYetImplemented);
   }
   EXPECT_EQ(errorOf(varcommand::kResidualCorrelation + 1), errorcode::kNotYetImplemented);
+}
+
+// The impulse-response and variance-decomposition tables: every value
+// column is wider than the longest text it holds, so that a number, its
+// error in parentheses and the number in the next column never run
+// together or are cut.
+TEST_F(VarCommandTable, ImpulseAndDecompositionColumnsHoldTheirTextsWithSpaceBetween) {
+  const struct {
+    const char* command;
+    const char* table;
+  } cases[] = {{"freeze(tse) v1.impulse(10, se=a)", "TSE"},
+               {"freeze(tplain) v1.impulse(10)", "TPLAIN"},
+               {"freeze(tunit) v1.impulse(10, imp=unit, se=a)", "TUNIT"},
+               {"freeze(tdec) v1.decomp(10)", "TDEC"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run(c.command);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    auto* t = dynamic_cast<Table*>(currentPage()->findObject(vstring(c.table), 0, false));
+    ASSERT_NE(t, nullptr);
+    int32_t texts = 0;
+    bool parenthesised = false;
+    for (int32_t col = 1; col < t->columns(); ++col) {
+      for (int32_t row = 0; row < t->rows(); ++row) {
+        const cell* found = t->cellAt(col, row);
+        if (found == nullptr || found->isEmpty()) continue;
+        const vstring* text = found->text(false, nullptr);
+        if (text == nullptr) continue;
+        ++texts;
+        if (text->view().find('(') != std::string_view::npos) parenthesised = true;
+        // Widths are tenths of a character: the text and a character more.
+        EXPECT_GE(t->columnWidth(col), 10 * (static_cast<int32_t>(text->length()) + 1))
+            << "column " << col << " row " << row << ": " << text->view();
+      }
+    }
+    EXPECT_GT(texts, 20);
+    EXPECT_EQ(parenthesised, std::string(c.command).find("se=a") != std::string::npos);
+  }
 }
 
 }  // namespace
