@@ -91,6 +91,18 @@ delete vmtab
 """
 
 
+def close_with_yes(s, offset, question_shot, rows_shot):
+    """The map window's close box, its question answered Yes: the rows the
+    map then holds, read as map_rows reads them."""
+    s.click(*at(offset, CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot(question_shot)
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    return map_rows(s, rows_shot)
+
+
 def map_rows(s, name):
     """The (value, label) rows of vm1's entries after the blank and NA
     ones, as its sheet frozen by a program reads them."""
@@ -151,14 +163,8 @@ def valmap(s):
     s.type_line("run appends.prg")
     s.screenshot("valmap_after_program")
     # The close box without a program: the question, Yes.
-    s.click(*at(offset, CLOSE_BOX))
-    question = s.window_over_main()
-    s.screenshot("valmap_close_question")
-    s.key("Return")
-    s.wait_gone(question)
-    s.ready()
     want = [("2", "one"), ("3", "three")] + [(str(i), f"v{i}") for i in range(10, 15)]
-    got = map_rows(s, "after_yes")
+    got = close_with_yes(s, offset, "valmap_close_question", "after_yes")
     if got != want:
         raise Failure(f"after Yes the map holds {got}, not {want}")
 
@@ -395,14 +401,8 @@ def held(s):
     # asks about them, and Yes gives them to the map.
     s.ready()
     s.screenshot("held_after_program")
-    s.click(*at(offset, CLOSE_BOX))
-    question = s.window_over_main()
-    s.screenshot("held_close_question")
-    s.key("Return")
-    s.wait_gone(question)
-    s.ready()
     want = [("1", "uno"), ("2", "dos")] + [(str(i), f"v{i}") for i in range(10, 16)]
-    got = map_rows(s, "held")
+    got = close_with_yes(s, offset, "held_close_question", "held")
     if got != want:
         raise Failure(f"the map holds {got}, not {want}: input during the program was lost")
 

@@ -1784,7 +1784,7 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     const ProcessCost nothing = runProcess({"true"});
     if (nothing.succeeded) trueSeconds.push_back(nothing.wallSeconds);
     for (size_t i = 0; i < runs.size(); ++i) {
-      for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) std::filesystem::remove(folder / ("bank" + std::string(suffix)));
+      removeBank((folder / "bank").string());
       const ProcessCost run = runProcess(batchRun(programs[i]));
       if (!run.succeeded) {
         state.SkipWithError((std::string("the ") + runs[i].first + " run failed").c_str());
