@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/thread_error.h"
@@ -41,6 +42,13 @@ class ProgramRun {
   virtual bool showProgramLines() const = 0;
   // The text of the program line being executed.
   virtual const vstring& currentLineText() const = 0;
+  // Where the error being reported arose, as "NAME line N": the file (or
+  // name) of the program that holds the statement and the line it starts
+  // on, counted from 1 as the program's window shows its lines; empty for
+  // an error of no program line.
+  virtual std::string errorLineLabel() const { return {}; }
+  // Marks that line in the window that shows its program, when one does.
+  virtual void markErrorLine() const {}
   // Whether the run has written to its message log.
   virtual bool hasMessageLog() const = 0;
   // Writes a line to the run's log when its verbosity admits the level.

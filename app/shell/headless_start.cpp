@@ -57,17 +57,10 @@ std::string argumentWord(const std::string& word) {
 // The program line a message comes from, as "name line N: ".
 std::string programLinePrefix() {
   if (!commandProcessorState().programRunning) return {};
-  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  const ProgramRun* run = activeProgramRun();
   if (run == nullptr) return {};
-  const Program* source = nullptr;
-  int32_t start = 0;
-  if (!run->errorPosition(source, start)) return {};
-  const Program& program = *source;
-  const std::vector<int32_t>& starts = program.lineStarts();
-  const auto at = std::upper_bound(starts.begin(), starts.end(), start);
-  const auto physical = static_cast<int32_t>(at - starts.begin());
-  const std::string& name = program.filePath().empty() ? program.programName() : program.filePath();
-  return name + " line " + std::to_string(std::max(physical, 1)) + ": ";
+  const std::string where = run->errorLineLabel();
+  return where.empty() ? where : where + ": ";
 }
 
 // The headless backend that also notes whether an error was shown and names
@@ -82,7 +75,8 @@ class BatchBackend final : public ui::UiBackend {
     const bool isError = request.style.starts_with("MSG_ERROR");
     if (isError && request.style != "MSG_ERROR_COUNTED") errorShown_ = true;
     std::string prefix = programLinePrefix();
-    if (prefix.empty()) return inner_.showMessage(owner, request);
+    // The error that stopped the program names its line already.
+    if (prefix.empty() || request.text.starts_with(prefix)) return inner_.showMessage(owner, request);
     if (request.style == "MSG_ERROR_COUNTED") {
       // "NAME line N (error K of at most M): ": why the run went on.
       const ProgramErrorCounter& counter = programErrorCounter();

@@ -2,6 +2,7 @@
 // flow statement), expanded, parsed when needed and run, and the run's error
 // policy is applied after each line.
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "output/text/text_pane_link.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -646,6 +648,32 @@ bool ProgramRunContext::errorPosition(const Program*& program, int32_t& start) c
   program = prescanErrorProgram_;
   start = prescanErrorStart_;
   return true;
+}
+
+bool ProgramRunContext::errorLine(const Program*& program, int32_t& line) const {
+  int32_t start = 0;
+  if (!errorPosition(program, start)) return false;
+  // Counted in the text itself: the run drops its line-start index before
+  // it shows the error that stopped it.
+  const std::string_view text = program->view();
+  const auto end = static_cast<size_t>(std::clamp(start, 0, static_cast<int32_t>(text.size())));
+  line = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  return true;
+}
+
+std::string ProgramRunContext::errorLineLabel() const {
+  const Program* program = nullptr;
+  int32_t line = 0;
+  if (!errorLine(program, line)) return {};
+  const std::string& name = program->filePath().empty() ? program->programName() : program->filePath();
+  return name + " line " + std::to_string(line);
+}
+
+void ProgramRunContext::markErrorLine() const {
+  const Program* program = nullptr;
+  int32_t line = 0;
+  if (!errorLine(program, line) || program->pane() == nullptr) return;
+  program->pane()->markLine(line);
 }
 
 void ProgramRunContext::reportPrescanError() {

@@ -111,6 +111,10 @@ class ProgramRunContext final : public ProgramRun {
   // text of the statement of the reported line, else of the current line,
   // else of the statement at which the pre-scan stopped. False when none.
   [[nodiscard]] bool errorPosition(const Program*& program, int32_t& start) const;
+  // The program and the line (from 1) of errorPosition's statement.
+  [[nodiscard]] bool errorLine(const Program*& program, int32_t& line) const;
+  std::string errorLineLabel() const override;
+  void markErrorLine() const override;
   // Shows the error that stopped the pre-scan (or the setting of the
   // arguments) as a line's error is shown, naming the statement it arose
   // at; the run then stops.

@@ -28,6 +28,9 @@ class TextPaneLink {
   virtual std::string selectedText() const { return {}; }
   // Brings the window that shows the pane to the front.
   virtual void bringToFront() {}
+  // Shows the text's line `line` (from 1) to the user: the window in front,
+  // the line selected with the caret at its start, scrolled into view.
+  virtual void markLine(int32_t /*line*/) {}
   // Inserts Windows-1252 text at the caret.
   virtual void insertAtCaret(std::string_view text) = 0;
   // Adds text at the end of the control.

@@ -358,6 +358,55 @@ TEST_F(TextWindows, RunProposesTheProgramOpenedInFront) {
   EXPECT_EQ(ran->text().view(), "window");
 }
 
+// A run of the window's program that stops on an error names the file and
+// the line in its message and marks the line in the window: selected, the
+// caret at its start, counted in lines as the window shows them (after a
+// comment of several bytes to a character, blank lines and a continued
+// statement). The line typed over and run again stops on the next error.
+TEST_F(TextWindows, AnErrorThatStopsTheProgramNamesAndMarksItsLine) {
+  const std::string path = testing::freshTestPath("marked.prg").string();
+  const std::string text =
+      "' \xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE6\x97\xA5\xE6\x9C\xAC\r\n"
+      "\r\n\r\nscalar a = 1 + _\r\n  2\r\nscalar bad = (a + 2\r\nscalar after = 1\r\nscalar worse = )\r\n";
+  std::unique_ptr<ui::TextWindow> handle = ui::openTextWindow({"PROGRAM", path, text});
+  ASSERT_NE(handle, nullptr);
+  auto* window = dynamic_cast<TProgramWindow*>(gui::openWindows().back());
+  ASSERT_NE(window, nullptr);
+  gui::frameState().activeChild = window;
+  TEditClient& editor = window->textPane()->editor();
+  struct Case {
+    std::string message;
+    int marked;  // the caret's block after the run, from 0
+    const char* line;
+  };
+  const Case cases[] = {
+      {path + " line 6: Unmatched parenthesis in \"SCALAR BAD = (A + 2\".", 5, "scalar bad = (a + 2"},
+      {path + " line 8: Syntax error in \"SCALAR WORSE = )\".", 7, "scalar worse = )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ui::DialogValues chosen;
+    chosen.setText(860, path);
+    ui_->expectDialog("PROG_RUN", ui::kAnswerOk, chosen);
+    ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+    const size_t before = ui_->shownMessages().size();
+    (void)testing::runCommandLine("run");
+    ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+    EXPECT_EQ(ui_->shownMessages().back().text, c.message);
+    const QTextCursor caret = editor.textCursor();
+    EXPECT_EQ(caret.blockNumber(), c.marked);
+    EXPECT_EQ(caret.positionInBlock(), 0) << "the caret at the line's start";
+    EXPECT_EQ(caret.selectedText(), QString::fromUtf8(c.line)) << "the line selected";
+    // Typed over, as the user mends it.
+    editor.textCursor().insertText(QStringLiteral("scalar mended = 1"));
+  }
+  // The program's log window goes before the program does.
+  for (gui::TBaseWindow* w : std::vector<gui::TBaseWindow*>(gui::openWindows().begin(), gui::openWindows().end())) {
+    if (dynamic_cast<TMessageLogWindow*>(w) != nullptr) w->closeWindow();
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   globalSettings().backupProgram = 1;
   const std::filesystem::path file = testing::freshTestPath("a.prg");

@@ -231,6 +231,19 @@ void TTextSubWindow::bringToFront() {
   if (owner() != nullptr) (void)owner()->activate(false);
 }
 
+void TTextSubWindow::markLine(int32_t line) {
+  // A line of the text is a block of the control: the pane shows the
+  // object's lines one to a block, whatever their characters.
+  const QTextBlock block = editor_->document()->findBlockByNumber(line - 1);
+  if (!block.isValid()) return;
+  bringToFront();
+  QTextCursor c(block);
+  c.movePosition(QTextCursor::EndOfBlock);
+  c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+  editor_->setTextCursor(c);
+  editor_->ensureCursorVisible();
+}
+
 void TTextSubWindow::insertAtCaret(std::string_view text) { editor_->insertText(text); }
 
 void TTextSubWindow::appendAtEnd(std::string_view text) {

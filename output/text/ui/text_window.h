@@ -59,6 +59,7 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   // TextPaneLink: the stored text shown again; the owner window in front.
   void discardEdits() override { loadFromObject(); }
   void bringToFront() override;
+  void markLine(int32_t line) override;
   // The text is going: the pane lets go of it without taking anything back.
   void detachText();
   // Prints the object with its edits.
