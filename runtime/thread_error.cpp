@@ -344,17 +344,15 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
       if ((automationCallCount.load() > 0 || !ui::mainFrameVisible()) && queue != nullptr) {
         queue->queueErrorMessage(plain.view());
       } else {
-        // An error that stops a program names its line, which its window
-        // shows marked behind the message.
-        if (commandProcessorState().programRunning && run != nullptr) {
-          if (const std::string where = run->errorLineLabel(); !where.empty()) {
-            display.assignView(where + ": " + std::string(display.view()));
-            run->markErrorLine();
-          }
-        }
+        // An error that stops a program names its line, which the program's
+        // window then shows marked, in front of the windows the run opened.
+        const bool named = commandProcessorState().programRunning && run != nullptr;
+        const std::string where = named ? run->errorLineLabel() : std::string();
+        if (!where.empty()) display.assignView(where + ": " + std::string(display.view()));
         ui::beep();
         const char* style = display.length() > kBigMessageLength ? "MSG_ERROR_BIG" : "MSG_ERROR";
         (void)ui::messageBoxFor(parentWindow, style, display.view(), ui::kAnswerOk);
+        if (!where.empty()) run->markErrorLine();
       }
       ui::clearStatusText();
     } else if (commandProcessorState().programRunning && !ui::uiBackend().canAskUser()) {

@@ -43,9 +43,15 @@ tabdrop: a series dragged from the workfile's list onto another page's tab
 is copied into that page, which becomes the one shown; dragged and dropped
 on its own list it is refused (no question of a new workfile comes).
 
+errline: a program window on a file with an error on its line 7 (under
+Greek and Japanese text, blank lines and a continued statement) run by its
+Run button: the message names the file and the line, and the window, in
+front, has that line selected with the caret at its start, so that what is
+typed next replaces it.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held|tabdrop
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held|tabdrop|errline
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -538,6 +544,51 @@ def type_any_script(s, text):
             s.key(f"U{ord(c):04X}")
 
 
+# A program with an error on its line 7, under lines of several bytes to a
+# character, blank lines and a statement continued on a second line.
+ERROR_PROGRAM = ("' \u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u65e5\u672c\u8a9e\n"
+                 "string s = \"Gr\u00f6\u00dfe \u65e5\u672c\"\n\n\n"
+                 "scalar a = 1 + _\n  2\nscalar bad = (a + 2\nscalar after = 1\n")
+ERROR_LINE = 7
+# The program window as OPEN first opens it beside the workfile's: its
+# Run and Save buttons.
+RUN_BUTTON, SAVE_BUTTON = (56, 120), (135, 120)
+
+
+def errline(s):
+    """A program window run by its Run button stops on the error: the
+    message names the file and the line, and the window marks that line
+    (selected, the caret at its start): what is typed next replaces it,
+    which the file saved by the window's Save shows."""
+    path = os.path.join(s.work, "marked.prg")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(ERROR_PROGRAM)
+    s.type_line("wfcreate u 2")
+    s.type_line("open marked.prg")
+    s.screenshot("errline_program_window")
+    s.click(*RUN_BUTTON)
+    dialog = s.window_titled("Run Program")
+    s.key("Return")
+    s.wait_gone(dialog)
+    message = s.window_over_main()
+    s.screenshot("errline_message")
+    s.key("Return")
+    s.wait_gone(message)
+    s.ready()
+    s.screenshot("errline_marked")
+    s.type("scalar mended = 2")
+    s.click(*SAVE_BUTTON)
+    s.ready()
+    s.screenshot("errline_mended")
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    want = ERROR_PROGRAM.splitlines()
+    want[ERROR_LINE - 1] = "scalar mended = 2"
+    if lines != want:
+        raise Failure(f"after the error and the typing the program reads {lines}, not {want}: "
+                      f"line {ERROR_LINE} was not the one marked")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
@@ -545,7 +596,7 @@ def main():
         return SKIPPED
     return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
                                                                 "scripts": scripts, "held": held,
-                                                                "tabdrop": tabdrop}[part])
+                                                                "tabdrop": tabdrop, "errline": errline}[part])
 
 
 if __name__ == "__main__":

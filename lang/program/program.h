@@ -143,6 +143,10 @@ class Program : public TextObject {
 // The programs open in the session, searched by name for INCLUDE and RUN.
 // Programs register themselves when made and leave when destroyed.
 Program* findOpenProgram(std::string_view name);
+// The program whose window shows the text of `program`: itself when a pane
+// shows it, else an open program of the same file that a pane shows; null
+// when no window shows that text.
+Program* shownProgramOf(const Program& program);
 
 // The program whose window is the main frame's active child; null when
 // there is none. The program windows install the source; a run without

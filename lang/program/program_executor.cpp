@@ -672,8 +672,10 @@ std::string ProgramRunContext::errorLineLabel() const {
 void ProgramRunContext::markErrorLine() const {
   const Program* program = nullptr;
   int32_t line = 0;
-  if (!errorLine(program, line) || program->pane() == nullptr) return;
-  program->pane()->markLine(line);
+  if (!errorLine(program, line)) return;
+  // RUN of a file that a window shows reads the file anew: that window
+  // shows the line too.
+  if (Program* shown = shownProgramOf(*program)) shown->pane()->markLine(line);
 }
 
 void ProgramRunContext::reportPrescanError() {

@@ -2,7 +2,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QThread>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -236,12 +239,20 @@ void TTextSubWindow::markLine(int32_t line) {
   // object's lines one to a block, whatever their characters.
   const QTextBlock block = editor_->document()->findBlockByNumber(line - 1);
   if (!block.isValid()) return;
-  bringToFront();
   QTextCursor c(block);
   c.movePosition(QTextCursor::EndOfBlock);
   c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
   editor_->setTextCursor(c);
   editor_->ensureCursorVisible();
+  // In front with the keys once the run has ended: no window takes the
+  // front from the work while a program runs.
+  QTimer::singleShot(0, this, [this] {
+    bringToFront();
+    if (QMdiSubWindow* sub = owner() != nullptr ? owner()->subWindow() : nullptr; sub != nullptr && sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+    editor_->setFocus();
+    editor_->ensureCursorVisible();
+  });
 }
 
 void TTextSubWindow::insertAtCaret(std::string_view text) { editor_->insertText(text); }
