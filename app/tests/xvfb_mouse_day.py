@@ -61,7 +61,9 @@ class Session:
     mapped and unmapped, and its Application, which refuses calls as busy
     while a command works or a dialog it opened waits."""
 
-    def __init__(self, tamrix, program, work, artifacts):
+    def __init__(self, tamrix, program, work, artifacts, window_manager=False):
+        self.window_manager = window_manager
+        self.manager = None
         self.work = work
         self.artifacts = artifacts
         self.server = None
@@ -83,6 +85,8 @@ class Session:
         for name in ("windowed_day_check.prg", "windowed_day_sspace.prg"):
             shutil.copy(os.path.join(os.path.dirname(self.program), name), self.work)
         self.server, self.display = start_xvfb("1024x768x24")
+        if self.window_manager:
+            self.start_window_manager()
         # Connected before the program, so that no window of it goes unheard.
         self.link = XRoundTrip(self.display)
         env = program_environment(
@@ -102,6 +106,30 @@ class Session:
             raise Failure(str(missing))
         self.ready(90)
         self.command_window_ready()
+
+    def start_window_manager(self):
+        """Openbox managing the screen, as a desktop's window manager does
+        (it reparents the program's windows and sends their closes), but
+        drawing no frames, so that places on the screen stay those of a
+        screen without one. Ready once it owns the screen's selection."""
+        config = os.path.join(self.work, "openbox.xml")
+        with open(config, "w") as f:
+            f.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                    '<applications><application class="*"><decor>no</decor></application></applications>\n'
+                    '</openbox_config>\n')
+        env = dict(os.environ, DISPLAY=self.display, HOME=self.work)
+        self.manager = subprocess.Popen(["openbox", "--config-file", config], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            owner = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                   capture_output=True, text=True, timeout=30).stdout
+            if "window id" in owner:
+                return
+            if self.manager.poll() is not None:
+                raise Failure("openbox did not start")
+            time.sleep(0.05)
+        raise Failure("openbox did not take the screen")
 
     def main_frame(self, timeout):
         """The main window: titled as the splash over it, which is not a
@@ -199,6 +227,9 @@ class Session:
         if self.child is not None and self.child.poll() is None:
             self.child.kill()
             self.child.wait(timeout=30)
+        if self.manager is not None and self.manager.poll() is None:
+            self.manager.terminate()
+            self.manager.wait(timeout=10)
         if self.link is not None:
             self.link.close()
         if self.server is not None:
@@ -712,10 +743,11 @@ def day(s):
     check_text(s.written("yearly_check.txt"), ["first 1 of 11"])
 
 
-def run_session(tamrix, program, work, artifacts, steps):
-    """Starts the program under the session, takes the steps, and ends it:
-    0 when every step held, 1 with the failure and a last screenshot."""
-    s = Session(tamrix, program, work, artifacts)
+def run_session(tamrix, program, work, artifacts, steps, window_manager=False):
+    """Starts the program under the session (with a window manager when
+    asked), takes the steps, and ends it: 0 when every step held, 1 with the
+    failure and a last screenshot."""
+    s = Session(tamrix, program, work, artifacts, window_manager)
     try:
         s.start()
         steps(s)

@@ -49,10 +49,22 @@ Run button: the message names the file and the line, and the window, in
 front, has that line selected with the caret at its start, so that what is
 typed next replaces it.
 
+oneline: the command window made one line high by dragging its edge, after
+commands typed while it was tall: it shows the empty line being typed after
+each command, and commands typed after a click high or low in that line run
+as typed.
+
+closebox: under openbox, a long estimation (a system by FIML) runs while the
+close box of the object window behind the one in front is clicked and the
+window manager is asked to close the Find dialog (wmctrl -c): both are held
+until the estimation ends, then the windows go.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store|group|scripts|held|tabdrop|errline
-Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
+       valmap|csv|store|group|scripts|held|tabdrop|errline|oneline|closebox
+Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing (closebox:
+openbox or wmctrl)."""
 
 import os
 import shutil
@@ -589,14 +601,121 @@ def errline(s):
                       f"line {ERROR_LINE} was not the one marked")
 
 
+def drag_command_edge(s, start_y, end_y):
+    """The command window's lower edge dragged from start_y to end_y."""
+    s.xdotool("mousemove", "500", str(start_y))
+    s.xdotool("mousedown", "1")
+    s.sync()
+    step = 10 if end_y > start_y else -10
+    for y in list(range(start_y + step, end_y, step)) + [end_y]:
+        s.xdotool("mousemove", "500", str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.sync()
+
+
+def oneline(s):
+    """The command window made one line high by its edge: after each
+    command it shows the empty line being typed, not the command before."""
+    drag_command_edge(s, 50, 250)
+    s.command_window()
+    s.key("ctrl+End")
+    for line in ("wfcreate u 2", "scalar first = 1", "scalar second = 2"):
+        s.type_line(line)
+    s.screenshot("oneline_tall")
+    drag_command_edge(s, 251, 10)
+    s.screenshot("oneline_made_low")
+    s.type_line("scalar third = 3")
+    s.screenshot("oneline_after_command")
+    # A click on the line shown, high and low in it, and a command typed
+    # there: it runs as typed, the command before it untouched.
+    for y, line in ((22, "scalar fourth = 4"), (45, "scalar fifth = 5")):
+        s.click(500, y)
+        s.type_line(line)
+        s.screenshot(f"oneline_clicked_at_{y}")
+    with open(os.path.join(s.work, "check_oneline.prg"), "w") as f:
+        f.write("text onenotes\nonenotes.append {first} {second} {third} {fourth} {fifth}\n"
+                "onenotes.save oneline_check.txt\n")
+    s.type_line("run check_oneline.prg")
+    words = written_words(s, "oneline_check.txt")
+    if words != ["1", "2", "3", "4", "5"]:
+        raise Failure(f"the commands typed into the one-line command window made {words}, not 1 to 5")
+
+
+SYSTEM_SETUP = """rndseed 1
+series x = nrnd
+series z = nrnd
+series y1 = 1 + x + nrnd
+series y2 = 2 + z + 0.5*y1 + nrnd
+system s1
+s1.append y1 = c(1) + c(2)*x
+s1.append y2 = c(3) + c(4)*z + c(5)*y1
+"""
+# The close box of the window `show` opens first beside the workfile's, and
+# a pixel of its title bar.
+FIRST_CLOSE_BOX, FIRST_TITLE = (850, 101), (700, 101)
+
+
+def closebox(s):
+    """Under a window manager: during a long estimation (a system by FIML
+    over 60,000 observations, which takes seconds) the close box of an
+    object window behind the one in front is clicked, and the window
+    manager is asked to close the Find dialog (as its close button does):
+    both are held while the estimation runs and carried out once it has
+    ended, the windows gone."""
+    done = os.path.join(s.work, "fiml_done.txt")
+    with open(os.path.join(s.work, "setup.prg"), "w") as f:
+        f.write(SYSTEM_SETUP)
+    with open(os.path.join(s.work, "long.prg"), "w") as f:
+        f.write("s1.fiml\nshell touch fiml_done.txt\n")
+    s.type_line("wfcreate u 60000")
+    s.type_line("run setup.prg")
+    s.type_line("show y1")
+    s.type_line("show x")
+    s.command_window()
+    s.key("ctrl+f")
+    s.window_titled("Find")
+    s.command_window()
+    shown = s.screenshot("closebox_shown")
+    s.type("run long.prg")
+    s.xdotool("key", "Return")
+    s.sync()
+    s.click(*FIRST_CLOSE_BOX)
+    subprocess.run(["wmctrl", "-c", "Find"], env=s.env, timeout=30, check=True)
+    s.sync()
+    if os.path.exists(done):
+        raise Failure("the estimation ended before the closes came: nothing was held")
+    during = s.screenshot("closebox_during_estimation")
+    s.ready()
+    after = s.screenshot("closebox_after_estimation")
+    if not os.path.exists(done):
+        raise Failure("the estimation did not run to its end")
+    if s.visible("Find") is not None:
+        raise Failure("the Find dialog closed by the window manager during the estimation is still up")
+    title = [pixel(shot, FIRST_TITLE) for shot in (shown, during, after)]
+    if title[0] != title[1] or title[2] == title[0]:
+        raise Failure(f"the title bar of the window closed during the estimation reads {title} "
+                      "(shown, during, after): it did not stay until the end and then go")
+
+
+def pixel(shot, place):
+    width, height, rows, size = read_png_rgb(shot)
+    row = rows[place[1]]
+    return tuple(row[place[0] * size:place[0] * size + 3])
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
+    if part == "closebox" and (shutil.which("openbox") is None or shutil.which("wmctrl") is None):
+        print("openbox or wmctrl is not installed")
+        return SKIPPED
     return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
                                                                 "scripts": scripts, "held": held,
-                                                                "tabdrop": tabdrop, "errline": errline}[part])
+                                                                "tabdrop": tabdrop, "errline": errline, "oneline": oneline,
+                                                                "closebox": closebox}[part], part == "closebox")
 
 
 if __name__ == "__main__":
