@@ -379,6 +379,18 @@ class Session:
             found.append((parts[0], int(corner[0]), int(corner[1])))
         return list(reversed(found))
 
+    def client_of(self, frame, left, top):
+        """The window a window manager's frame holds, with its place on the
+        screen; the frame itself when it holds none."""
+        tree = subprocess.run(["xwininfo", "-children", "-id", frame, "-display", self.display],
+                              capture_output=True, text=True, timeout=30).stdout
+        for line in tree.splitlines():
+            parts = line.split()
+            if parts and parts[0].startswith("0x") and "+" in parts[-1]:
+                corner = parts[-1].lstrip("+").split("+")  # on the screen
+                return parts[0], int(corner[0]), int(corner[1])
+        return frame, left, top
+
     def screenshot(self, name):
         """The screen as PNG: the root window, with each top-level window
         taken on its own and laid over it (without a compositing manager
@@ -393,10 +405,23 @@ class Session:
             except RoundTripError:
                 pass
         xwd = os.path.join(self.work, "shot.xwd")
-        subprocess.run(["xwd", "-root", "-silent", "-display", self.display, "-out", xwd], check=True, timeout=30)
+        # A window that goes while xwd reads the screen's windows fails it
+        # (BadWindow): it reads them again.
+        for attempt in range(3):
+            taken = subprocess.run(["xwd", "-root", "-silent", "-display", self.display, "-out", xwd],
+                                   capture_output=True, timeout=30)
+            if taken.returncode == 0:
+                break
+            if attempt == 2:
+                raise Failure(f"xwd could not read the screen: {taken.stderr.decode(errors='replace')}")
+            self.sync()
         width, height, rows = read_xwd(xwd)
         rows = [bytearray(r) for r in rows]
         for window, left, top in self.top_windows():
+            if self.window_manager:
+                # The manager's frame pictures its client black: the
+                # client's own picture, at its place.
+                window, left, top = self.client_of(window, left, top)
             part = os.path.join(self.work, "part.xwd")
             if subprocess.run(["xwd", "-id", window, "-silent", "-display", self.display, "-out", part],
                               timeout=30).returncode != 0:

@@ -55,9 +55,10 @@ each command, and commands typed after a click high or low in that line run
 as typed.
 
 closebox: under openbox, a long estimation (a system by FIML) runs while the
-close box of the object window behind the one in front is clicked and the
-window manager is asked to close the Find dialog (wmctrl -c): both are held
-until the estimation ends, then the windows go.
+close box of an untitled equation's window behind the one in front is
+clicked: held until the estimation ends, then the window asks its question
+and Yes closes it; the same with the window manager asked to close the Find
+dialog (wmctrl -c, as its close button does), which then goes.
 
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
@@ -70,6 +71,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 from xvfb_mouse_day import Failure, run_session
 from xwd_pictures import read_png_rgb
@@ -651,51 +653,74 @@ system s1
 s1.append y1 = c(1) + c(2)*x
 s1.append y2 = c(3) + c(4)*z + c(5)*y1
 """
-# The close box of the window `show` opens first beside the workfile's, and
-# a pixel of its title bar.
-FIRST_CLOSE_BOX, FIRST_TITLE = (850, 101), (700, 101)
+# The close box of the untitled equation's window, the first object window
+# beside the workfile's, and a pixel of its title bar.
+EQUATION_CLOSE_BOX, EQUATION_TITLE = (503, 101), (300, 101)
+
+
+def estimate_while(s, name, act):
+    """The long estimation typed as RUN, `act` done while it runs; returns
+    once the estimation has ended, with screenshots of both moments."""
+    done = os.path.join(s.work, "fiml_done.txt")
+    if os.path.exists(done):
+        os.remove(done)
+    s.command_window()
+    s.type("run long.prg")
+    s.xdotool("key", "Return")
+    s.sync()
+    act()
+    s.sync()
+    if os.path.exists(done):
+        raise Failure("the estimation ended before the close came: nothing was held")
+    during = s.screenshot(f"{name}_during_estimation")
+    deadline = time.monotonic() + 120
+    while not os.path.exists(done):
+        s.alive()
+        if time.monotonic() > deadline:
+            raise Failure("the estimation did not end")
+        time.sleep(0.05)
+    s.sync()
+    return during
 
 
 def closebox(s):
-    """Under a window manager: during a long estimation (a system by FIML
-    over 60,000 observations, which takes seconds) the close box of an
-    object window behind the one in front is clicked, and the window
-    manager is asked to close the Find dialog (as its close button does):
-    both are held while the estimation runs and carried out once it has
-    ended, the windows gone."""
-    done = os.path.join(s.work, "fiml_done.txt")
+    """Under a window manager, during a long estimation (a system by FIML
+    over 40,000 observations, which takes seconds): the close box of an
+    untitled equation's window behind the one in front is clicked, and
+    then the window manager is asked to close the Find dialog (as its
+    close button does). Each is held while the estimation runs and carried
+    out once it has ended: the equation's window asks its question, and
+    Yes closes it; the Find dialog goes."""
     with open(os.path.join(s.work, "setup.prg"), "w") as f:
         f.write(SYSTEM_SETUP)
     with open(os.path.join(s.work, "long.prg"), "w") as f:
         f.write("s1.fiml\nshell touch fiml_done.txt\n")
-    s.type_line("wfcreate u 60000")
+    s.type_line("wfcreate u 40000")
     s.type_line("run setup.prg")
-    s.type_line("show y1")
+    s.type_line("ls y1 c x")
     s.type_line("show x")
-    s.command_window()
-    s.key("ctrl+f")
-    s.window_titled("Find")
-    s.command_window()
     shown = s.screenshot("closebox_shown")
-    s.type("run long.prg")
-    s.xdotool("key", "Return")
-    s.sync()
-    s.click(*FIRST_CLOSE_BOX)
-    subprocess.run(["wmctrl", "-c", "Find"], env=s.env, timeout=30, check=True)
-    s.sync()
-    if os.path.exists(done):
-        raise Failure("the estimation ended before the closes came: nothing was held")
-    during = s.screenshot("closebox_during_estimation")
+    during = estimate_while(s, "closebox", lambda: s.click(*EQUATION_CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot("closebox_question")
+    s.key("Return")
+    s.wait_gone(question)
     s.ready()
     after = s.screenshot("closebox_after_estimation")
-    if not os.path.exists(done):
-        raise Failure("the estimation did not run to its end")
-    if s.visible("Find") is not None:
-        raise Failure("the Find dialog closed by the window manager during the estimation is still up")
-    title = [pixel(shot, FIRST_TITLE) for shot in (shown, during, after)]
+    title = [pixel(shot, EQUATION_TITLE) for shot in (shown, during, after)]
     if title[0] != title[1] or title[2] == title[0]:
         raise Failure(f"the title bar of the window closed during the estimation reads {title} "
                       "(shown, during, after): it did not stay until the end and then go")
+
+    s.command_window()
+    s.key("ctrl+f")
+    s.window_titled("Find")
+    estimate_while(s, "wmclose",
+                   lambda: subprocess.run(["wmctrl", "-c", "Find"], env=s.env, timeout=30, check=True))
+    s.ready()
+    s.screenshot("wmclose_after_estimation")
+    if s.visible("Find") is not None:
+        raise Failure("the Find dialog closed by the window manager during the estimation is still up")
 
 
 def pixel(shot, place):
