@@ -50,9 +50,9 @@ front, has that line selected with the caret at its start, so that what is
 typed next replaces it.
 
 oneline: the command window made one line high by dragging its edge, after
-commands typed while it was tall: it shows the empty line being typed after
-each command, and commands typed after a click high or low in that line run
-as typed.
+commands typed while it was tall, docked and undocked (F4): it shows the
+empty line being typed, after each command too, and commands typed after a
+click in that line run as typed.
 
 closebox: under openbox, a long estimation (a system by FIML) runs while the
 close box of an untitled equation's window behind the one in front is
@@ -635,13 +635,47 @@ def oneline(s):
         s.click(500, y)
         s.type_line(line)
         s.screenshot(f"oneline_clicked_at_{y}")
+    # Undocked (F4) and made one line high by its lower edge: the same.
+    s.key("F4")
+    s.ready()
+    s.screenshot("oneline_undocked")
+    s.xdotool("mousemove", "840", str(FLOATING_BOTTOM))
+    s.xdotool("mousedown", "1")
+    s.sync()
+    for y in range(FLOATING_BOTTOM - 4, FLOATING_ONE_LINE - 1, -4):
+        s.xdotool("mousemove", "840", str(y))
+        s.sync()
+    s.xdotool("mouseup", "1")
+    s.ready()
+    shot = s.screenshot("oneline_undocked_made_low")
+    inked = dark_pixels(shot, FLOATING_LINE)
+    if inked > 40:
+        raise Failure(f"the undocked command window made one line high shows text ({inked} dark pixels) "
+                      "where the empty line being typed belongs")
+    s.click(840, (FLOATING_LINE[1] + FLOATING_LINE[3]) // 2)
+    s.type_line("scalar sixth = 6")
+    s.screenshot("oneline_undocked_after_command")
     with open(os.path.join(s.work, "check_oneline.prg"), "w") as f:
-        f.write("text onenotes\nonenotes.append {first} {second} {third} {fourth} {fifth}\n"
+        f.write("text onenotes\nonenotes.append {first} {second} {third} {fourth} {fifth} {sixth}\n"
                 "onenotes.save oneline_check.txt\n")
     s.type_line("run check_oneline.prg")
     words = written_words(s, "oneline_check.txt")
-    if words != ["1", "2", "3", "4", "5"]:
-        raise Failure(f"the commands typed into the one-line command window made {words}, not 1 to 5")
+    if words != ["1", "2", "3", "4", "5", "6"]:
+        raise Failure(f"the commands typed into the one-line command window made {words}, not 1 to 6")
+
+
+# The undocked command window as F4 first places it: its lower edge, where
+# that edge leaves it one line high, and its line's box (left, top, right,
+# bottom) between the frame and the scroll bar.
+FLOATING_BOTTOM, FLOATING_ONE_LINE = 121, 72
+FLOATING_LINE = (676, 47, 1000, 68)
+
+
+def dark_pixels(shot, box):
+    """How many pixels of the box are dark, as text is."""
+    width, height, rows, size = read_png_rgb(shot)
+    return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+               if sum(rows[y][x * size:x * size + 3]) < 300)
 
 
 SYSTEM_SETUP = """rndseed 1

@@ -350,14 +350,8 @@ void TTamrixFrame::layoutCommandWindow() {
   height = std::max(height, kMinimumDockedCommandHeight);
   dockedHeight_ = height;
   sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-  const bool resized = sub->height() != height;
   sub->setGeometry(0, 0, area_->viewport()->width(), height);
   sub->show();
-  if (TEditClient* editor = window->editor(); editor != nullptr && resized) {
-    // A lower window keeps the line being typed in view, once the editor
-    // has taken its new size.
-    QTimer::singleShot(0, editor, [editor] { editor->ensureCursorVisible(); });
-  }
   if (commandEdge_ != nullptr) {
     commandEdge_->setGeometry(0, height, area_->viewport()->width(), kCommandEdgeHeight);
     commandEdge_->show();

@@ -509,6 +509,14 @@ void TEditClient::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
 }
 
+void TEditClient::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  // A window made lower keeps its top line, which would leave the line
+  // being typed out of sight, and a click on the line shown would edit a
+  // command run before.
+  if (commandMode_) ensureCursorVisible();
+}
+
 bool TEditClient::event(QEvent* event) {
   // Shift+Tab outdents here rather than moving the focus.
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab) {

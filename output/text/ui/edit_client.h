@@ -107,6 +107,8 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // In command mode the line being typed stays in view at any height.
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
