@@ -47,7 +47,8 @@ errline: a program window on a file with an error on its line 7 (under
 Greek and Japanese text, blank lines and a continued statement) run by its
 Run button: the message names the file and the line, and the window, in
 front, has that line selected with the caret at its start, so that what is
-typed next replaces it.
+typed next replaces it; Run again runs the window's mended text, unsaved,
+and Save writes it.
 
 oneline: the command window made one line high by dragging its edge, after
 commands typed while it was tall, docked and undocked (F4): it shows the
@@ -591,9 +592,24 @@ def errline(s):
     s.ready()
     s.screenshot("errline_marked")
     s.type("scalar mended = 2")
+    # Run again unsaved: the window's text runs, not the file's.
+    s.click(*RUN_BUTTON)
+    dialog = s.window_titled("Run Program")
+    s.key("Return")
+    s.wait_gone(dialog)
+    s.ready(20)  # a message of a stopped run would hold it
+    s.screenshot("errline_mended_and_run")
+    if len(s.top_windows()) > 1:
+        raise Failure("the program mended in its window stopped again: the file's text ran, not the window's")
     s.click(*SAVE_BUTTON)
     s.ready()
-    s.screenshot("errline_mended")
+    with open(os.path.join(s.work, "check_mended.prg"), "w") as f:
+        f.write("text mendnotes\nmendnotes.append {mended} {after}\nmendnotes.save mended_check.txt\n")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("run check_mended.prg")
+    if written_words(s, "mended_check.txt") != ["2", "1"]:
+        raise Failure("the mended program's lines did not run")
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     want = ERROR_PROGRAM.splitlines()

@@ -343,10 +343,15 @@ Program* shownProgramOf(const Program& program) {
 
 Program* findOpenProgram(std::string_view name) {
   if (name.empty()) return nullptr;
+  // One that a window shows comes first: its text, with the edits not yet
+  // saved, is what the user means by the name.
+  Program* first = nullptr;
   for (Program* p : openPrograms()) {
-    if (sameName(p->programName(), name) || (!p->filePath().empty() && p->filePath() == name)) return p;
+    if (!sameName(p->programName(), name) && (p->filePath().empty() || p->filePath() != name)) continue;
+    if (p->pane() != nullptr) return p;
+    if (first == nullptr) first = p;
   }
-  return nullptr;
+  return first;
 }
 
 }  // namespace tamrix

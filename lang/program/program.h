@@ -140,8 +140,9 @@ class Program : public TextObject {
   bool encrypted_ = false;
 };
 
-// The programs open in the session, searched by name for INCLUDE and RUN.
-// Programs register themselves when made and leave when destroyed.
+// The programs open in the session, searched by name for INCLUDE and RUN;
+// of two of one name, the one a window shows. Programs register themselves
+// when made and leave when destroyed.
 Program* findOpenProgram(std::string_view name);
 // The program whose window shows the text of `program`: itself when a pane
 // shows it, else an open program of the same file that a pane shows; null
