@@ -331,16 +331,6 @@ ActiveProgramSource installActiveProgramSource(ActiveProgramSource source) {
 
 Program* activeWindowProgram() { return theActiveProgramSource != nullptr ? theActiveProgramSource() : nullptr; }
 
-Program* shownProgramOf(const Program& program) {
-  // A window opened on a file may know it by the name it was given.
-  const std::string& file = program.filePath();
-  for (Program* p : openPrograms()) {
-    if (p->pane() == nullptr) continue;
-    if (p == &program || (!file.empty() && (p->filePath() == file || p->programName() == file))) return p;
-  }
-  return nullptr;
-}
-
 Program* findOpenProgram(std::string_view name) {
   if (name.empty()) return nullptr;
   // One that a window shows comes first: its text, with the edits not yet

@@ -144,10 +144,6 @@ class Program : public TextObject {
 // of two of one name, the one a window shows. Programs register themselves
 // when made and leave when destroyed.
 Program* findOpenProgram(std::string_view name);
-// The program whose window shows the text of `program`: itself when a pane
-// shows it, else an open program of the same file that a pane shows; null
-// when no window shows that text.
-Program* shownProgramOf(const Program& program);
 
 // The program whose window is the main frame's active child; null when
 // there is none. The program windows install the source; a run without

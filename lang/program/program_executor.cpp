@@ -673,9 +673,9 @@ void ProgramRunContext::markErrorLine() const {
   const Program* program = nullptr;
   int32_t line = 0;
   if (!errorLine(program, line)) return;
-  // RUN of a file that a window shows reads the file anew: that window
-  // shows the line too.
-  if (Program* shown = shownProgramOf(*program)) shown->pane()->markLine(line);
+  // A file that INCLUDE or RUN read anew may be open in a window too.
+  const Program* shown = program->pane() != nullptr ? program : findOpenProgram(program->filePath());
+  if (shown != nullptr && shown->pane() != nullptr) shown->pane()->markLine(line);
 }
 
 void ProgramRunContext::reportPrescanError() {
