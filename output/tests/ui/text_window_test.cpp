@@ -400,11 +400,29 @@ TEST_F(TextWindows, AnErrorThatStopsTheProgramNamesAndMarksItsLine) {
     // Typed over, as the user mends it.
     editor.textCursor().insertText(QStringLiteral("scalar mended = 1"));
   }
-  // The program's log window goes before the program does.
-  for (gui::TBaseWindow* w : std::vector<gui::TBaseWindow*>(gui::openWindows().begin(), gui::openWindows().end())) {
-    if (dynamic_cast<TMessageLogWindow*>(w) != nullptr) w->closeWindow();
-  }
+  // The run opened the program's log, which goes with the program.
+  auto* log = dynamic_cast<TMessageLogWindow*>(gui::openWindows().back());
+  ASSERT_NE(log, nullptr);
+  window->closeWindow();
+  log->closeWindow();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A program's window and then its log's closed in one turn (as Window >
+// Close All Objects closes them): the program and its log go before the
+// log's window is deleted, which then reads the log no more.
+TEST_F(TextWindows, AProgramAndItsLogWindowClosedTogetherLeaveNothingDangling) {
+  const std::string path = testing::freshTestPath("logged.prg").string();
+  std::unique_ptr<ui::TextWindow> handle = ui::openTextWindow({"PROGRAM", path, "scalar fine = 1\r\n"});
+  ASSERT_NE(handle, nullptr);
+  auto* window = dynamic_cast<TProgramWindow*>(gui::openWindows().back());
+  ASSERT_NE(window, nullptr);
+  TMessageLogWindow* log = openProgramLogWindow(*window->program());
+  ASSERT_NE(log, nullptr);
+  window->closeWindow();
+  log->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gui::openWindows().empty());
 }
 
 TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {

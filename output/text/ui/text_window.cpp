@@ -359,8 +359,12 @@ int32_t TMessageLogWindow::writeFile() {
 
 void TMessageLogWindow::closeForGoneLog() {
   logGone_ = true;
-  detachShownText();
   closeWindow();
+}
+
+void TMessageLogWindow::closeWindow() {
+  detachShownText();
+  TTextEditWindow::closeWindow();
 }
 
 TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName) {

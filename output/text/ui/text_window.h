@@ -148,6 +148,9 @@ class TMessageLogWindow : public TTextEditWindow {
   bool needsSaving() const override { return false; }
   // The log is going before its window: the window lets go of it and closes.
   void closeForGoneLog();
+  // The pane lets go of the log at once: the log may go (with its program)
+  // before the closed window is deleted.
+  void closeWindow() override;
 
  private:
   MessageLog& log_;
