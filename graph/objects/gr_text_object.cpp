@@ -48,6 +48,7 @@ GraphObject* GrTextObject::cloneInto(Graph* target) const {
   copy->storedWord = storedWord;
   copy->boxWidth = boxWidth;
   copy->tabStop = tabStop;
+  copy->titleSizing = titleSizing;
   copyPartTo(copy);
   return copy;
 }
