@@ -237,7 +237,8 @@ bool LiveGraph::rebuild() {
   constexpr uint32_t kLookGroups = 0x0FDFFFF8;
   constexpr uint32_t kLookModifiers = 0x600000;
   const auto* look = dynamic_cast<const GrAttributes*>(graphAttributes());
-  if (look != nullptr && made->attributes() != nullptr) made->attributes()->copySelected(*look, kLookGroups, kLookModifiers);
+  if (look != nullptr && made->attributes() != nullptr)
+    made->attributes()->copySelected(*look, kLookGroups, kLookModifiers);
   // So do its members' looks and the lines, shades and texts added to it
   // and its members.
   if (graph_) made->carryEditsFrom(*graph_, kLookGroups, kLookModifiers);

@@ -265,8 +265,8 @@ std::vector<const Graph*> memberGraphsOf(const Graph& g) {
 // one: a title where a title is, a text on the same side, a line or shade
 // of the same kind on the same axis.
 bool standsFor(const GraphObject& earlier, const GraphObject& built) {
-  if (earlier.kind() != built.kind() || (earlier.drawFlags & kKeptObjectFlag) != (built.drawFlags & kKeptObjectFlag))
-    return false;
+  const bool keptAlike = (earlier.drawFlags & kKeptObjectFlag) == (built.drawFlags & kKeptObjectFlag);
+  if (earlier.kind() != built.kind() || !keptAlike) return false;
   if (const auto* a = dynamic_cast<const GrTextObject*>(&earlier)) {
     const auto& b = static_cast<const GrTextObject&>(built);
     return a->placement == b.placement && (a->titleSizing != 0) == (b.titleSizing != 0);
@@ -290,7 +290,8 @@ void Graph::carryEditsFrom(const Graph& old, uint32_t groups, uint32_t modifiers
     if (next < earlier.size() && standsFor(*earlier[next], *built)) {
       // A title keeps the text it was given (a series named anew, say).
       auto* title = dynamic_cast<GrTextObject*>(built);
-      if (title != nullptr && title->titleSizing != 0) title->text = static_cast<const GrTextObject*>(earlier[next])->text;
+      if (title != nullptr && title->titleSizing != 0)
+        title->text = static_cast<const GrTextObject*>(earlier[next])->text;
       ++next;
     } else {
       built->remove();

@@ -465,7 +465,8 @@ TEST_F(LiveGraphWindow, EditCommandsTypedWithTheWindowOpenReachTheGraphItShows) 
       int32_t members = 0;
       for (Graph* m = g->firstMember(); m != nullptr; m = g->nextMember(), ++members) {
         const GrAxisRecord* left = m->axisRecord(0);
-        if (objectsOfKind(*m, grobkind::kLine) != 1 || left == nullptr || left->scaleKind != kLogScale) return false;
+        if (objectsOfKind(*m, grobkind::kLine) != 1 || left == nullptr || left->scaleKind != kLogScale)
+          return false;
       }
       return members == (c.options[0] == 'm' ? 2 : 1);
     };
