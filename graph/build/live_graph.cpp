@@ -273,6 +273,9 @@ Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, c
   int32_t view = code;
   std::unique_ptr<Graph> made(runObjectGraphView(*this, view, options, elements));
   if (!made || threadErrorPending()) return nullptr;
+  // The lines, shades and texts added stay on a graph of the new type made
+  // of the same members; its look is the type's own.
+  if (graph_ && graph_->isMultiple() == made->isMultiple()) made->carryEditsFrom(*graph_, 0, 0);
   bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();

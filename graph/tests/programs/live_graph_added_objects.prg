@@ -29,13 +29,18 @@ subroutine samefile(string %a, string %b)
   delete sf_a sf_b
 endsub
 
-' The adds: a shade, a dashed line and texts above and below; and the look
-' set by commands: a legend typed, a log scale, a colour, the legend's place.
+' The adds: a shade, a dashed line and texts above and below.
 subroutine adds(string %g)
   {%g}.draw(shade, b) 1980 1985
   {%g}.draw(dashed, l) 5
   {%g}.addtext(t) "Oil shock"
   {%g}.addtext(b) "Source: made up"
+endsub
+
+' The adds and the look set by commands: a legend typed, a log scale, a
+' colour, the legend's place.
+subroutine edits(string %g)
+  call adds(%g)
   {%g}.name(1) Renamed
   {%g}.axis(left) log
   {%g}.setelem(1) lcolor(green)
@@ -62,12 +67,12 @@ subroutine rebuilt(string %g, string %type, string %series)
   series x = @trend
   graph {%g}.{%type} {%series}
   {%g}.setupdate(a)
-  call adds(%g)
+  call edits(%g)
   series x = 100 + @trend
   {%g}.update
   {%g}.save(t=eps) {%g}_rebuilt
   graph {%g}_fresh.{%type} {%series}
-  call adds(%g + "_fresh")
+  call edits(%g + "_fresh")
   {%g}_fresh.save(t=eps) {%g}_fresh
   call samefile(%g + "_rebuilt.eps", %g + "_fresh.eps")
 endsub
@@ -95,6 +100,19 @@ endif
 ' A histogram's own axis text, with the added ones.
 call rebuilt("gd", "distplot", "x @ hist")
 
+' A type changed by its command keeps the adds, its look the type's own:
+' the bar graph is the one made with the adds.
+series x = @trend
+graph gt.line x y
+gt.setupdate(a)
+call adds("gt")
+gt.bar
+gt.save(t=eps) gt_bar
+graph gt_fresh.bar x y
+call adds("gt_fresh")
+gt_fresh.save(t=eps) gt_fresh
+call samefile("gt_bar.eps", "gt_fresh.eps")
+
 ' Rebuilt again after the workfile is saved and opened: the adds and the
 ' look came through the file.
 wfsave adds
@@ -104,6 +122,6 @@ gm.update
 gm.save(t=eps) gm_reopened
 delete gm_fresh
 graph gm_fresh.line(m) x y
-call adds("gm_fresh")
+call edits("gm_fresh")
 gm_fresh.save(t=eps) gm_fresh_reopened
 call samefile("gm_reopened.eps", "gm_fresh_reopened.eps")
