@@ -350,18 +350,20 @@ QImage finishedPicture(TLGraphWindow& window) {
   return pane->grab().toImage();
 }
 
+// The posted calls and the drawing thread's pictures travel on Qt's event
+// loop, as in the program, while one lives.
+struct QtBackendScope {
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
+};
+
 // A command typed as the command window runs it, changing the series an
 // automatic live graph draws, repaints that graph's open window by itself:
 // with no click or other input event the window shows the graph of the new
 // data, once any dialog that is open has closed. A manual live graph keeps
 // its picture until it is asked to update.
 TEST_F(LiveGraphWindow, ATypedChangeOfItsDataRepaintsTheWindowAtOnce) {
-  // The posted calls and the drawing thread's pictures travel on Qt's event
-  // loop, as in the program.
-  struct QtBackendScope {
-    std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
-    ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
-  } const qtBackend;
+  const QtBackendScope qtBackend;
   struct Case {
     const char* mode;
     const char* name;
@@ -434,10 +436,7 @@ int32_t objectsOfKind(const Graph& g, int32_t kind) {
 // and a logarithmic scale there; a change of the data then rebuilds an
 // automatic one with them.
 TEST_F(LiveGraphWindow, EditCommandsTypedWithTheWindowOpenReachTheGraphItShows) {
-  struct QtBackendScope {
-    std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
-    ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
-  } const qtBackend;
+  const QtBackendScope qtBackend;
   struct Case {
     const char* name;
     const char* options;
