@@ -447,6 +447,7 @@ def check_text(path, wanted):
 COLOURS = {
     "green": lambda r, g, b: g > 100 and r < 60 and b < 60,  # a line set green in the graph options
     "red": lambda r, g, b: r > 150 and g < 80 and b < 80,  # the standard-error bands
+    "shade": lambda r, g, b: abs(r - 0xEA) <= 1 and r == g == b,  # a shade of the default light grey
 }
 
 

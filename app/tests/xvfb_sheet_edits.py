@@ -61,10 +61,16 @@ clicked: held until the estimation ends, then the window asks its question
 and Yes closes it; the same with the window manager asked to close the Find
 dialog (wmctrl -c, as its close button does), which then goes.
 
+graphadds: a shade over 1980-1985 added to a multiple graph by its
+window's Line/Shade button and the "Lines & Shading" dialog is in the
+picture a typed save writes; a text typed as a command with the window
+open is drawn in it; new data rebuild the graph with both, and the window
+closed and opened again draws them.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
 usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
-       valmap|csv|store|group|scripts|held|tabdrop|errline|oneline|closebox
+       valmap|csv|store|group|scripts|held|tabdrop|errline|oneline|closebox|graphadds
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing (closebox:
 openbox or wmctrl)."""
 
@@ -74,7 +80,7 @@ import subprocess
 import sys
 import time
 
-from xvfb_mouse_day import Failure, run_session
+from xvfb_mouse_day import Failure, pixels_of, run_session
 from xwd_pictures import read_png_rgb
 
 SKIPPED = 77
@@ -548,6 +554,65 @@ def scripts(s):
             raise Failure(f"Ghostscript reads {read!r} from the graph's EPS file, without {text!r}")
 
 
+# The graph window as `show` first opens it beside the workfile's: its
+# Line/Shade button; in the "Lines & Shading" dialog, from its corner, the
+# Shaded Area choice and the start and end edits.
+LINE_SHADE_BUTTON = (458, 120)
+SHADED_AREA, SHADE_START, SHADE_END = (30, 37), (227, 94), (227, 120)
+# A shade over 1980-1985 of a 600-pixel picture of two members and of the
+# window: far more pixels of its grey than there were before.
+LEAST_SHADE = 5000
+
+
+def saved_picture(s, name):
+    s.type_line(f"gdlg.save(t=png, w=600, u=pixels) {name}")
+    return s.written(f"{name}.png")
+
+
+def graphadds(s):
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line("wfcreate a 1970 1999")
+    s.type_line("series x = @trend")
+    s.type_line("series y = 30 - @trend")
+    s.type_line("graph gdlg.line(m) x y")
+    s.type_line("show gdlg")
+    shown = pixels_of(s.screenshot("graph_window"), "shade") + LEAST_SHADE
+    before = pixels_of(saved_picture(s, "before_dialog"), "shade")
+    # The window's Line/Shade button: a shade over 1980-1985, OK.
+    s.click(*LINE_SHADE_BUTTON)
+    dialog = s.window_titled("Lines & Shading")
+    corner = s.position(dialog)
+    s.click(*at(corner, SHADED_AREA))
+    for place, text in ((SHADE_START, "1980"), (SHADE_END, "1985")):
+        s.click(*at(corner, place), repeat=2)
+        s.key("ctrl+a")
+        s.type(text)
+    s.screenshot("shade_dialog")
+    s.key("Return")
+    s.wait_gone(dialog)
+    s.ready()
+    s.picture_showing("shade_added", "shade", shown)
+    # Typed commands reach the graph, the shade with them.
+    s.command_window()
+    shaded = pixels_of(saved_picture(s, "after_dialog"), "shade")
+    if shaded < before + LEAST_SHADE:
+        raise Failure(f"the saved graph has {shaded} pixels of the shade, {before} before the dialog")
+    s.type_line('gdlg.addtext(t, f=24, textcolor(green)) "Typed above"')
+    s.picture_showing("text_typed", "green", 30)
+    # New data rebuild the graph: the shade and the text stay.
+    s.type_line("series x = 100 + @trend")
+    shot = s.picture_showing("data_changed", "shade", shown)
+    if pixels_of(shot, "green") < 30:
+        raise Failure(f"{shot} lost the typed text when the data changed")
+    # The window closed and opened again shows them too.
+    s.type_line("close gdlg")
+    s.type_line("show gdlg")
+    shot = s.picture_showing("opened_again", "shade", shown)
+    if pixels_of(shot, "green") < 30:
+        raise Failure(f"{shot} lost the typed text when the window was opened again")
+
+
 def type_any_script(s, text):
     """Text typed key by key: xdotool maps a character the keyboard lacks
     to a spare key for each press, so each is sent alone and read before
@@ -790,7 +855,8 @@ def main():
     return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store, "group": group,
                                                                 "scripts": scripts, "held": held,
                                                                 "tabdrop": tabdrop, "errline": errline, "oneline": oneline,
-                                                                "closebox": closebox}[part], part == "closebox")
+                                                                "closebox": closebox, "graphadds": graphadds}[part],
+                       part == "closebox")
 
 
 if __name__ == "__main__":

@@ -234,17 +234,14 @@ bool LiveGraph::rebuild() {
   if (!made) return false;
   // The look the live graph keeps, the options sheet's edits among it, goes
   // over to the graph built from the data.
+  constexpr uint32_t kLookGroups = 0x0FDFFFF8;
+  constexpr uint32_t kLookModifiers = 0x600000;
   const auto* look = dynamic_cast<const GrAttributes*>(graphAttributes());
   if (look != nullptr && made->attributes() != nullptr)
-    made->attributes()->copySelected(*look, 0x0FDFFFF8, 0x600000);
-  // So do the lines, shades and texts added to it.
-  if (graph_ && !graph_->isMultiple() && !made->isMultiple()) {
-    for (int32_t i = kFirstUserSlot; i < graph_->childCount() && !threadErrorPending(); ++i) {
-      const GraphObject* object = graph_->childAt(i);
-      if (object == nullptr || (object->drawFlags & kKeptObjectFlag) != 0 || object->asGraph() != nullptr) continue;
-      if (GraphObject* copy = object->cloneInto(made.get())) made->addChild(copy);
-    }
-  }
+    made->attributes()->copySelected(*look, kLookGroups, kLookModifiers);
+  // So do its members' looks and the lines, shades and texts added to it
+  // and its members.
+  if (graph_) made->carryEditsFrom(*graph_, kLookGroups, kLookModifiers);
   bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();
@@ -276,6 +273,9 @@ Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, c
   int32_t view = code;
   std::unique_ptr<Graph> made(runObjectGraphView(*this, view, options, elements));
   if (!made || threadErrorPending()) return nullptr;
+  // The lines, shades and texts added stay on a graph of the new type made
+  // of the same members; its look is the type's own.
+  if (graph_ && graph_->isMultiple() == made->isMultiple()) made->carryEditsFrom(*graph_, 0, 0);
   bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();
@@ -292,6 +292,12 @@ LiveGraphChangeListener installLiveGraphChangeListener(LiveGraphChangeListener l
 
 void LiveGraph::markChanged() {
   if (graph_ && !isAutomatic()) return;
+  changed = 1;
+  if (installedChangeListener != nullptr) installedChangeListener(*this);
+}
+
+void LiveGraph::markEdited() {
+  edited_ = true;
   changed = 1;
   if (installedChangeListener != nullptr) installedChangeListener(*this);
 }

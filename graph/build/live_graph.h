@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "sets/lists/var_list.h"
 #include "runtime/text/vstring.h"
@@ -94,6 +95,11 @@ class LiveGraph : public series_list {
   // Procedures 70 to 89: the graph of another type in place of the old.
   Graph* runGraphProc(int32_t code, std::span<const vstring> options, const vstring& elements);
   void markChanged();
+  // A command changed the graph itself: a window that shows it shows it
+  // again, however the live graph updates.
+  void markEdited();
+  // Whether the graph was edited since the last call.
+  bool takeEdited() { return std::exchange(edited_, false); }
   // 127 when a member shows another transformation than level or none.
   int32_t listDisplayTransformation() const { return listTransformation_; }
 
@@ -113,6 +119,7 @@ class LiveGraph : public series_list {
   vstring displayCodes_;
   int32_t mode_ = 0;
   int32_t listTransformation_ = 0;
+  bool edited_ = false;
 };
 
 // The "Auto Update Options" choice of a live graph.

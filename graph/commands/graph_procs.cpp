@@ -330,13 +330,13 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
   if (graphview::isGraphView(code) && mode_ == 0 && graph_ != nullptr) {
     // With updating off the graph is a frozen one: its type changes in place.
     (void)graph_->runProc(frozenTypeCode(code), options, arguments);
-    markChanged();
+    markEdited();
     return nullptr;
   }
   if (graphview::isGraphView(code)) {
     // The type words rebuild the graph in place from the members.
     (void)runGraphProc(code, options, arguments);
-    markChanged();
+    markEdited();
     return nullptr;
   }
   if (code < graphcommand::kFirstProcedure || code > graphcommand::kLastProcedure || graph_ == nullptr)
@@ -344,12 +344,13 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
   // The graph is no named object: it is never handed back as a view, which
   // the command layer would take for a temporary one.
   (void)graph_->runProc(code, options, arguments);
-  // The label series' name is kept where rebuilds start from.
-  auto* own = dynamic_cast<GrAttributes*>(graphAttributes());
-  if (code == graphcommand::kSetObsLabel && own != nullptr && graph_ != nullptr &&
-      graph_->attributes() != nullptr)
-    own->title = graph_->attributes()->title;
-  markChanged();
+  // A picture saved changes nothing.
+  if (code == graphcommand::kMetafile || code == graphcommand::kPostscript || code == graphcommand::kSave)
+    return nullptr;
+  // What the command changed is kept where rebuilds from the data start,
+  // as the windows' edits are, and a window showing the graph shows it.
+  if (!threadErrorPending() && graph_ != nullptr) keepEditedGraph(*graph_);
+  markEdited();
   return nullptr;
 }
 
@@ -473,6 +474,8 @@ void Graph::runNameCommand(std::span<const vstring> options, const vstring& argu
   const std::string before(styleText(i).view());
   const std::string named = text.substr(start);
   setSeriesLegendText(i, vstring(named.c_str()));
+  // Typed: a build from the data keeps it over the series' name.
+  markSeriesLegend(i);
   // A graph of one series shows its name as its title, in place of a
   // legend: the title that still reads the old name takes the new one.
   if (elementTotal == 1 && !before.empty()) {

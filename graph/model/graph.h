@@ -404,6 +404,12 @@ class Graph : public viewObject, public GraphObject {
   DrawObj* addShadeObject(int32_t axis, double from, double to, int64_t colour);
   // Removes the title that addTextLabel added.
   void removeTitle();
+  // After a build from the data of what `old` was built from: the texts,
+  // lines and shades added to `old` and its members come over to this
+  // graph and its members of the same place, and what the build makes
+  // again but was taken off `old` is taken off here; each member takes
+  // the attribute groups given of the old member of its place.
+  void carryEditsFrom(const Graph& old, uint32_t groups, uint32_t modifiers);
   GrAxisRecord* setAxisMode(int32_t axis, int32_t scaleKind, bool inverted);
   GrAxisRecord* setAxisTickStyle(int32_t axis, int32_t style);
   GrAxisRecord* setAxisLabelsShown(int32_t axis, bool shown);

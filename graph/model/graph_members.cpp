@@ -142,7 +142,8 @@ void Graph::setSeriesLegendText(int32_t i, const vstring& legend) {
 
 void Graph::markSeriesLegend(int32_t i) {
   if (!attributes_ || i < 0 || i >= elementTotal) return;
-  if (GrLineStyle* style = attributes_->lineStyle(i, true)) style->legendFlags = 1;
+  if (GrLineStyle* style = attributes_->lineStyle(i, true))
+    style->legendFlags = static_cast<uint8_t>(style->legendFlags | 0x01);
 }
 
 void Graph::countLayerElements() {

@@ -48,6 +48,9 @@ GraphObject* GrTextObject::cloneInto(Graph* target) const {
   copy->storedWord = storedWord;
   copy->boxWidth = boxWidth;
   copy->tabStop = tabStop;
+  // A title already sized stays known as a title; one still to be sized
+  // is drawn at its font as it stands.
+  if (titleSizing == 2) copy->titleSizing = 2;
   copyPartTo(copy);
   return copy;
 }

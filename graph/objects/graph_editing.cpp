@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -232,6 +233,85 @@ void Graph::removeTitle() {
     break;
   }
   refreshTopGraph();
+}
+
+namespace {
+
+// The texts, lines, shades and fills of a graph in slot order: its user
+// slots, or for a multiple graph the objects after its members.
+std::vector<GraphObject*> addableObjectsOf(const Graph& g) {
+  std::vector<GraphObject*> found;
+  const int32_t first = g.isMultiple() || g.attributes() == nullptr ? 0 : kFirstUserSlot;
+  for (int32_t i = first; i < g.childCount(); ++i) {
+    GraphObject* child = g.childAt(i);
+    if (child == nullptr) continue;
+    const int32_t kind = child->kind();
+    if (kind == grobkind::kLine || kind == grobkind::kFill ||
+        (kind == grobkind::kText && static_cast<const GrTextObject*>(child)->isAxisTitle == 0))
+      found.push_back(child);
+  }
+  return found;
+}
+
+std::vector<const Graph*> memberGraphsOf(const Graph& g) {
+  std::vector<const Graph*> members;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (const GraphObject* child = g.childAt(i); child != nullptr && child->asGraph() != nullptr)
+      members.push_back(child->asGraph());
+  return members;
+}
+
+// Whether an object of an earlier build stands where the build made this
+// one: a title where a title is, a text on the same side, a line or shade
+// of the same kind on the same axis.
+bool standsFor(const GraphObject& earlier, const GraphObject& built) {
+  const bool keptAlike = (earlier.drawFlags & kKeptObjectFlag) == (built.drawFlags & kKeptObjectFlag);
+  if (earlier.kind() != built.kind() || !keptAlike) return false;
+  if (const auto* a = dynamic_cast<const GrTextObject*>(&earlier)) {
+    const auto& b = static_cast<const GrTextObject&>(built);
+    return a->placement == b.placement && (a->titleSizing != 0) == (b.titleSizing != 0);
+  }
+  if (const auto* a = dynamic_cast<const DrawObj*>(&earlier)) {
+    const auto& b = static_cast<const DrawObj&>(built);
+    return a->isLine == b.isLine && a->axis == b.axis;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Graph::carryEditsFrom(const Graph& old, uint32_t groups, uint32_t modifiers) {
+  // A build puts its own objects first, so the old graph's objects begin
+  // with those of its build: one the build makes that is missing there
+  // the user took off, and what follows them the user added.
+  const std::vector<GraphObject*> earlier = addableObjectsOf(old);
+  size_t next = 0;
+  for (GraphObject* built : addableObjectsOf(*this)) {
+    if (next < earlier.size() && standsFor(*earlier[next], *built)) {
+      // A title keeps the text it was given (a series named anew, say).
+      auto* title = dynamic_cast<GrTextObject*>(built);
+      if (title != nullptr && title->titleSizing != 0)
+        title->text = static_cast<const GrTextObject*>(earlier[next])->text;
+      ++next;
+    } else {
+      built->remove();
+    }
+  }
+  for (; next < earlier.size() && !threadErrorPending(); ++next) {
+    if ((earlier[next]->drawFlags & kKeptObjectFlag) != 0) continue;
+    if (GraphObject* copy = earlier[next]->cloneInto(this)) addChild(copy);
+  }
+  if (!isMultiple() || !old.isMultiple()) return;
+  // The members of the same place: a line drawn on the second member, or
+  // its scale made logarithmic, stays with the second member.
+  const std::vector<const Graph*> olds = memberGraphsOf(old);
+  const std::vector<const Graph*> news = memberGraphsOf(*this);
+  for (size_t k = 0; k < olds.size() && k < news.size() && !threadErrorPending(); ++k) {
+    auto* member = const_cast<Graph*>(news[k]);
+    if (member->attributes() != nullptr && olds[k]->attributes() != nullptr)
+      member->attributes()->copySelected(*olds[k]->attributes(), groups, modifiers);
+    member->carryEditsFrom(*olds[k], groups, modifiers);
+  }
 }
 
 GrAxisRecord* Graph::setAxisMode(int32_t axis, int32_t scaleKind, bool inverted) {

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
+#include "graph/model/graph_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -243,6 +245,57 @@ TEST_F(LiveGraphs, ATypedLegendEntrySurvivesTheRebuild) {
   ASSERT_NE(live->graph(), g) << "built again";
   EXPECT_EQ(str(live->graph()->attributes()->lineStyle(0, true)->legendText), "Output one");
   EXPECT_EQ(str(live->graph()->attributes()->lineStyle(1, true)->legendText), "Z");
+}
+
+// The objects of one kind among a graph's children.
+int32_t objectsOfKind(const Graph& g, int32_t kind) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (const GraphObject* child = g.childAt(i); child != nullptr && child->kind() == kind) ++n;
+  return n;
+}
+
+// The member graphs of a multiple graph in order.
+std::vector<Graph*> membersOf(Graph& g) {
+  std::vector<Graph*> members;
+  for (Graph* m = g.firstMember(); m != nullptr; m = g.nextMember()) members.push_back(m);
+  return members;
+}
+
+// A rebuild from the data puts what was added to a member of a multiple
+// graph back on the member of the same place, and only there: a band on
+// the second member, a line on the third, a text on the whole graph. What
+// the build makes and the user took off (a member's title) stays off.
+TEST_F(LiveGraphs, WhatAMemberWasGivenStaysWithTheMemberOfItsPlace) {
+  ASSERT_EQ(testing::runCommandLine("graph g.line(m) x y z"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(book_->findObject(vstring("G"), 0, false));
+  ASSERT_NE(live, nullptr);
+  Graph* g = live->graph();
+  std::vector<Graph*> members = membersOf(*g);
+  ASSERT_EQ(members.size(), 3u);
+  const int32_t titles = objectsOfKind(*members[0], grobkind::kText);
+  ASSERT_GE(titles, 1) << "each member has its title";
+  ASSERT_NE(members[1]->addShadeObject(2, 3, 6, -1), nullptr);
+  ASSERT_NE(members[2]->addDrawObject(0, 5, -1, 0, 1), nullptr);
+  ASSERT_NE(g->addTextLabel(vstring("All three"), false, true), nullptr);
+  members[0]->removeTitle();
+  live->keepEditedGraph(*g);
+  ASSERT_NE(live->showGraphView(51), nullptr) << currentThreadErrorCode();
+  ASSERT_NE(live->graph(), g) << "built again";
+  members = membersOf(*live->graph());
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(objectsOfKind(*members[0], grobkind::kLine), 0);
+  EXPECT_EQ(objectsOfKind(*members[1], grobkind::kLine), 1);
+  EXPECT_EQ(objectsOfKind(*members[2], grobkind::kLine), 1);
+  EXPECT_EQ(objectsOfKind(*members[0], grobkind::kText), titles - 1) << "the title taken off came back";
+  EXPECT_EQ(objectsOfKind(*members[1], grobkind::kText), titles) << "a title is drawn twice or lost";
+  EXPECT_EQ(objectsOfKind(*live->graph(), grobkind::kText), 1);
+  // Built once more, nothing is added again.
+  ASSERT_NE(live->showGraphView(51), nullptr) << currentThreadErrorCode();
+  members = membersOf(*live->graph());
+  EXPECT_EQ(objectsOfKind(*members[1], grobkind::kLine), 1);
+  EXPECT_EQ(objectsOfKind(*members[1], grobkind::kText), titles);
+  EXPECT_EQ(objectsOfKind(*live->graph(), grobkind::kText), 1);
 }
 
 }  // namespace

@@ -83,11 +83,14 @@ bool TLGraphWindow::isOutOfDate() const { return gui::TNOBWindow::isOutOfDate() 
 void TLGraphWindow::refreshFrame() {
   gui::TNOBWindow::refreshFrame();
   live_.changed = 0;
+  const bool edited = live_.takeEdited();
   gui::TSubWindow* p = pane();
   const int32_t code = p != nullptr && p->view() != nullptr ? p->view()->viewCode() : -1;
   // The group's own views and the label view are only painted again.
   if (p != nullptr && (code == kGroupSheetView || code == kGroupMembersView || code == kLabelViewCode)) return;
-  if (p == nullptr || !live_.isAutomatic()) return;
+  // A graph that does not update automatically is shown again only when a
+  // command changed it.
+  if (p == nullptr || (!live_.isAutomatic() && !edited)) return;
   const auto* before = dynamic_cast<const Graph*>(p->view());
   const bool marked = before != nullptr && before->rebuildMarked != 0;
   (void)showViewByCode(refreshedViewCode(code), 1);

@@ -25,8 +25,8 @@ class TLGraphWindow final : public gui::TNOBWindow {
   // Out of date as any object window, or when the live graph changed.
   bool isOutOfDate() const override;
   // Repaints; an automatic live graph shows its current view again, built
-  // afresh, unless the pane shows the group's own views (0, 1) or the
-  // label view.
+  // afresh, and one a command edited shows its graph as edited, unless the
+  // pane shows the group's own views (0, 1) or the label view.
   void refreshFrame() override;
   const char* classTag() const override { return "xLGraphWin"; }
   // A refresh once the work in hand is done, however many changes of the

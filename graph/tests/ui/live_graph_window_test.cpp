@@ -350,18 +350,20 @@ QImage finishedPicture(TLGraphWindow& window) {
   return pane->grab().toImage();
 }
 
+// The posted calls and the drawing thread's pictures travel on Qt's event
+// loop, as in the program, while one lives.
+struct QtBackendScope {
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
+};
+
 // A command typed as the command window runs it, changing the series an
 // automatic live graph draws, repaints that graph's open window by itself:
 // with no click or other input event the window shows the graph of the new
 // data, once any dialog that is open has closed. A manual live graph keeps
 // its picture until it is asked to update.
 TEST_F(LiveGraphWindow, ATypedChangeOfItsDataRepaintsTheWindowAtOnce) {
-  // The posted calls and the drawing thread's pictures travel on Qt's event
-  // loop, as in the program.
-  struct QtBackendScope {
-    std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
-    ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
-  } const qtBackend;
+  const QtBackendScope qtBackend;
   struct Case {
     const char* mode;
     const char* name;
@@ -427,6 +429,60 @@ int32_t objectsOfKind(const Graph& g, int32_t kind) {
     if (child != nullptr && child->kind() == kind) ++n;
   }
   return n;
+}
+
+// Commands typed while the window is open change the graph it shows,
+// however the live graph updates: a text above, a shade on every member
+// and a logarithmic scale there; a change of the data then rebuilds an
+// automatic one with them.
+TEST_F(LiveGraphWindow, EditCommandsTypedWithTheWindowOpenReachTheGraphItShows) {
+  const QtBackendScope qtBackend;
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* mode;
+  };
+  constexpr int32_t kLogScale = 2;
+  const Case cases[] = {{"GSA", "", "a"},    {"GSM", "", "m"},    {"GSO", "", "o"},
+                        {"GMA", "m, ", "a"}, {"GMM", "m, ", "m"}, {"GMO", "m, ", "o"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    enterTypedLine(vstring("series x = @trend + 1"));
+    enterTypedLine(vstring(("line(" + std::string(c.options) + "n=" + name + ") x y").c_str()));
+    enterTypedLine(vstring((name + ".setupdate(" + c.mode + ")").c_str()));
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    auto* live = dynamic_cast<LiveGraph*>(activePage()->findObject(vstring(name.c_str()), 0, false));
+    ASSERT_NE(live, nullptr);
+    TLGraphWindow* window = open(*live);
+    ASSERT_NE(window, nullptr);
+    window->subWindow()->window()->show();
+    ASSERT_FALSE(finishedPicture(*window).isNull());
+    const auto showsTheEdits = [&] {
+      auto* g = dynamic_cast<Graph*>(shown(*window));
+      if (g == nullptr || objectsOfKind(*g, grobkind::kText) != 1) return false;
+      int32_t members = 0;
+      for (Graph* m = g->firstMember(); m != nullptr; m = g->nextMember(), ++members) {
+        const GrAxisRecord* left = m->axisRecord(0);
+        if (objectsOfKind(*m, grobkind::kLine) != 1 || left == nullptr || left->scaleKind != kLogScale)
+          return false;
+      }
+      return members == (c.options[0] == 'm' ? 2 : 1);
+    };
+    enterTypedLine(vstring((name + ".addtext(t) \"Typed above\"").c_str()));
+    enterTypedLine(vstring((name + ".draw(shade, b) 1992 1995").c_str()));
+    enterTypedLine(vstring((name + ".axis(left) log").c_str()));
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    EXPECT_TRUE(loopUntil(showsTheEdits)) << "the window shows the graph without the typed edits";
+    if (c.mode[0] == 'a') {
+      const viewObject* before = shown(*window);
+      enterTypedLine(vstring("x = x * 2"));
+      ASSERT_TRUE(loopUntil([&] { return shown(*window) != before; })) << "the new data are not shown";
+      EXPECT_TRUE(showsTheEdits()) << "the graph of the new data lost the edits";
+    }
+    window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // The pixels where two pictures of one size differ.
