@@ -11,9 +11,10 @@
 // a child would inherit. Each request, on standard input:
 //   "<bytes>\n" and then that many bytes of strings, each ending in a zero
 //   byte: the working folder, the files of standard input, output and error,
-//   a file the child makes as it exits when the evaluator's fast path for
-//   numbers took anything in its run (lang/eval/number_steps.h; empty for
-//   none), the number of arguments, the arguments (the first the path of
+//   a file the child writes as it exits through `exit`, "taken" when the
+//   evaluator's fast path for numbers took anything in its run and "none"
+//   when it did not (lang/eval/number_steps.h; empty: no file), the number
+//   of arguments, the arguments (the first the path of
 //   `tamrix`), and the environment as NAME=VALUE entries;
 // each answer, on standard output:
 //   "started <pid>\n" and, when the child ended, "exited <status>\n" or
@@ -197,13 +198,16 @@ int threadCount() {
 // a start's are on its first stack.
 char** volatile childArguments = nullptr;
 
-// The file a child makes at its exit when the fast path took anything.
+// The file a child writes at its exit: whether the fast path took anything.
+// A child that ends otherwise (killed, or by _exit) writes none.
 const char* fastPathNote = nullptr;
 
 void noteTheFastPath() {
-  if (fastPathNote == nullptr || !tamrix::numberFastPathTaken()) return;
+  if (fastPathNote == nullptr) return;
   const int fd = ::open(fastPathNote, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) ::close(fd);
+  if (fd < 0) return;
+  (void)writeAll(fd, tamrix::numberFastPathTaken() ? "taken" : "none");
+  ::close(fd);
 }
 
 // A block that no pointer holds once this returns, for the leak check to find.
