@@ -33,6 +33,16 @@ else()
   endif()
   math(EXPR tamrix_test_shards "(${tamrix_processors} + 3) / 4")
 endif()
+# Each of those runs shards of its own side by side (scripts/run-shards), so
+# that every binary runs as at least TAMRIX_TEST_LEAST_SHARDS processes:
+# many tests wait (on a timer, a peer, a child, a window), and where CTest
+# runs no more tests than there are processors the others' shards fill the
+# time a waiting one leaves: on two processors the unit tests took two
+# thirds of the time they took with one process a binary.
+set(TAMRIX_TEST_LEAST_SHARDS 4 CACHE STRING "Fewest processes that run each test binary's tests under CTest")
+math(EXPR tamrix_test_side_by_side "(${TAMRIX_TEST_LEAST_SHARDS} + ${tamrix_test_shards} - 1) / ${tamrix_test_shards}")
+math(EXPR tamrix_test_total_shards "${tamrix_test_shards} * ${tamrix_test_side_by_side}")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The test binaries' own files compile without optimisation in the dev and
 # debug builds: they are most of a cold build, and optimising them under the
 # sanitizers takes more than twice as long, while the engine they test keeps
@@ -102,22 +112,32 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
 endfunction()
 
 # tamrix_add_test_shards(<test binary>)
-# The binary's CTest tests <binary>.<i>of<n>: shard i of n, each running every
-# n-th test in one process. A failing shard's output holds GoogleTest's lines
-# of every test it ran, the failing ones with their messages and, at the end,
-# their full names. The shards start before the program suite's tests (their
-# COST is higher), which are shorter and fill the processors at the end.
+# The binary's CTest tests <binary>.<i>of<n>: part i of n, each running every
+# n-th test in one process, or its shards side by side, each in a process of
+# its own. A failing shard's output holds GoogleTest's lines of every test it
+# ran, the failing ones with their messages and, at the end, their full
+# names. The parts start before the program suite's tests (their COST is
+# higher), which are shorter and fill the processors at the end.
 function(tamrix_add_test_shards name)
   math(EXPR last "${tamrix_test_shards} - 1")
+  # The side-by-side shards are stopped a little before CTest's time, so
+  # that their output shows where each one was.
+  math(EXPR seconds "${TAMRIX_TEST_SHARD_TIMEOUT} * 19 / 20")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(test ${name}.${number}of${tamrix_test_shards})
-    add_test(NAME ${test} COMMAND ${name})
-    set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${tamrix_test_shards};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT ${TAMRIX_TEST_SHARD_TIMEOUT}
-      COST 100
-      LABELS unit)
+    if(tamrix_test_side_by_side EQUAL 1)
+      add_test(NAME ${test} COMMAND ${name})
+      set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${tamrix_test_shards};GTEST_SHARD_INDEX=${index}")
+    else()
+      math(EXPR first "${index} * ${tamrix_test_side_by_side}")
+      add_test(NAME ${test}
+               COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/run-shards
+                       --total ${tamrix_test_total_shards} --first ${first} --count ${tamrix_test_side_by_side}
+                       --seconds ${seconds} $<TARGET_FILE:${name}>)
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${TAMRIX_TEST_SHARD_TIMEOUT} COST 100 LABELS unit)
   endforeach()
 endfunction()
 

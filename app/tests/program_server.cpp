@@ -11,8 +11,11 @@
 // a child would inherit. Each request, on standard input:
 //   "<bytes>\n" and then that many bytes of strings, each ending in a zero
 //   byte: the working folder, the files of standard input, output and error,
-//   the number of arguments, the arguments (the first the path of `tamrix`),
-//   and the environment as NAME=VALUE entries;
+//   a file the child writes as it exits through `exit`, "taken" when the
+//   evaluator's fast path for numbers took anything in its run and "none"
+//   when it did not (lang/eval/number_steps.h; empty: no file), the number
+//   of arguments, the arguments (the first the path of
+//   `tamrix`), and the environment as NAME=VALUE entries;
 // each answer, on standard output:
 //   "started <pid>\n" and, when the child ended, "exited <status>\n" or
 //   "signalled <signal>\n"; or "refused <reason>\n" when the child could not
@@ -47,6 +50,7 @@
 #include <vector>
 
 #include "app/shell/program_main.h"
+#include "lang/eval/number_steps.h"
 #include "platform/sys/sanitizer_defaults.h"
 
 extern "C" char** environ;
@@ -77,6 +81,10 @@ extern "C" void __asan_unregister_globals(void* globals, uintptr_t count) {
 }
 
 namespace {
+
+// The places of a request's strings before its arguments.
+constexpr size_t kFastPathNote = 4;
+constexpr size_t kArgumentCount = 5;
 
 enum class Plant { None, LoseStandardError, KeepServerFolder, UnflushedOutput, ThreadBeforeFork, LeakInChild };
 
@@ -190,6 +198,18 @@ int threadCount() {
 // a start's are on its first stack.
 char** volatile childArguments = nullptr;
 
+// The file a child writes at its exit: whether the fast path took anything.
+// A child that ends otherwise (killed, or by _exit) writes none.
+const char* fastPathNote = nullptr;
+
+void noteTheFastPath() {
+  if (fastPathNote == nullptr) return;
+  const int fd = ::open(fastPathNote, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  (void)writeAll(fd, tamrix::numberFastPathTaken() ? "taken" : "none");
+  ::close(fd);
+}
+
 // A block that no pointer holds once this returns, for the leak check to find.
 void* volatile plantedBlock = nullptr;
 [[gnu::noinline]] void leakBlock() {
@@ -202,7 +222,7 @@ void* volatile plantedBlock = nullptr;
 // writes its reason on `report` and ends the child without running anything.
 [[noreturn]] void runChild(std::vector<std::string>& request, int report, Plant plant) {
   std::string failure;
-  const size_t argc = std::strtoul(request[4].c_str(), nullptr, 10);
+  const size_t argc = std::strtoul(request[kArgumentCount].c_str(), nullptr, 10);
   if (plant != Plant::KeepServerFolder && ::chdir(request[0].c_str()) != 0) {
     failure = "cannot enter " + request[0] + ": " + std::strerror(errno);
   }
@@ -218,11 +238,12 @@ void* volatile plantedBlock = nullptr;
   // finalisers read the environment after static objects are gone.
   char** arguments = new char*[argc + 1];
   childArguments = arguments;
-  char** environment = new char*[request.size() - 5 - argc + 1];
-  for (size_t i = 0; i < argc; ++i) arguments[i] = request[5 + i].data();
+  const size_t first = kArgumentCount + 1;
+  char** environment = new char*[request.size() - first - argc + 1];
+  for (size_t i = 0; i < argc; ++i) arguments[i] = request[first + i].data();
   arguments[argc] = nullptr;
-  for (size_t i = 5 + argc; i < request.size(); ++i) environment[i - 5 - argc] = request[i].data();
-  environment[request.size() - 5 - argc] = nullptr;
+  for (size_t i = first + argc; i < request.size(); ++i) environment[i - first - argc] = request[i].data();
+  environment[request.size() - first - argc] = nullptr;
   environ = environment;
   // What the C library took from the server's command line at its start.
   program_invocation_name = arguments[0];
@@ -231,6 +252,10 @@ void* volatile plantedBlock = nullptr;
   // Every descriptor but the three standard ones goes, as for a fresh start.
   ::close_range(3, ~0u, 0);
   if (plant == Plant::LeakInChild) leakBlock();
+  if (!request[kFastPathNote].empty()) {
+    fastPathNote = request[kFastPathNote].c_str();
+    std::atexit(&noteTheFastPath);
+  }
   const int status = tamrix::runProgram(static_cast<int>(argc), arguments);
   childEnding = true;
   std::exit(status);
@@ -252,11 +277,11 @@ int serve(Plant plant) {
   own.clear();
   std::vector<std::string> request;
   while (readRequest(request)) {
-    if (request.size() < 5) return 2;
-    const size_t argc = std::strtoul(request[4].c_str(), nullptr, 10);
-    if (argc == 0 || 5 + argc > request.size()) return 2;
-    const std::vector<std::string> asked = startEntries(
-        std::vector<std::string>(request.begin() + static_cast<std::ptrdiff_t>(5 + argc), request.end()));
+    if (request.size() <= kArgumentCount) return 2;
+    const size_t argc = std::strtoul(request[kArgumentCount].c_str(), nullptr, 10);
+    if (argc == 0 || kArgumentCount + 1 + argc > request.size()) return 2;
+    const std::vector<std::string> asked = startEntries(std::vector<std::string>(
+        request.begin() + static_cast<std::ptrdiff_t>(kArgumentCount + 1 + argc), request.end()));
     if (const std::string name = firstDifference(ownStart, asked); !name.empty()) {
       if (!writeAll(1, "refused " + name + " is read as the program starts and differs from the server's\n"))
         return 2;

@@ -12,7 +12,7 @@ take the keys in only after the splash's time is over; there the line need
 only run.
 
 With --under-load N the test makes the load itself, a busy process for
-each processor and a writer that syncs a file in a loop, and starts the
+each processor it may run on and a writer that syncs a file in a loop, and starts the
 program N times under it, each start's typed line having to run; every
 other start types as soon as the splash is mapped, the pointer over it,
 before the frame is there to take the keys.
@@ -143,7 +143,7 @@ def one_start(tamrix, work, peer_figure, at_splash=False):
 def under_load(tamrix, work, starts):
     """The starts under a load of the test's own: a busy process for each
     processor and a writer syncing a file."""
-    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 1)]
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(len(os.sched_getaffinity(0)))]
     sink = os.path.join(work + "-writer", "written")
     os.makedirs(os.path.dirname(sink), exist_ok=True)
     writer = subprocess.Popen([sys.executable, "-c", (

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -207,6 +208,30 @@ bool html_tokenizer::decodeEntity(decoded& out) {
     return true;
   }
   return false;
+}
+
+std::string_view html_tokenizer::takePlainRun(size_t most) {
+  // What next_event gives first: the end of an element a tag closed, or a
+  // start that waited for it.
+  if (!plainRuns_ || most == 0 || pendingStart_ ||
+      (pendingDepth_ >= 0 && static_cast<int32_t>(stack_.size()) > pendingDepth_)) {
+    return {};
+  }
+  fill(1);
+  const unsigned char* at = buffer_.data() + bufferRead_;
+  const auto held = std::min(static_cast<size_t>(bufferFill_ - bufferRead_), most);
+  size_t n = 0;
+  while (n < held && at[n] != '<' && at[n] != '&' && at[n] != '\r' && at[n] != 0 && !isWhite(at[n])) ++n;
+  if (n == 0) return {};
+  pendingDepth_ = -1;
+  bufferRead_ += static_cast<int32_t>(n);
+  if (preDepth_ > 0) {
+    swallowLineFeed_ = false;
+  } else {
+    suppressBlank_ = false;
+    lastBlank_ = false;
+  }
+  return {reinterpret_cast<const char*>(at), n};
 }
 
 bool html_tokenizer::takeChar(decoded& out) {
@@ -558,7 +583,19 @@ void html_tokenizer::scan() {
   int32_t kind = 0;
   const html_element* e = nullptr;
   int32_t ch = 0;
-  while (next_event(kind, e, ch)) {
+  for (;;) {
+    // A run of plain text counts as its characters one by one would.
+    if (const std::string_view run = takePlainRun(SIZE_MAX); !run.empty()) {
+      table_record& r = all[static_cast<size_t>(current)];
+      r.hasContent = true;
+      if (caption && r.caption.size() < kLongestCaption) r.caption += run.substr(0, kLongestCaption - r.caption.size());
+      if (r.kind == kHtmlKindText) {
+        inWord = true;
+        if (std::count(run.begin(), run.end(), '"') % 2 != 0) inQuotes = !inQuotes;
+      }
+      continue;
+    }
+    if (!next_event(kind, e, ch)) break;
     table_record& r = all[static_cast<size_t>(current)];
     if (kind == kHtmlCharacter) {
       if (!isWhite(ch)) r.hasContent = true;
@@ -711,6 +748,17 @@ bool html_tokenizer::readRowInto(std::string* text, int32_t& cells, char separat
   const html_element* e = nullptr;
   int32_t ch = 0;
   while (!cut) {
+    // A run of plain text as put would take its bytes, up to the room left.
+    if (text == nullptr || (carry_.empty() && text->size() < capacity)) {
+      const std::string_view run = takePlainRun(text == nullptr ? SIZE_MAX : capacity - text->size());
+      if (!run.empty()) {
+        if (!inCaption_ && blockDepth_ > 0) {
+          held = true;
+          if (text != nullptr) text->append(run);
+        }
+        continue;
+      }
+    }
     if (!next_event(kind, e, ch)) {
       endOfBlock_ = true;
       return held;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/core/name_table.h"
@@ -84,6 +85,10 @@ class html_tokenizer {
   // True when the last false of next_event came from markup that cannot be
   // parsed rather than from the end of the input.
   [[nodiscard]] bool malformed() const { return malformed_; }
+  // The scan and the rows take a run of plain text at once, each byte as
+  // next_event gives it; off, they take it one event at a time. For the
+  // tests that read pages both ways.
+  void setPlainRunsForTesting(bool on) { plainRuns_ = on; }
 
   // The tables and text blocks the scan kept; the first of these calls
   // scans the page, raising 1500 when its markup cannot be parsed.
@@ -122,6 +127,12 @@ class html_tokenizer {
   void fill(int32_t wanted);
   // The next character of text with entities decoded; false at the end.
   bool takeChar(decoded& out);
+  // The bytes next in the text, at most `most`, that next_event would give
+  // one by one as characters of their own (no markup, entity, white space
+  // or byte the reading changes), taken with the state it leaves; empty
+  // where it has something else to give first. The view stands until the
+  // next read.
+  std::string_view takePlainRun(size_t most);
   bool decodeEntity(decoded& out);
   // Markup after a "<": 0 not markup (the "<" is text), 1 skipped, 2 a tag
   // in current_, -1 cannot be parsed.
@@ -172,6 +183,7 @@ class html_tokenizer {
   bool inCaption_ = false;
   int32_t selected_ = -1;
 
+  bool plainRuns_ = true;
   bool scanned_ = false;
   std::vector<table_record> tables_;
   int32_t defaultTable_ = -1;

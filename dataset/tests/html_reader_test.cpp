@@ -234,6 +234,72 @@ TEST(HtmlTokenizer, ReadRowSpansAndCuts) {
   EXPECT_EQ(text, "a" + std::string(1000, '\t'));
 }
 
+// What the scan and every way of reading gives of a page: its tables and
+// text blocks, and the rows or lines of each read in pieces of 1 and 4
+// bytes and whole, then skipped; with the plain runs of text taken at once
+// or one event at a time.
+std::string everythingRead(const std::string& page, bool plainRuns) {
+  auto stream = pageStream(page);
+  html_tokenizer t(*stream, "page.htm");
+  t.setPlainRunsForTesting(plainRuns);
+  std::string out;
+  try {
+    const int32_t count = t.table_count();
+    out += std::to_string(count) + " default " + std::to_string(t.default_table()) + "\n";
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t rows = 0;
+      int32_t columns = 0;
+      int32_t first = 0;
+      bool isTable = false;
+      std::string caption;
+      EXPECT_TRUE(t.table_info(i, rows, columns, first, isTable, caption));
+      out += "[" + std::to_string(rows) + "x" + std::to_string(columns) + " from " + std::to_string(first) +
+             (isTable ? " table " : " text ") + caption + "]\n";
+      for (const size_t room : {size_t{1}, size_t{4}, size_t{1} << 20}) {
+        EXPECT_TRUE(t.select_table(i));
+        std::string text;
+        int32_t cells = 0;
+        bool cut = false;
+        while (isTable ? t.read_row(text, cells, '\t', '|', room, cut) : t.read_line(text, room, cut)) {
+          out += text + (cut ? "~" : "") + (isTable ? " " + std::to_string(cells) : std::string()) + "\n";
+        }
+      }
+      EXPECT_TRUE(t.select_table(i));
+      int32_t skipped = 0;
+      while (isTable ? t.skip_row() : t.skip_line()) ++skipped;
+      out += "skipped " + std::to_string(skipped) + "\n";
+    }
+  } catch (const db_exception& e) {
+    out += "raised " + std::to_string(e.code) + "\n";
+  }
+  return out;
+}
+
+TEST(HtmlTokenizer, PlainRunsReadAsTheirCharactersOneByOne) {
+  const std::string rows = "<tr><td>1<td>2<tr><td>3<td>4</table>";
+  const std::string cases[] = {
+      "<table><caption>" + std::string(300, 'c') + "</caption><tr><td>a b<td>c&amp;d<td>  x  y </tr>" + rows,
+      "<table><tr><td>ab\r\ncd" + std::string(1, '\0') + "ef\xA0gh\xE9ij<td>k&nbsp;l" + rows,
+      "<table><tr><td>x&lt;y&#65;z&bogus;w&amp<td>v" + rows,
+      // A cell past the reading window, and one a tag ends without its end.
+      "<table><tr><td>" + std::string(10000, 'x') + "<td>y<tr><td>z" + rows,
+      "<table><tr><td>a<script>x<y</script>b<td>c<br>d<p>e</p>f" + rows,
+      "<pre>\nabc def\nghi  jkl\n mno pqr</pre><table><tr><td>s<td>t" + rows,
+      "<table><tr><td><pre>\nq  r\n s t\nu v</pre>w<td>x" + rows,
+      // Text blocks whose words the scan counts, quotes holding blanks.
+      "<p>one \"two words\" three</p><p>a \"b c\" d</p><p>e\"f\" g\"\"h i</p>",
+      "<table><tr><td>\"q\"<td>r" + rows,
+      "<table><tr><td>a<table><tr><td>in<td>ner" + rows + "<td>b" + rows,
+      "<table><tr><td>a<td>b<tr><td>c<td>d<tr><td>e<td",
+  };
+  for (const std::string& page : cases) {
+    SCOPED_TRACE(page.substr(0, 120));
+    const std::string oneByOne = everythingRead(page, false);
+    EXPECT_TRUE(oneByOne.find("skipped") != std::string::npos || oneByOne == "raised 1500\n") << oneByOne;
+    EXPECT_EQ(everythingRead(page, true), oneByOne);
+  }
+}
+
 TEST(HtmlTokenizer, ReadLineOfPreBlock) {
   auto stream = pageStream("<p>intro</p><pre>\nx 1 2\ny 3 4\nz 5 6</pre><p>after</p>");
   html_tokenizer t(*stream, "page.htm");

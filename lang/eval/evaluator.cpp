@@ -100,6 +100,7 @@ nobject* evalfn::pageObjectNamed(const Page& page, const std::string& name, Obje
   if (!numberFastPathOn() || !page.findRemembered(name.c_str(), memo, found)) {
     return pageObjectNamed(page, std::string_view(name));
   }
+  noteNumberFastPathTaken();
   threadErrorClear();
   return found;
 }

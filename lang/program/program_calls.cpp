@@ -387,8 +387,10 @@ bool ProgramRunContext::objectsMayWait(RoutineEntry& entry, const CallFrame& fra
   // An argument of another kind than its parameter's, or none, is refused
   // when the arguments are bound. With the fast path off every statement
   // takes the tree's way, which needs the names listed.
-  return entry.objectsMayWait == 1 && frame.arguments.size() == entry.parameters.size() &&
-         frame.pageAtCall->frontList() == nullptr && !globalScopeSet() && numberFastPathOn();
+  const bool wait = entry.objectsMayWait == 1 && frame.arguments.size() == entry.parameters.size() &&
+                    frame.pageAtCall->frontList() == nullptr && !globalScopeSet() && numberFastPathOn();
+  if (wait) noteNumberFastPathTaken();
+  return wait;
 }
 
 void ProgramRunContext::listWaitingObjects() {

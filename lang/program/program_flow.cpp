@@ -354,6 +354,7 @@ bool ProgramRunContext::stepNumericLoop() {
   if (flow_.empty() || !numberFastPathOn()) return false;
   FlowEntry& e = flow_.back();
   if (e.record.kind != flow_kind::kFor) return false;
+  noteNumberFastPathTaken();
   const int32_t opener = e.record.openerLine;
   ProgramLineRecord& r = lineRecord(opener);
   if (needsParse(r)) {

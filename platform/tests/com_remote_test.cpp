@@ -531,11 +531,16 @@ TEST_F(ComPeer, UnfinishedFramesAreCappedForAllConnectionsTogether) {
       fds.push_back(fd);
     }
   }
-  for (const int fd : fds) {
-    char byte;
-    if (net::waitReadable(fd, 1000) == net::Wait::kReady && net::receiveSome(fd, &byte, 1) == 0) ++dropped;
-    close(fd);
+  // A dropped connection reads its end at once and a kept one stays silent:
+  // they are watched together, for a second at most.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (dropped == 0 && !fds.empty() && std::chrono::steady_clock::now() < until) {
+    for (const int fd : fds) {
+      char byte;
+      if (net::waitReadable(fd, 10) == net::Wait::kReady && net::receiveSome(fd, &byte, 1) == 0) ++dropped;
+    }
   }
+  for (const int fd : fds) close(fd);
   EXPECT_GE(dropped, 1) << "every unfinished frame was kept";
   EXPECT_EQ(aliveIn(object_.get()), 1) << "the well-behaved connection is still served";
 }
