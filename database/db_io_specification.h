@@ -11,6 +11,7 @@
 // never closes it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -107,6 +108,8 @@ class DBIOSpecification : public IOSpecification {
   [[nodiscard]] bool configureFormatPreferences(int32_t format, std::string server, std::string user,
                                                 std::string password);
 
+  // Whether the alias map holds any pair of names.
+  bool mapsNames() const;
   // Alias-map names; empty when the map has none.
   std::string mapToStoredName(std::string_view name) const;
   std::string mapToObjectName(std::string_view name) const;
@@ -146,6 +149,19 @@ class DBIOSpecification : public IOSpecification {
   // The names (each followed by a blank) of the objects the pattern and the
   // blank-separated type words select; empty on error.
   std::string objectNamesMatching(std::string_view pattern, std::string_view types);
+  // One record of a selection read whole: its stored name and its bytes,
+  // or (held false) no bytes for a record too large to hold in memory.
+  struct SelectedRecord {
+    std::string_view name;
+    std::span<const uint8_t> bytes;
+    bool held = true;
+  };
+  // Reads the records of the objects the pattern selects in one pass over
+  // the database, in the selection's order, each handed to `take`, which
+  // answers false to stop; false with the error pending when the engine
+  // failed.
+  [[nodiscard]] bool readObjectsMatching(std::string_view pattern,
+                                         const std::function<bool(const SelectedRecord&)>& take);
   // Whether an object has the name (no pattern): looked up by name where
   // the format keeps a name index, else selected as objectNamesMatching
   // does; false on error, with the error pending.

@@ -326,11 +326,22 @@ OpenedImage::~OpenedImage() = default;
 
 vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
 
+bool OpenedImage::isSingleObject() const { return file_ != nullptr && file_->isSingleObject(); }
+
 int16_t OpenedImage::objectRecordType() const {
   return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
 }
 
+int32_t OpenedImage::observationCount() const { return file_ == nullptr ? 0 : file_->header().observationCount(); }
+
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
+  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  auto helper = std::make_unique<HelperWF>(pageRange(), observationCount(), 1);
+  if (loadInto(*helper, databaseHandle, objectName) == nullptr) return nullptr;
+  return helper;
+}
+
+nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || file_ == nullptr) return nullptr;
   workIOFile& file = *file_;
   std::string name = objectName.isEmpty() ? baseFileName(path_) : std::string(objectName.view());
@@ -341,8 +352,7 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
     if (!resolveFetchName(wanted, databaseHandle, addAlias)) return nullptr;
   }
 
-  auto helper = std::make_unique<HelperWF>(pageRangeFromHeader(file), file.header().observationCount(), 1);
-  ActivePageScope scope(helper.get());
+  ActivePageScope scope(&helper);
   // A group comes as its definition: its members are not in the helper.
   const HeldGroupReading definitionsOnly;
   auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
@@ -365,7 +375,58 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
       object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);
     }
   }
-  return helper;
+  return object;
+}
+
+ImageBatchPlacing::ImageBatchPlacing(const vstring& databaseName) : databaseName_(databaseName) {}
+
+ImageBatchPlacing::~ImageBatchPlacing() = default;
+
+bool ImageBatchPlacing::takes(const OpenedImage& image) {
+  if (!image.isOpen() || !image.isSingleObject()) return false;
+  switch (image.objectRecordType()) {
+    case recordtype::kSeriesSingle:
+    case recordtype::kSeriesDouble:
+    case recordtype::kSeriesCompressed:
+    case recordtype::kAlphaSeries:
+    case recordtype::kAlphaSeriesCompressed: return true;
+    default: return false;
+  }
+}
+
+bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
+  if (threadErrorPending()) return false;
+  workfile* target = activePage();
+  const vsample range = image.pageRange();
+  const int32_t count = image.observationCount();
+  // The images of one fetch mostly share their page's range: the holder
+  // made for one serves the next of the same range.
+  if (holder_ == nullptr || count != holderCount_ || !(range.rangeRecord() == holderRange_.rangeRecord()) ||
+      !(range.descriptorRecord() == holderRange_.descriptorRecord())) {
+    holder_ = std::make_unique<HelperWF>(range, count, 1);
+    holderRange_ = range;
+    holderCount_ = count;
+  }
+  nobject* loaded = image.loadInto(*holder_, 0, objectName);
+  if (loaded == nullptr || threadErrorPending()) {
+    holder_.reset();
+    return false;
+  }
+  const vstring loadedName(loaded->name());
+  {
+    ActivePageScope scope(target);
+    holder_->transferToActivePage(0, databaseName_);
+  }
+  if (threadErrorPending()) {
+    holder_.reset();
+    return false;
+  }
+  // What the placing left in the holder goes before the next image comes.
+  ActivePageScope scope(holder_.get());
+  if (holder_->findObject(loadedName, 0, false) != nullptr) (void)holder_->deleteObjectByName(loadedName, 0, false);
+  threadErrorClear();
+  if (holder_->objects().count() != 0) holder_.reset();
+  return true;
 }
 
 std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,

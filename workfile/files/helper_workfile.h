@@ -101,13 +101,47 @@ class OpenedImage {
   vsample pageRange() const;
   // The type of the record that holds the image's object.
   int16_t objectRecordType() const;
+  // The page's observations as the header gives them.
+  int32_t observationCount() const;
+  // Whether the image holds one object (not a group with its series).
+  bool isSingleObject() const;
   // The object loaded into a new helper, as loadHelperImage does.
   std::unique_ptr<HelperWF> load(int32_t databaseHandle, const vstring& objectName);
+  // The same into a helper the caller made over the image's range: the
+  // object loaded, or null (the error pending, or the name's question
+  // cancelled).
+  nobject* loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName);
 
  private:
   vstring path_;
   std::unique_ptr<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
+};
+
+// The placing of the images a fetch of many stored objects reads, each as
+// a helper of its own would place it (the placing fetch's rules: its name,
+// the replace question, the conversion from the image's calendar), through
+// one holder page that serves every image of the same page range in turn.
+class ImageBatchPlacing {
+ public:
+  explicit ImageBatchPlacing(const vstring& databaseName);
+  ~ImageBatchPlacing();
+  ImageBatchPlacing(const ImageBatchPlacing&) = delete;
+  ImageBatchPlacing& operator=(const ImageBatchPlacing&) = delete;
+
+  // Whether the batch takes the opened image: a single series, numeric or
+  // alpha. Every other image goes through a helper of its own.
+  static bool takes(const OpenedImage& image);
+  // Loads the image's object under the name and places it into the active
+  // page; false when it failed (the error pending) or its name's question
+  // was cancelled.
+  bool place(OpenedImage& image, const vstring& objectName);
+
+ private:
+  vstring databaseName_;
+  std::unique_ptr<HelperWF> holder_;
+  vsample holderRange_;
+  int32_t holderCount_ = 0;
 };
 
 // The source that loadHelperWorkfile read last.
