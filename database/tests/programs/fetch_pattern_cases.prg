@@ -1,7 +1,7 @@
 ' A fetch of a pattern reads the records it selects in one pass; the same
 ' objects named one by one are each opened on their own. Over a bank of
-' series with labels, NA values, a value map, an alpha series and objects
-' of other kinds, into a page that already holds a series of a fetched name (with a
+' series with labels, NA values, a value map, an alpha series, a series of
+' another frequency and objects of other kinds, into a page that already holds a series of a fetched name (with a
 ' formula that depends on it) and a scalar of another, both roads leave
 ' the same page: the same objects of the same types, each series with the
 ' same values and labels, and the formula following the fetched values.
@@ -28,7 +28,11 @@ group xg x1 x2
 series y = 3 + 2 * x1 + @sin(@trend)
 equation xeq.ls y c x1
 store(d=cases) x* resid
-!expected = @wcount(@wlookup("x*"))
+!expected = @wcount(@wlookup("x*")) + 1
+' A series of another page's range among them.
+wfcreate(wf=src2) m 2000m01 2004m12
+series xmon = @trend
+store(d=cases) xmon
 for !r = 1 to 2
   wfcreate(wf=w{!r}) a 2000 2004
   series x1 = 99
@@ -37,7 +41,7 @@ for !r = 1 to 2
   if !r = 1 then
     fetch(d=cases) x*
   else
-    fetch(d=cases) x1 x2 x3 xal xeq xg xmap xmat xsc
+    fetch(d=cases) x1 x2 x3 xal xeq xg xmap xmat xmon xsc
   endif
   %sig{!r} = ""
   %all = @wlookup("*")
