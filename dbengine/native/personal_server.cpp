@@ -599,32 +599,34 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
     int32_t id = -1;
     if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
     load_record(id);
-    openLoadedForRead(id, size);
+    openLoadedForRead(id, size, recordName(current_));
     return;
   }
 
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
 }
 
-void personal_server::openLoadedForRead(int32_t id, int32_t& size) {
+void personal_server::openLoadedForRead(int32_t id, int32_t& size, const counted_string& name) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
   stream_ = file_->open_data_stream(id, n);
   size = n;
   openId_ = id;
-  openName_ = recordName(current_);
+  openName_ = name;
   isWritableStream_ = false;
   newRecord_ = false;
 }
 
 int32_t personal_server::open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
-                                                   const counted_string& separator, int32_t& size,
+                                                   const counted_string& /*separator*/, int32_t& size,
                                                    const counted_string* /*options*/) {
   if (stream_ != nullptr && isWritableStream_) rollbackChange();
   if (stream_ != nullptr) discardOpenRecord();
-  if (read_record_information(buffer, capacity, length, separator) == 0) return 0;
-  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, recordName(current_));
-  openLoadedForRead(currentId_, size);
+  if (next_selected_record() == 0) return 0;
+  const counted_string name = recordName(current_);
+  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
+  openLoadedForRead(currentId_, size, name);
+  copy_to_caller_buffer(name.view(), buffer, capacity, length);
   return 1;
 }
 

@@ -243,7 +243,8 @@ class personal_server : public ObjectServer {
   // object header at the start of the data), or closes one read.
   // get_record_handle: the open record's stream; 601 when no record is open.
   TAMRIX_RECORD_SERVER_OVERRIDES
-  // The record the selection reached opened at once: no look-up of its name.
+  // The record the selection reached opened at once, no look-up of its
+  // name, and its name (whatever fields the selection lists) into the buffer.
   int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                     const counted_string& separator, int32_t& size,
                                     const counted_string* options) override;
@@ -397,8 +398,9 @@ class personal_server : public ObjectServer {
   // Record data.
   void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
-  // Opens the loaded record `id` for reading (its read right checked).
-  void openLoadedForRead(int32_t id, int32_t& size);
+  // Opens the loaded record `id` of that name for reading (its read right
+  // checked).
+  void openLoadedForRead(int32_t id, int32_t& size, const counted_string& name);
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
   void initialiseNewRecord(record_view& record, const counted_string& name);

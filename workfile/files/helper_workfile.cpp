@@ -3,10 +3,12 @@
 
 #include "workfile/files/helper_workfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/records/workfile_header.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
@@ -326,6 +329,18 @@ OpenedImage::~OpenedImage() = default;
 
 vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
 
+OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
+  RangeBytes bytes{};
+  if (file_ == nullptr) return bytes;
+  const WorkfileHeader& header = file_->header();
+  // The range record and the observations (122-143), the descriptor (148-179).
+  std::copy_n(header.bytes() + 122, 22, bytes.begin());
+  std::copy_n(header.bytes() + 148, 32, bytes.begin() + 22);
+  const int32_t version = file_->version();
+  std::memcpy(bytes.data() + 54, &version, sizeof version);
+  return bytes;
+}
+
 bool OpenedImage::isSingleObject() const { return file_ != nullptr && file_->isSingleObject(); }
 
 int16_t OpenedImage::objectRecordType() const {
@@ -359,8 +374,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   if (object == nullptr || threadErrorPending()) return nullptr;
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
-  if (const auto* held = dynamic_cast<const group_spec*>(object);
-      held != nullptr && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0) {
+  if (const auto* held = (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
+                             ? dynamic_cast<const group_spec*>(object)
+                             : nullptr) {
     for (const int32_t index : held->memberDirectoryIndexes()) {
       (void)file.loadEntry(index);
       if (threadErrorPending()) return nullptr;
@@ -397,15 +413,12 @@ bool ImageBatchPlacing::takes(const OpenedImage& image) {
 bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   if (threadErrorPending()) return false;
   workfile* target = activePage();
-  const vsample range = image.pageRange();
-  const int32_t count = image.observationCount();
   // The images of one fetch mostly share their page's range: the holder
   // made for one serves the next of the same range.
-  if (holder_ == nullptr || count != holderCount_ || !(range.rangeRecord() == holderRange_.rangeRecord()) ||
-      !(range.descriptorRecord() == holderRange_.descriptorRecord())) {
-    holder_ = std::make_unique<HelperWF>(range, count, 1);
+  const OpenedImage::RangeBytes range = image.rangeBytes();
+  if (holder_ == nullptr || range != holderRange_) {
+    holder_ = std::make_unique<HelperWF>(image.pageRange(), image.observationCount(), 1);
     holderRange_ = range;
-    holderCount_ = count;
   }
   nobject* loaded = image.loadInto(*holder_, 0, objectName);
   if (loaded == nullptr || threadErrorPending()) {

@@ -5,6 +5,7 @@
 // operation (database/database_fetch.h). Also the name a fetched object
 // takes when its own name cannot be used, with the dialog that asks for it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,11 @@ class OpenedImage {
   int16_t objectRecordType() const;
   // The page's observations as the header gives them.
   int32_t observationCount() const;
+  // The header's bytes that fix the page range (its range record, its
+  // observations, its date descriptor and the file's version): two images
+  // of equal bytes have the same page range.
+  using RangeBytes = std::array<uint8_t, 58>;
+  RangeBytes rangeBytes() const;
   // Whether the image holds one object (not a group with its series).
   bool isSingleObject() const;
   // The object loaded into a new helper, as loadHelperImage does.
@@ -140,8 +146,7 @@ class ImageBatchPlacing {
  private:
   vstring databaseName_;
   std::unique_ptr<HelperWF> holder_;
-  vsample holderRange_;
-  int32_t holderCount_ = 0;
+  OpenedImage::RangeBytes holderRange_{};
 };
 
 // The source that loadHelperWorkfile read last.
