@@ -82,13 +82,15 @@ std::string nameQuery(std::string_view pattern, std::string_view types) {
     if (end == std::string_view::npos) end = types.size();
     std::string word(types.substr(start, end - start));
     // A type word is a plain word: anything else cannot name a type.
-    if (std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    if (std::all_of(word.begin(), word.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       words.push_back(asciiLowerCopy(word));
     i = end;
   }
   if (!words.empty()) {
     std::string joined;
-    for (size_t i = 0; i < words.size(); ++i) joined += (i > 0 ? " or " : "") + std::string("type=") + words[i];
+    for (size_t i = 0; i < words.size(); ++i)
+      joined += (i > 0 ? " or " : "") + std::string("type=") + words[i];
     if (words.size() >= 2) joined = "(" + joined + ")";
     query += " and " + joined;
   }
@@ -379,7 +381,8 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
     int size = 0;
     {
       DatabaseBusyScope busy;
-      failed = open_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size) != 0;
+      failed =
+          open_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size) != 0;
       if (!failed && found != 0) {
         // A record too large to hold goes by itself, read as it is used.
         const bool held = size >= 0 && size <= kHeldRecordLimit;

@@ -360,7 +360,8 @@ void reportMissingAs(const vstring& database, const vstring& objectName) {
 }
 
 bool fetchStopped(const TransferState& state) {
-  return threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled;
+  return threadErrorPending() || state.mode == transfer::kCancelled ||
+         state.currentAnswer == transfer::kCancelled;
 }
 
 // The fetch of the objects the pattern selects in one pass over the open
@@ -368,32 +369,35 @@ bool fetchStopped(const TransferState& state) {
 // (objects of other kinds, records too large to hold) are left in `others`.
 // False when no object matched; the error pending when the fetch failed.
 bool fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const vstring& pattern,
-                          const std::string& text, const vstring& reported, std::vector<std::string>& others) {
+                          const std::string& text, const vstring& reported,
+                          std::vector<std::string>& others) {
   TransferState& state = transferState();
   ImageBatchPlacing placing(vstring(text.c_str()));
   bool any = false;
-  const bool read = database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
-    any = true;
-    if (fetchStopped(state)) return false;
-    const std::string stored = asciiUpperCopy(record.name);
-    if (!record.held) {
-      others.push_back(stored);
-      return true;
-    }
-    const vstring objectName(stored.c_str());
-    OpenedImage image(std::make_unique<HeldBytesSpec>(record.bytes.data(), static_cast<int64_t>(record.bytes.size()),
-                                                      objectName, true),
-                      vstring((text + "::" + stored).c_str()));
-    if (!image.isOpen()) return false;
-    if (!ImageBatchPlacing::takes(image)) {
-      others.push_back(stored);
-      return true;
-    }
-    ActivePageScope scope(&page);
-    if (placing.place(image, objectName)) return true;
-    reportMissingAs(reported, objectName);
-    return false;
-  });
+  const bool read =
+      database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
+        any = true;
+        if (fetchStopped(state)) return false;
+        const std::string stored = asciiUpperCopy(record.name);
+        if (!record.held) {
+          others.push_back(stored);
+          return true;
+        }
+        const vstring objectName(stored.c_str());
+        OpenedImage image(
+            std::make_unique<HeldBytesSpec>(record.bytes.data(), static_cast<int64_t>(record.bytes.size()),
+                                            objectName, true),
+            vstring((text + "::" + stored).c_str()));
+        if (!image.isOpen()) return false;
+        if (!ImageBatchPlacing::takes(image)) {
+          others.push_back(stored);
+          return true;
+        }
+        ActivePageScope scope(&page);
+        if (placing.place(image, objectName)) return true;
+        reportMissingAs(reported, objectName);
+        return false;
+      });
   (void)read;
   return any;
 }

@@ -51,8 +51,8 @@ int read_record(int handle, int* found, char* buffer, int capacity, int* length,
   });
 }
 
-int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length, const char* separator,
-                            int* size) {
+int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                            const char* separator, int* size) {
   return tamrix::run_export([&] {
     const counted_string options = tamrix::host_page_frequency();
     int32_t bytes = 0;

@@ -15,8 +15,6 @@
 #include "data/series/series.h"
 #include "objects/databases/database_links.h"
 #include "objects/label_record.h"
-#include "runtime/number_scan.h"
-#include "sets/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/sys/file_access.h"
@@ -26,6 +24,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/records/workfile_header.h"
@@ -33,10 +32,11 @@
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/files/databank_files.h"
-#include "workfile/files/series_text_file.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/group_options.h"
+#include "workfile/files/series_text_file.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -347,7 +347,9 @@ int16_t OpenedImage::objectRecordType() const {
   return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
 }
 
-int32_t OpenedImage::observationCount() const { return file_ == nullptr ? 0 : file_->header().observationCount(); }
+int32_t OpenedImage::observationCount() const {
+  return file_ == nullptr ? 0 : file_->header().observationCount();
+}
 
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || file_ == nullptr) return nullptr;
@@ -436,7 +438,8 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   }
   // What the placing left in the holder goes before the next image comes.
   ActivePageScope scope(holder_.get());
-  if (holder_->findObject(loadedName, 0, false) != nullptr) (void)holder_->deleteObjectByName(loadedName, 0, false);
+  if (holder_->findObject(loadedName, 0, false) != nullptr)
+    (void)holder_->deleteObjectByName(loadedName, 0, false);
   threadErrorClear();
   if (holder_->objects().count() != 0) holder_.reset();
   return true;
