@@ -343,13 +343,21 @@ namespace {
 
 // Whether a fetch of a pattern reads the records it selects in one pass and
 // places their series through one holder: from a native database that maps
-// no names, unless the run's fast paths are off. Every object the pass does
-// not take goes through a helper of its own after it.
-bool readsInOnePass(const DBIOSpecification& database) {
+// no names, with no other name for a lone match (as), unless the run's fast
+// paths are off. Every object the pass does not take goes through a helper
+// of its own after it.
+bool readsInOnePass(const DBIOSpecification& database, const vstring* as) {
   const int32_t format = database.entry().format;
-  return fastPathsOn() && (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) &&
+  return fastPathsOn() && as == nullptr && (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) &&
          !database.mapsNames();
 }
+
+// What a pass over a pattern's records came to.
+enum class OnePass {
+  kNoMatch,    // the pattern selected nothing
+  kRead,       // every record was read (or the fetch was stopped by its answers)
+  kCancelled,  // a fetched object's name question was cancelled: the fetch ends
+};
 
 // An object whose load found no object of its name (a name the fetch could
 // not make usable) is reported as missing from the database.
@@ -366,14 +374,15 @@ bool fetchStopped(const TransferState& state) {
 
 // The fetch of the objects the pattern selects in one pass over the open
 // database: the series are placed as they are read, the names of the rest
-// (objects of other kinds, records too large to hold) are left in `others`.
-// False when no object matched; the error pending when the fetch failed.
-bool fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const vstring& pattern,
+// (objects of other kinds, records too large to hold) are left in `others`;
+// the error pending when the fetch failed.
+OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const vstring& pattern,
                           const std::string& text, const vstring& reported,
                           std::vector<std::string>& others) {
   TransferState& state = transferState();
   ImageBatchPlacing placing(vstring(text.c_str()));
   bool any = false;
+  bool cancelled = false;
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
@@ -395,11 +404,13 @@ bool fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const vst
         }
         ActivePageScope scope(&page);
         if (placing.place(image, objectName)) return true;
+        cancelled = !threadErrorPending();
         reportMissingAs(reported, objectName);
         return false;
       });
   (void)read;
-  return any;
+  if (cancelled) return OnePass::kCancelled;
+  return any ? OnePass::kRead : OnePass::kNoMatch;
 }
 
 }  // namespace
@@ -428,8 +439,10 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     // outlasts the command.
     if (prototype.openDatabase(0) < 0) return false;
     bool any = false;
-    if (readsInOnePass(prototype)) {
-      any = fetchSeriesInOnePass(page, prototype, name, text, reported, names);
+    if (readsInOnePass(prototype, as)) {
+      const OnePass pass = fetchSeriesInOnePass(page, prototype, name, text, reported, names);
+      if (pass == OnePass::kCancelled) return false;
+      any = pass == OnePass::kRead;
     } else {
       names = spaceSeparatedWords(asciiUpperCopy(prototype.objectNamesMatching(name.view(), "")));
       any = !names.empty();

@@ -427,7 +427,6 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     holder_.reset();
     return false;
   }
-  const vstring loadedName(loaded->name());
   {
     ActivePageScope scope(target);
     holder_->transferToActivePage(0, databaseName_);
@@ -436,10 +435,12 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     holder_.reset();
     return false;
   }
-  // What the placing left in the holder goes before the next image comes.
+  // A series is placed as a copy: the one read goes before the next image
+  // comes (nothing in the holder depends on it). Anything else left makes
+  // the next image a holder of its own.
   ActivePageScope scope(holder_.get());
-  if (holder_->findObject(loadedName, 0, false) != nullptr)
-    (void)holder_->deleteObjectByName(loadedName, 0, false);
+  if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
+    delete loaded;
   threadErrorClear();
   if (holder_->objects().count() != 0) holder_.reset();
   return true;
