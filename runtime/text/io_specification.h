@@ -262,6 +262,7 @@ class HeldBytesSpec : public IOSpecification {
   int64_t readBytesAt(int64_t position, void* buffer, int64_t n) const override;
   int64_t length() override;
   bool isDatabase() const override { return database_; }
+  const vstring& pathString() const override { return name_; }
 
  private:
   const uint8_t* bytes_;

@@ -58,7 +58,6 @@ int64_t MemorySpec::length() {
 HeldBytesSpec::HeldBytesSpec(const uint8_t* bytes, int64_t size, const vstring& name, bool database)
     : bytes_(bytes), size_(std::max<int64_t>(size, 0)), database_(database) {
   name_ = name;
-  path_ = name;
 }
 
 bool HeldBytesSpec::openForRead(bool /*binary*/) {

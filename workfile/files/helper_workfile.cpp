@@ -387,7 +387,7 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   std::string directory, objectPart;
   splitAtBackslash(std::string(wanted.view()), directory, objectPart);
   const vstring newName(objectPart.c_str());
-  if (!newName.equals(vstring(object->name()))) {
+  if (!newName.equalsChars(object->name())) {
     if (!object->assignName(newName, true, true)) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {
       object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);

@@ -50,7 +50,7 @@ class HelperWF : public workfile {
   const vstring& databaseName() const { return databaseName_; }
   void setDatabase(int32_t handle, const vstring& name) {
     databaseHandle_ = handle;
-    databaseName_ = name;
+    if (!databaseName_.equals(name)) databaseName_ = name;
   }
 
   // Loads the object of that exact name from the first page of a workfile
