@@ -368,4 +368,11 @@ class nobject : public bufferObject {
   int32_t runningReceiver_ = 0;
 };
 
+// The object as a named object, or null: its own answer in place of a
+// search of the class hierarchy (a dynamic_cast costs a loader's object
+// about a microsecond).
+inline nobject* asNamedObject(object* o) {
+  return o != nullptr && o->isNamedObject() ? static_cast<nobject*>(o) : nullptr;
+}
+
 }  // namespace tamrix

@@ -259,7 +259,7 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   // own that the object is placed from (a fetch of many stored objects
   // loads each into a helper of this kind).
   if (objects().count() == 1 && dateSeries_ == nullptr) {
-    if (auto* only = dynamic_cast<nobject*>(objects().at(0)); isPlacedAlone(only)) {
+    if (nobject* only = asNamedObject(objects().at(0)); isPlacedAlone(only)) {
       ActivePageScope scope(target);
       (void)databaseFetch().fetchObject(*only, *this, handle, name);
       return;
@@ -372,11 +372,11 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   ActivePageScope scope(&helper);
   // A group comes as its definition: its members are not in the helper.
   const HeldGroupReading definitionsOnly;
-  auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
+  nobject* object = asNamedObject(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
-  if (const auto* held = (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
+  if (const auto* held = !object->isSeriesLike() && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
                              ? dynamic_cast<const group_spec*>(object)
                              : nullptr) {
     for (const int32_t index : held->memberDirectoryIndexes()) {
