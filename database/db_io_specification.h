@@ -57,6 +57,12 @@ inline constexpr int32_t kBankChosenName = 11851;
 [[nodiscard]] bool browseBanks(int32_t format, std::string& server, std::string& user, std::string& password,
                                std::string& name);
 
+// The largest object image that a store into a database formats in memory
+// and that a pass over a selection reads whole: a larger one is measured
+// first and formatted into the record, or read as it is used, so that it
+// never costs a second copy of itself.
+inline constexpr int32_t kImageHeldInMemory = int32_t{4} << 20;
+
 // The I/O specification of one object stored in a database.
 class DBIOSpecification : public IOSpecification {
  public:
@@ -150,7 +156,7 @@ class DBIOSpecification : public IOSpecification {
   // blank-separated type words select; empty on error.
   std::string objectNamesMatching(std::string_view pattern, std::string_view types);
   // One record of a selection read whole: its stored name and its bytes,
-  // or (held false) no bytes for a record too large to hold in memory.
+  // or (held false) no bytes for a record of more than kImageHeldInMemory.
   struct SelectedRecord {
     std::string_view name;
     std::span<const uint8_t> bytes;

@@ -32,8 +32,6 @@ namespace {
 
 // Room for a stored name as a selection reads it.
 constexpr size_t kStoredNameRoom = 256;
-// The largest record a pass over a selection holds in memory whole.
-constexpr int kHeldRecordLimit = 16 << 20;
 
 std::string baseFileName(std::string_view name) {
   vstring v(std::string(name).c_str());
@@ -379,24 +377,26 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
     int found = 0;
     int length = 0;
     int size = 0;
+    SelectedRecord record;
     {
       DatabaseBusyScope busy;
       failed =
           open_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size) != 0;
       if (!failed && found != 0) {
         // A record too large to hold goes by itself, read as it is used.
-        const bool held = size >= 0 && size <= kHeldRecordLimit;
-        bytes.resize(held ? static_cast<size_t>(size) : 0);
-        if (held && size > 0) failed = read_blob(handle_, bytes.data(), size) != 0;
+        record.held = size >= 0 && size <= kImageHeldInMemory;
+        bytes.resize(record.held ? static_cast<size_t>(size) : 0);
+        // The close clears the engine's record: a failed read is reported first.
+        if (record.held && size > 0 && read_blob(handle_, bytes.data(), size) != 0) {
+          failed = true;
+          (void)translateEngineError();
+        }
         if (close_blob(handle_) != 0) failed = true;
-        if (!held) bytes.clear();
       }
     }
     if (failed || found == 0) break;
     const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), kStoredNameRoom);
-    SelectedRecord record;
     record.name = std::string_view(name.data(), strnlen(name.data(), n));
-    record.held = size >= 0 && size <= kHeldRecordLimit;
     record.bytes = std::span<const uint8_t>(bytes.data(), bytes.size());
     selecting = take(record) && !threadErrorPending();
     if (!selecting) {
@@ -404,7 +404,7 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
       (void)abort_selection(handle_);
     }
   }
-  if (failed) {
+  if (failed && !threadErrorPending()) {
     DatabaseBusyScope busy;
     (void)translateEngineError();
   }

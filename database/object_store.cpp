@@ -32,10 +32,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalName = 829;
-// The largest image a store into a database formats in memory: a larger
-// one is measured first and formatted into the record, so that it never
-// costs a second copy of itself.
-constexpr int64_t kImageHeldInMemory = int64_t{4} << 20;
 
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
