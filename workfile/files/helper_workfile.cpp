@@ -386,7 +386,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   }
   std::string directory, objectPart;
   splitAtBackslash(std::string(wanted.view()), directory, objectPart);
-  const vstring newName(objectPart.c_str());
+  const bool whole = objectPart.size() == static_cast<size_t>(wanted.length());
+  const vstring split = whole ? vstring() : vstring(objectPart.c_str());
+  const vstring& newName = whole ? wanted : split;
   if (!newName.equalsChars(object->name())) {
     if (!object->assignName(newName, true, true)) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {
@@ -615,7 +617,9 @@ bool isUsableFetchName(const vstring& name) {
   const std::string upperName = asciiUpperCopy(object);
   if (upperName == kCoefficientsName || upperName == kResidualsName) return false;
   const ThreadErrorScope kept;
-  const bool legal = isValidObjectName(vstring(object.c_str()), false) == 0;
+  // A name without a folder part is checked as it stands, without a copy.
+  const bool whole = object.size() == static_cast<size_t>(name.length());
+  const bool legal = isValidObjectName(whole ? name : vstring(object.c_str()), false) == 0;
   threadErrorClear();
   return legal;
 }
