@@ -3,11 +3,12 @@
 // of label lines that the label view and its callers use. Operations that
 // change labels do nothing while an error is pending.
 
+#include <algorithm>
 #include <cctype>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "objects/keywords/option_words.h"
 #include "objects/label_record.h"
@@ -58,9 +59,10 @@ vstring fieldEntry(const vstring& keyword, const vstring& value) {
 }
 
 // Splits an attribute text at tabs that lie outside double quotes and
-// parentheses: each part trimmed, the empty ones left out (views of the text).
-std::deque<std::string_view> splitEntries(std::string_view t) {
-  std::deque<std::string_view> entries;
+// parentheses: each part trimmed, the empty ones left out (views of the
+// text), the last first, so that the next to read is the back.
+std::vector<std::string_view> splitEntries(std::string_view t) {
+  std::vector<std::string_view> entries;
   size_t start = 0;
   bool quoted = false;
   int32_t depth = 0;
@@ -75,6 +77,7 @@ std::deque<std::string_view> splitEntries(std::string_view t) {
     if (!entry.empty()) entries.push_back(entry);
     start = i + 1;
   }
+  std::reverse(entries.begin(), entries.end());
   return entries;
 }
 
@@ -122,13 +125,13 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
   // The entries are parts of one copy of the text: nothing the record
   // stores is copied twice on the way.
   const std::string all(text.view());
-  std::deque<std::string_view> entries = splitEntries(all);
+  std::vector<std::string_view> entries = splitEntries(all);
   if (entries.empty()) return;
   LabelRecord& r = *labelRecord(true);
   enum class Section { description, remarks, history } section = Section::description;
   while (!entries.empty()) {
-    const std::string_view e = entries.front();
-    entries.pop_front();
+    const std::string_view e = entries.back();
+    entries.pop_back();
     if (asciiStartsWithNoCase(e, "[Display Name]")) {
       r.displayName.assignView(afterHeading(e, "[Display Name]"));
       section = Section::description;
@@ -145,8 +148,8 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
       if (!rest.empty() && rest[0] == '[' && rest.find(']') != std::string_view::npos) {
         // A field written right behind the heading: read it, then the bare
         // heading, which opens the remarks that follow.
-        entries.emplace_front("[Remarks]");
-        entries.push_front(rest);
+        entries.emplace_back("[Remarks]");
+        entries.push_back(rest);
         section = Section::description;
       } else if (!rest.empty()) {
         LabelRecord::appendLine(r.remarks, rest);
@@ -162,8 +165,8 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
     } else if (e.starts_with("Modified:")) {
       LabelRecord::appendLine(r.history, e);
       if (e.ends_with(" =>") && !entries.empty()) {
-        LabelRecord::appendLine(r.history, entries.front());
-        entries.pop_front();
+        LabelRecord::appendLine(r.history, entries.back());
+        entries.pop_back();
       }
     } else if (r.description.isEmpty()) {
       r.description.assignView(e);
