@@ -16,7 +16,7 @@ TEST(ObjectNames, ReservedWordsAndTheBuiltInNames) {
   }
   // The neighbours of the words in byte order are names like any other.
   for (const char* name : {"C", "RESID", "log", "LOGS", "", "X", "A", "AB", "COM", "COM3", "CONS", "DL",
-                           "E", "LOGI", "N", "S", "SQRT", "UNTITLE", "UNTITLEDS", "ZZZ"}) {
+                           "E", "LOGI", "N", "NAN", "ORE", "S", "SQRT", "UNTITLE", "UNTITLEDS", "ZZZ", "_LOG", "1D"}) {
     EXPECT_FALSE(isReservedName(vstring(name), false)) << name;
   }
   EXPECT_TRUE(isReservedName(vstring("C"), true));
