@@ -63,6 +63,21 @@ vstring fieldEntry(const vstring& keyword, const vstring& value) {
 // text), the last first, so that the next to read is the back.
 std::vector<std::string_view> splitEntries(std::string_view t) {
   std::vector<std::string_view> entries;
+  const auto add = [&entries](std::string_view part) {
+    const std::string_view entry = trimmedView(part, BlankSet::kTextBlank);
+    if (!entry.empty()) entries.push_back(entry);
+  };
+  // Most texts hold neither quotes nor parentheses: each tab ends an entry.
+  if (t.find('"') == std::string_view::npos && t.find('(') == std::string_view::npos) {
+    for (size_t start = 0;;) {
+      const size_t tab = t.find('\t', start);
+      add(t.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+  }
   size_t start = 0;
   bool quoted = false;
   int32_t depth = 0;
@@ -73,8 +88,7 @@ std::vector<std::string_view> splitEntries(std::string_view t) {
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
     if (c != '\t' || (depth > 0 && i < t.size())) continue;
-    const std::string_view entry = trimmedView(t.substr(start, i - start), BlankSet::kTextBlank);
-    if (!entry.empty()) entries.push_back(entry);
+    add(t.substr(start, i - start));
     start = i + 1;
   }
   std::reverse(entries.begin(), entries.end());
