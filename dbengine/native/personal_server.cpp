@@ -538,11 +538,13 @@ void personal_server::undoReservationKeepingError(const counted_string& name, in
 
 // The current record.
 
-void personal_server::load_record(int32_t id) {
+void personal_server::load_record(int32_t id, int64_t* header) {
+  if (header != nullptr) *header = -1;
   if (id == currentId_) return;
   store_current_record();
   record_view record(file_->layout());
-  file_->read_record_header(id, record);
+  const int64_t at = file_->read_record_header(id, record);
+  if (header != nullptr) *header = at;
   current_ = record;
   currentId_ = id;
   recordRightsLoaded_ = false;
@@ -606,10 +608,11 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
 }
 
-void personal_server::openLoadedForRead(int32_t id, int32_t& size, const counted_string& name) {
+void personal_server::openLoadedForRead(int32_t id, int32_t& size, const counted_string& name,
+                                        int64_t header) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
-  stream_ = file_->open_data_stream(id, n);
+  stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n) : file_->open_data_stream(id, n);
   size = n;
   openId_ = id;
   openName_ = name;
@@ -622,10 +625,12 @@ int32_t personal_server::open_next_selected_record(char* buffer, int32_t capacit
                                                    const counted_string* /*options*/) {
   if (stream_ != nullptr && isWritableStream_) rollbackChange();
   if (stream_ != nullptr) discardOpenRecord();
-  if (next_selected_record() == 0) return 0;
+  // The header just read links the data: its slot is not looked up again.
+  int64_t header = -1;
+  if (next_selected_record(&header) == 0) return 0;
   const counted_string name = recordName(current_);
   if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
-  openLoadedForRead(currentId_, size, name);
+  openLoadedForRead(currentId_, size, name, header);
   copy_to_caller_buffer(name.view(), buffer, capacity, length);
   return 1;
 }

@@ -266,7 +266,9 @@ class personal_server : public ObjectServer {
   // As find_record, but an absent name is entered into the name index with
   // the proposed id (when there is a name index).
   [[nodiscard]] bool find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id);
-  void load_record(int32_t id);
+  // Makes the id's record current; `header`, when given, is its header
+  // record's position when it was read now, else -1.
+  void load_record(int32_t id, int64_t* header = nullptr);
   void store_current_record();
   // Sets the current record's "last_write" time (seconds) and writes the
   // record back.
@@ -280,7 +282,7 @@ class personal_server : public ObjectServer {
   void check_record_access(int32_t right);
   void check_database_access(int32_t right);
   // 1 with the next selected record current, 0 at the end of the selection.
-  [[nodiscard]] int32_t next_selected_record();
+  [[nodiscard]] int32_t next_selected_record(int64_t* header = nullptr);
   void select_by_query(const counted_string& query, const counted_string& order_by);
   void delete_one_record(int32_t id);
   // Copies the record under a new name here (503 for its own name).
@@ -399,8 +401,8 @@ class personal_server : public ObjectServer {
   void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
   // Opens the loaded record `id` of that name for reading (its read right
-  // checked).
-  void openLoadedForRead(int32_t id, int32_t& size, const counted_string& name);
+  // checked), from its header record when its position is known.
+  void openLoadedForRead(int32_t id, int32_t& size, const counted_string& name, int64_t header = -1);
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
   void initialiseNewRecord(record_view& record, const counted_string& name);

@@ -117,12 +117,23 @@ TEST_F(ServerSelection, EachSelectedRecordOpensInThePassAsItOpensByName) {
       EXPECT_EQ(bytes[i], openRecordBytes(*server, byName)) << listed[i];
     }
   }
-  // The same by the interface's default, through read_record_information
-  // and open_record.
-  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
   char buffer[128];
   int32_t length = 0;
   int32_t size = -1;
+  // A first record that is current already (its header not read again) opens
+  // as the others do.
+  int32_t current = 0;
+  server->open_record(cs(listed[0]), recordmode::kExisting, 0, current, nullptr);
+  const std::string currentBytes = openRecordBytes(*server, current);
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+  ASSERT_EQ(server->open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr), 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), listed[0]);
+  EXPECT_EQ(openRecordBytes(*server, size), currentBytes);
+  server->abort_selection();
+
+  // The same by the interface's default, through read_record_information
+  // and open_record.
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
   ASSERT_EQ(
       server->ObjectServer::open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr),
       1);
