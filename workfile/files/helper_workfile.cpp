@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -311,15 +312,15 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   return loadHelperImage(std::move(source), path, 0, objectName);
 }
 
-OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
+OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, vstring path) : path_(std::move(path)) {
   if (threadErrorPending() || source == nullptr) return;
-  lastSource() = path;
+  lastSource() = path_;
   reading_ = std::make_unique<WorkfileReading>(false);
   auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
       (!threadErrorPending() && !isObjectImage(*file))) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNotADatabankError, path, vstring());
+    threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
   }
   if (!threadErrorPending()) file_ = std::move(file);
 }

@@ -91,7 +91,7 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
 // place of loading it.
 class OpenedImage {
  public:
-  OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
+  OpenedImage(std::unique_ptr<IOSpecification> source, vstring path);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
