@@ -591,6 +591,10 @@ bool DBIOSpecification::setDatabasePasswords(std::string_view first, std::string
 
 // Alias-map names.
 
+bool DBIOSpecification::mapsNames() const {
+  return aliasMap_ != nullptr && alias_map_entry_count(aliasMap_) > 0;
+}
+
 std::string DBIOSpecification::mapToStoredName(std::string_view name) const {
   if (aliasMap_ == nullptr || name.empty()) return {};
   char buffer[256] = {};

@@ -11,6 +11,7 @@
 // never closes it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +56,12 @@ inline constexpr int32_t kBankChosenName = 11851;
 // is error 999, another failure of the engine 477, shown.
 [[nodiscard]] bool browseBanks(int32_t format, std::string& server, std::string& user, std::string& password,
                                std::string& name);
+
+// The largest object image that a store into a database formats in memory
+// and that a pass over a selection reads whole: a larger one is measured
+// first and formatted into the record, or read as it is used, so that it
+// never costs a second copy of itself.
+inline constexpr int32_t kImageHeldInMemory = int32_t{4} << 20;
 
 // The I/O specification of one object stored in a database.
 class DBIOSpecification : public IOSpecification {
@@ -107,6 +114,8 @@ class DBIOSpecification : public IOSpecification {
   [[nodiscard]] bool configureFormatPreferences(int32_t format, std::string server, std::string user,
                                                 std::string password);
 
+  // Whether the alias map holds any pair of names.
+  bool mapsNames() const;
   // Alias-map names; empty when the map has none.
   std::string mapToStoredName(std::string_view name) const;
   std::string mapToObjectName(std::string_view name) const;
@@ -146,6 +155,19 @@ class DBIOSpecification : public IOSpecification {
   // The names (each followed by a blank) of the objects the pattern and the
   // blank-separated type words select; empty on error.
   std::string objectNamesMatching(std::string_view pattern, std::string_view types);
+  // One record of a selection read whole: its stored name and its bytes,
+  // or (held false) no bytes for a record of more than kImageHeldInMemory.
+  struct SelectedRecord {
+    std::string_view name;
+    std::span<const uint8_t> bytes;
+    bool held = true;
+  };
+  // Reads the records of the objects the pattern selects in one pass over
+  // the database, in the selection's order, each handed to `take`, which
+  // answers false to stop; false with the error pending when the engine
+  // failed.
+  [[nodiscard]] bool readObjectsMatching(std::string_view pattern,
+                                         const std::function<bool(const SelectedRecord&)>& take);
   // Whether an object has the name (no pattern): looked up by name where
   // the format keeps a name index, else selected as objectNamesMatching
   // does; false on error, with the error pending.

@@ -30,6 +30,9 @@
 namespace tamrix {
 namespace {
 
+// Room for a stored name as a selection reads it.
+constexpr size_t kStoredNameRoom = 256;
+
 std::string baseFileName(std::string_view name) {
   vstring v(std::string(name).c_str());
   v.toBaseFileName();
@@ -56,6 +59,40 @@ std::string readAll(int handle, std::string_view separator, size_t capacity, boo
     if (checkBreak && pumpMessagesAndCheckBreak() != 0) break;
   }
   return out;
+}
+
+// The engine's query for the names the pattern matches, of the blank-separated
+// type words when there are any.
+std::string nameQuery(std::string_view pattern, std::string_view types) {
+  // The pattern goes to the engine inside quotes, its own quotes doubled,
+  // so that it can only ever be a name pattern.
+  std::string quoted;
+  for (const char c : asciiLowerCopy(pattern)) {
+    quoted.push_back(c);
+    if (c == '"') quoted.push_back('"');
+  }
+  std::string query = "name matches \"" + quoted + "\"";
+  std::vector<std::string> words;
+  for (size_t i = 0; i < types.size();) {
+    const size_t start = types.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) break;
+    size_t end = types.find(' ', start);
+    if (end == std::string_view::npos) end = types.size();
+    std::string word(types.substr(start, end - start));
+    // A type word is a plain word: anything else cannot name a type.
+    if (std::all_of(word.begin(), word.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      words.push_back(asciiLowerCopy(word));
+    i = end;
+  }
+  if (!words.empty()) {
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i)
+      joined += (i > 0 ? " or " : "") + std::string("type=") + words[i];
+    if (words.size() >= 2) joined = "(" + joined + ")";
+    query += " and " + joined;
+  }
+  return query;
 }
 
 }  // namespace
@@ -302,32 +339,7 @@ std::string DBIOSpecification::objectInfo(std::string_view name, bool nameIsStor
 }
 
 std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std::string_view types) {
-  // The pattern goes to the engine inside quotes, its own quotes doubled,
-  // so that it can only ever be a name pattern.
-  std::string quoted;
-  for (const char c : asciiLowerCopy(pattern)) {
-    quoted.push_back(c);
-    if (c == '"') quoted.push_back('"');
-  }
-  std::string query = "name matches \"" + quoted + "\"";
-  std::vector<std::string> words;
-  for (size_t i = 0; i < types.size();) {
-    const size_t start = types.find_first_not_of(' ', i);
-    if (start == std::string_view::npos) break;
-    size_t end = types.find(' ', start);
-    if (end == std::string_view::npos) end = types.size();
-    std::string word(types.substr(start, end - start));
-    // A type word is a plain word: anything else cannot name a type.
-    if (std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-      words.push_back(asciiLowerCopy(word));
-    i = end;
-  }
-  if (!words.empty()) {
-    std::string joined;
-    for (size_t i = 0; i < words.size(); ++i) joined += (i > 0 ? " or " : "") + std::string("type=") + words[i];
-    if (words.size() >= 2) joined = "(" + joined + ")";
-    query += " and " + joined;
-  }
+  const std::string query = nameQuery(pattern, types);
   const bool wasOpen = isOpen();
   if (!wasOpen && openDatabase(0) < 0) return {};
   std::string names;
@@ -345,6 +357,59 @@ std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std
   if (!wasOpen) (void)close();
   if (failed || threadErrorPending()) return {};
   return names;
+}
+
+bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
+                                            const std::function<bool(const SelectedRecord&)>& take) {
+  if (threadErrorPending()) return false;
+  const std::string query = nameQuery(pattern, "");
+  const bool wasOpen = isOpen();
+  if (!wasOpen && openDatabase(0) < 0) return false;
+  bool failed = false;
+  {
+    DatabaseBusyScope busy;
+    failed = select_record_by_search(handle_, "name", query.c_str(), "") != 0;
+  }
+  std::vector<char> name(kStoredNameRoom + 1);
+  std::vector<uint8_t> bytes;
+  bool selecting = !failed;
+  while (selecting) {
+    int found = 0;
+    int length = 0;
+    int size = 0;
+    SelectedRecord record;
+    {
+      DatabaseBusyScope busy;
+      failed =
+          open_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size) != 0;
+      if (!failed && found != 0) {
+        // A record too large to hold goes by itself, read as it is used.
+        record.held = size >= 0 && size <= kImageHeldInMemory;
+        bytes.resize(record.held ? static_cast<size_t>(size) : 0);
+        // The close clears the engine's record: a failed read is reported first.
+        if (record.held && size > 0 && read_blob(handle_, bytes.data(), size) != 0) {
+          failed = true;
+          (void)translateEngineError();
+        }
+        if (close_blob(handle_) != 0) failed = true;
+      }
+    }
+    if (failed || found == 0) break;
+    const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), kStoredNameRoom);
+    record.name = std::string_view(name.data(), strnlen(name.data(), n));
+    record.bytes = std::span<const uint8_t>(bytes.data(), bytes.size());
+    selecting = take(record) && !threadErrorPending();
+    if (!selecting) {
+      DatabaseBusyScope busy;
+      (void)abort_selection(handle_);
+    }
+  }
+  if (failed && !threadErrorPending()) {
+    DatabaseBusyScope busy;
+    (void)translateEngineError();
+  }
+  if (!wasOpen) (void)close();
+  return !failed && !threadErrorPending();
 }
 
 bool DBIOSpecification::holdsObjectNamed(std::string_view name) {

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
+#include "runtime/fast_paths.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
@@ -31,10 +32,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalName = 829;
-// The largest image a store into a database formats in memory: a larger
-// one is measured first and formatted into the record, so that it never
-// costs a second copy of itself.
-constexpr int64_t kImageHeldInMemory = int64_t{4} << 20;
 
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
@@ -338,6 +335,82 @@ void reportNotFound(const vstring& database, const vstring& name) {
                           vstring());
 }
 
+namespace {
+
+// Whether a fetch of a pattern reads the records it selects in one pass and
+// places their series through one holder: from a native database that maps
+// no names, with no other name for a lone match (as), unless the run's fast
+// paths are off. Every object the pass does not take goes through a helper
+// of its own after it.
+bool readsInOnePass(const DBIOSpecification& database, const vstring* as) {
+  const int32_t format = database.entry().format;
+  return fastPathsOn() && as == nullptr && (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) &&
+         !database.mapsNames();
+}
+
+// What a pass over a pattern's records came to.
+enum class OnePass {
+  kNoMatch,    // the pattern selected nothing
+  kRead,       // every record was read (or the fetch was stopped by its answers)
+  kCancelled,  // a fetched object's name question was cancelled: the fetch ends
+};
+
+// An object whose load found no object of its name (a name the fetch could
+// not make usable) is reported as missing from the database.
+void reportMissingAs(const vstring& database, const vstring& objectName) {
+  if (currentThreadErrorCode() != errorcode::kNotFound) return;
+  threadErrorClear();
+  reportNotFound(database, objectName);
+}
+
+bool fetchStopped(const TransferState& state) {
+  return threadErrorPending() || state.mode == transfer::kCancelled ||
+         state.currentAnswer == transfer::kCancelled;
+}
+
+// The fetch of the objects the pattern selects in one pass over the open
+// database: the series are placed as they are read, the names of the rest
+// (objects of other kinds, records too large to hold) are left in `others`;
+// the error pending when the fetch failed.
+OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const vstring& pattern,
+                          const std::string& text, const vstring& reported,
+                          std::vector<std::string>& others) {
+  TransferState& state = transferState();
+  ImageBatchPlacing placing(vstring(text.c_str()));
+  bool any = false;
+  bool cancelled = false;
+  const bool read =
+      database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
+        any = true;
+        if (fetchStopped(state)) return false;
+        const std::string stored = asciiUpperCopy(record.name);
+        if (!record.held) {
+          others.push_back(stored);
+          return true;
+        }
+        const vstring objectName(stored.c_str());
+        OpenedImage image(
+            std::make_unique<HeldBytesSpec>(record.bytes.data(), static_cast<int64_t>(record.bytes.size()),
+                                            objectName, true),
+            vstring((text + "::" + stored).c_str()));
+        if (!image.isOpen()) return false;
+        if (!ImageBatchPlacing::takes(image)) {
+          others.push_back(stored);
+          return true;
+        }
+        ActivePageScope scope(&page);
+        if (placing.place(image, objectName)) return true;
+        cancelled = !threadErrorPending();
+        reportMissingAs(reported, objectName);
+        return false;
+      });
+  (void)read;
+  if (cancelled) return OnePass::kCancelled;
+  return any ? OnePass::kRead : OnePass::kNoMatch;
+}
+
+}  // namespace
+
 bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode,
                 const vstring* as) {
   if (threadErrorPending()) return false;
@@ -349,6 +422,11 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   // specification with the object's name, so that a fetch of many objects
   // parses and validates the database's entry once, not once an object.
   DBIOSpecification prototype(text, noOptions);
+  TransferState& state = transferState();
+  state.conversionCode = conversionCode;
+  // Linked series name the database by its alias.
+  if (state.linkFlag > 0) state.databaseLinkName = vstring(text.c_str());
+  const vstring reported = database.isEmpty() ? vstring(text.c_str()) : database;
   std::vector<std::string> names;
   const bool listed = name.hasWildcards();
   if (listed) {
@@ -356,22 +434,25 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     // the handle lives as long as this fetch, so nothing read through it
     // outlasts the command.
     if (prototype.openDatabase(0) < 0) return false;
-    names = spaceSeparatedWords(asciiUpperCopy(prototype.objectNamesMatching(name.view(), "")));
+    bool any = false;
+    if (readsInOnePass(prototype, as)) {
+      const OnePass pass = fetchSeriesInOnePass(page, prototype, name, text, reported, names);
+      if (pass == OnePass::kCancelled) return false;
+      any = pass == OnePass::kRead;
+    } else {
+      names = spaceSeparatedWords(asciiUpperCopy(prototype.objectNamesMatching(name.view(), "")));
+      any = !names.empty();
+    }
     if (threadErrorPending()) return false;
-    if (names.empty()) {
-      reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, name);
+    if (!any) {
+      reportNotFound(reported, name);
       return false;
     }
   } else {
     names.push_back(asciiUpperCopy(name.view()));
   }
-  TransferState& state = transferState();
-  state.conversionCode = conversionCode;
-  // Linked series name the database by its alias.
-  if (state.linkFlag > 0) state.databaseLinkName = vstring(text.c_str());
   for (const std::string& one : names) {
-    if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
-      break;
+    if (fetchStopped(state)) break;
     const vstring objectName(one.c_str());
     std::unique_ptr<IOSpecification> source = listed ? prototype.cloneOnOpenHandle() : prototype.clone();
     source->setName(objectName);
@@ -379,10 +460,7 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
         loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0,
                         as != nullptr && names.size() == 1 ? vstring(asciiUpperCopy(as->view()).c_str()) : objectName);
     if (helper == nullptr || threadErrorPending()) {
-      if (currentThreadErrorCode() == errorcode::kNotFound) {
-        threadErrorClear();
-        reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, objectName);
-      }
+      reportMissingAs(reported, objectName);
       return false;
     }
     // The series stored with a group as one object have no entries of

@@ -213,7 +213,7 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
 
 vstring TransferState::destinationName() {
   const std::string name = asciiUpperCopy(replaceStars(pattern.empty() ? "*" : pattern, sourceName));
-  const vstring out(name.c_str());
+  vstring out(name.c_str());
   if (isValidObjectName(out, true) != 0) return vstring();
   return out;
 }

@@ -33,10 +33,21 @@ LabelRecord::LabelRecord(const LabelRecord& other)
   copyLines(other.history, history);
 }
 
-void LabelRecord::appendLine(PtrList<vstring>& list, const vstring& text) {
-  auto* line = new vstring(text);
+namespace {
+
+void appendOwned(PtrList<vstring>& list, vstring* line) {
   const int32_t before = list.count();
   if (list.append(line) == before) delete line;  // the list could not grow
+}
+
+}  // namespace
+
+void LabelRecord::appendLine(PtrList<vstring>& list, const vstring& text) { appendOwned(list, new vstring(text)); }
+
+void LabelRecord::appendLine(PtrList<vstring>& list, std::string_view text) {
+  auto* line = new vstring();
+  line->assignView(text);
+  appendOwned(list, line);
 }
 
 void LabelRecord::addHistoryLines(const vstring& first, const vstring* continuation) {

@@ -12,6 +12,7 @@
 // "[Remarks] ", "[History] " or "[LinkId] ".
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/text/ptr_list.h"
 #include "runtime/text/vstring.h"
@@ -39,6 +40,7 @@ class LabelRecord {
 
   // Appends a copy of the text to one of the lists.
   static void appendLine(PtrList<vstring>& list, const vstring& text);
+  static void appendLine(PtrList<vstring>& list, std::string_view text);
   // Adds lines to the history and drops the oldest beyond six, a line that
   // ends in " =>" together with its continuation.
   void addHistoryLines(const vstring& first, const vstring* continuation);

@@ -95,7 +95,7 @@ class nobject : public bufferObject {
   // (reported) when the name is illegal, a name of more than 24 characters
   // among them, and leaves the object as it was. Otherwise copies the name
   // into the header and touches the object.
-  virtual int32_t setName(vstring& name, bool validate);
+  virtual int32_t setName(const vstring& name, bool validate);
   // Names or renames the object in the active page; true on success. A
   // failed rename restores the old name and list place and keeps the error.
   bool assignName(const vstring& name, bool validate, bool listed);
@@ -367,5 +367,12 @@ class nobject : public bufferObject {
 
   int32_t runningReceiver_ = 0;
 };
+
+// The object as a named object, or null: its own answer in place of a
+// search of the class hierarchy (a dynamic_cast costs a loader's object
+// about a microsecond).
+inline nobject* asNamedObject(object* o) {
+  return o != nullptr && o->isNamedObject() ? static_cast<nobject*>(o) : nullptr;
+}
 
 }  // namespace tamrix

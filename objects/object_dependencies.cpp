@@ -221,7 +221,7 @@ void nobject::detachAndUnlist() {
 bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name) {
   if (threadErrorPending()) return false;
   Page* page = currentPage();
-  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(name);
+  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(name.text());
   if (placeholder == nullptr) return true;
   if (object.dependsOn(placeholder)) {
     threadErrorSetWithTexts(kCircularRenameError, vstring(), vstring("for ").concat(name));
@@ -279,7 +279,7 @@ void bindWaitingDependants(nobject& named) {
   }
   named.clearKeepFlag();
   Page* page = currentPage();
-  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(vstring(named.name()));
+  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(named.name());
   if (placeholder == nullptr) return;
   // Resolving changes the placeholder's list: walk a copy, and keep the
   // placeholder while its last dependants leave it.

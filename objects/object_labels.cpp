@@ -3,11 +3,12 @@
 // of label lines that the label view and its callers use. Operations that
 // change labels do nothing while an error is pending.
 
+#include <algorithm>
 #include <cctype>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "objects/keywords/option_words.h"
 #include "objects/label_record.h"
@@ -29,12 +30,10 @@ namespace {
 constexpr int32_t kFieldByKeyword = 200;
 
 // The text behind a heading and the one blank that follows it.
-vstring afterHeading(std::string_view entry, std::string_view heading) {
+std::string_view afterHeading(std::string_view entry, std::string_view heading) {
   std::string_view rest = entry.substr(heading.size());
   if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  vstring out;
-  out.assignView(rest);
-  return out;
+  return rest;
 }
 
 // The heading of a field entry ("[Units] m" gives UNITS), trimmed and upper-cased.
@@ -59,10 +58,26 @@ vstring fieldEntry(const vstring& keyword, const vstring& value) {
   return entry;
 }
 
-// Splits an attribute text at tabs that lie outside double quotes and parentheses.
-std::deque<vstring> splitEntries(const vstring& text) {
-  std::deque<vstring> entries;
-  const std::string_view t = text.view();
+// Splits an attribute text at tabs that lie outside double quotes and
+// parentheses: each part trimmed, the empty ones left out (views of the
+// text), the last first, so that the next to read is the back.
+std::vector<std::string_view> splitEntries(std::string_view t) {
+  std::vector<std::string_view> entries;
+  const auto add = [&entries](std::string_view part) {
+    const std::string_view entry = trimmedView(part, BlankSet::kTextBlank);
+    if (!entry.empty()) entries.push_back(entry);
+  };
+  // Most texts hold neither quotes nor parentheses: each tab ends an entry.
+  if (t.find('"') == std::string_view::npos && t.find('(') == std::string_view::npos) {
+    for (size_t start = 0;;) {
+      const size_t tab = t.find('\t', start);
+      add(t.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+  }
   size_t start = 0;
   bool quoted = false;
   int32_t depth = 0;
@@ -73,12 +88,10 @@ std::deque<vstring> splitEntries(const vstring& text) {
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
     if (c != '\t' || (depth > 0 && i < t.size())) continue;
-    vstring entry;
-    entry.assignView(t.substr(start, i - start));
-    trimInPlace(entry);
-    if (!entry.isEmpty()) entries.push_back(std::move(entry));
+    add(t.substr(start, i - start));
     start = i + 1;
   }
+  std::reverse(entries.begin(), entries.end());
   return entries;
 }
 
@@ -123,55 +136,56 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
   ObjectHeader* h = header();
   if (threadErrorPending() || h == nullptr) return;
   delete std::exchange(h->labels, nullptr);
-  std::deque<vstring> entries = splitEntries(text);
+  // The entries are parts of one copy of the text: nothing the record
+  // stores is copied twice on the way.
+  const std::string all(text.view());
+  std::vector<std::string_view> entries = splitEntries(all);
   if (entries.empty()) return;
   LabelRecord& r = *labelRecord(true);
   enum class Section { description, remarks, history } section = Section::description;
   while (!entries.empty()) {
-    const vstring entry = std::move(entries.front());
-    entries.pop_front();
-    const std::string_view e = entry.view();
+    const std::string_view e = entries.back();
+    entries.pop_back();
     if (asciiStartsWithNoCase(e, "[Display Name]")) {
-      r.displayName = afterHeading(e, "[Display Name]");
+      r.displayName.assignView(afterHeading(e, "[Display Name]"));
       section = Section::description;
     } else if (asciiStartsWithNoCase(e, "[Description]")) {
-      r.description = afterHeading(e, "[Description]");
+      r.description.assignView(afterHeading(e, "[Description]"));
       section = Section::description;
     } else if (asciiStartsWithNoCase(e, "[History]")) {
       LabelRecord::appendLine(r.history, afterHeading(e, "[History]"));
       section = Section::history;
     } else if (asciiStartsWithNoCase(e, "[LinkId]")) {
-      r.linkId = afterHeading(e, "[LinkId]");
+      r.linkId.assignView(afterHeading(e, "[LinkId]"));
     } else if (asciiStartsWithNoCase(e, "[Remarks]")) {
-      vstring rest = afterHeading(e, "[Remarks]");
-      trimInPlace(rest);
-      if (!rest.isEmpty() && rest[0] == '[' && rest.findChar(']') > 0) {
+      const std::string_view rest = trimmedView(afterHeading(e, "[Remarks]"), BlankSet::kTextBlank);
+      if (!rest.empty() && rest[0] == '[' && rest.find(']') != std::string_view::npos) {
         // A field written right behind the heading: read it, then the bare
         // heading, which opens the remarks that follow.
-        entries.emplace_front("[Remarks]");
-        entries.push_front(rest);
+        entries.emplace_back("[Remarks]");
+        entries.push_back(rest);
         section = Section::description;
-      } else if (!rest.isEmpty()) {
+      } else if (!rest.empty()) {
         LabelRecord::appendLine(r.remarks, rest);
         section = Section::remarks;
       }
     } else if (e.front() == '[' && e.find(']', 1) != std::string_view::npos) {
-      if (e.find(']', 1) + 1 < e.size()) LabelRecord::appendLine(r.fields, entry);
+      if (e.find(']', 1) + 1 < e.size()) LabelRecord::appendLine(r.fields, e);
       section = Section::description;
     } else if (section == Section::history) {
-      LabelRecord::appendLine(r.history, entry);
+      LabelRecord::appendLine(r.history, e);
     } else if (section == Section::remarks) {
-      LabelRecord::appendLine(r.remarks, entry);
+      LabelRecord::appendLine(r.remarks, e);
     } else if (e.starts_with("Modified:")) {
-      LabelRecord::appendLine(r.history, entry);
+      LabelRecord::appendLine(r.history, e);
       if (e.ends_with(" =>") && !entries.empty()) {
-        LabelRecord::appendLine(r.history, entries.front());
-        entries.pop_front();
+        LabelRecord::appendLine(r.history, entries.back());
+        entries.pop_back();
       }
     } else if (r.description.isEmpty()) {
-      r.description = entry;
+      r.description.assignView(e);
     } else {
-      LabelRecord::appendLine(r.remarks, entry);
+      LabelRecord::appendLine(r.remarks, e);
     }
   }
 }

@@ -83,7 +83,7 @@ bool isUnusableFetchName(const vstring& name) {
   return isValidObjectName(name, false) != 0 || isBuiltInName(name);
 }
 
-int32_t nobject::setName(vstring& name, bool validate) {
+int32_t nobject::setName(const vstring& name, bool validate) {
   if (validate) {
     if (const int32_t illegal = isValidObjectName(name, true)) return illegal;
   }

@@ -57,7 +57,7 @@ class Page : public obHolder, public PageLookup, public ILagContext {
   // by name and made on first request.
   virtual objectList* placeholders(bool create) = 0;
   // The placeholder of that name; null when none.
-  virtual phantomDep* findPlaceholder(const vstring& name) const = 0;
+  virtual phantomDep* findPlaceholder(const char* name) const = 0;
   // Finds or makes the placeholder of the object's name and adds the
   // dependant to it.
   virtual phantomDep* placeholderFor(const nobject& object, nobject* dependant) = 0;

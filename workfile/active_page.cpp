@@ -294,12 +294,12 @@ objectList* workfile::placeholders(bool create) {
   return content_.placeholders;
 }
 
-phantomDep* workfile::findPlaceholder(const vstring& name) const {
+phantomDep* workfile::findPlaceholder(const char* name) const {
   const objectList* list = content_.placeholders;
-  if (list == nullptr || name.isEmpty()) return nullptr;
+  if (list == nullptr || name == nullptr || *name == 0) return nullptr;
   // A search without findByName's check of the thread's error: it also
   // serves while an error is pending. The page keeps the list in name order.
-  const int32_t at = list->indexOfName(name.text());
+  const int32_t at = list->indexOfName(name);
   return at >= 0 ? static_cast<phantomDep*>(list->at(at)) : nullptr;
 }
 
@@ -331,7 +331,7 @@ phantomDep* workfile::placeholderFor(const nobject& object, nobject* dependant) 
   const vstring name(object.name());
   const bool forGroup = dependant != nullptr && dependant->typeCode() == typecode::kGroup;
   const int32_t wanted = forGroup ? kWantedGroupMember : typecode::kNoType;
-  phantomDep* placeholder = findPlaceholder(name);
+  phantomDep* placeholder = findPlaceholder(name.text());
   if (placeholder != nullptr) {
     if (placeholder->wantedType() == kWantedGroupMember && wanted != kWantedGroupMember) {
       placeholder->setWantedType(kindOrType(object));
@@ -345,7 +345,7 @@ phantomDep* workfile::placeholderFor(const nobject& object, nobject* dependant) 
 }
 
 phantomDep* workfile::placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) {
-  phantomDep* placeholder = findPlaceholder(name);
+  phantomDep* placeholder = findPlaceholder(name.text());
   if (placeholder == nullptr) {
     placeholder = makePlaceholder(*placeholders(true), name,
                                   wantedType == typecode::kNoType ? typecode::kSeries : wantedType);
@@ -1022,8 +1022,7 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     // Out of the list until the whole command ends; nothing follows its old
     // name any more.
     const bool made = !object.hasName();
-    vstring newName(name);
-    (void)object.setName(newName, false);
+    (void)object.setName(name, false);
     if (made) noteObjectMade(*this, object);
     dependencyHooks().nameTaken(object);
     return true;
@@ -1038,8 +1037,7 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     const int32_t at = from->indexOf(&object, false);
     if (at >= 0) {
       oldName = object.nameTempString();
-      vstring newName(name);
-      (void)object.setName(newName, false);
+      (void)object.setName(name, false);
       if (!threadErrorPending() && from->moveToItsName(at)) {
         dependencyHooks().nameTaken(object);
         return true;
@@ -1061,8 +1059,7 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
   }
   objectList& to = from != nullptr ? *from : namingList();
   const bool made = !object.hasName();
-  vstring newName(name);
-  (void)object.setName(newName, false);
+  (void)object.setName(name, false);
   // In none of the page's lists now: taken out of the one that held it, or
   // in none before (listHolding looks in each).
   if (to.insert(&object, true)) {

@@ -153,7 +153,7 @@ class workfile : public Page {
   objectList* placeholders(bool create) override;
   // The placeholder of that name; null when none or when the page has no
   // placeholder list.
-  phantomDep* findPlaceholder(const vstring& name) const override;
+  phantomDep* findPlaceholder(const char* name) const override;
   // Finds or makes the placeholder of the object's name and adds the
   // dependant to it. It wants 207 (any series-like object) for a group
   // dependant; otherwise the object's value kind for series-like objects,

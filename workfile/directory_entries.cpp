@@ -89,7 +89,7 @@ void fillDirectoryEntry(workIOFile& file, DirEntry& entry, object& o) {
 
 void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
   if (threadErrorPending()) return;
-  auto* named = dynamic_cast<nobject*>(&o);
+  nobject* named = asNamedObject(&o);
   if (named == nullptr) return;
   const std::string_view name = entry.name();
   if (!name.empty()) nameFromEntry(*named, vstring(std::string(name).c_str()));
@@ -114,7 +114,7 @@ object* loadDirectoryEntry(workIOFile& file, int32_t index) {
   const DirEntry entry = file.getEntry(index);
   if (threadErrorPending()) return nullptr;
   object* built = file.buildObject(entry.ref, nullptr);
-  auto* named = dynamic_cast<nobject*>(built);
+  nobject* named = asNamedObject(built);
   object* loaded = named == nullptr ? built : named->self();
   if (threadErrorPending()) {
     delete built;
@@ -122,8 +122,7 @@ object* loadDirectoryEntry(workIOFile& file, int32_t index) {
   }
   if (loaded == nullptr) return nullptr;
   file.applyEntry(entry, *loaded);
-  if (auto* target = dynamic_cast<nobject*>(loaded))
-    target->readAttributeChain(file, entry.attributeRecordRef);
+  if (nobject* target = asNamedObject(loaded)) target->readAttributeChain(file, entry.attributeRecordRef);
   if (threadErrorPending()) {
     delete loaded;
     return nullptr;

@@ -95,6 +95,11 @@ TX_DBASE_EXPORT int select_record_by_search(int handle, const char* attributes, 
                                             const char* order_by);
 TX_DBASE_EXPORT int read_record(int handle, int* found, char* buffer, int capacity, int* length,
                                 const char* separator);
+/* As read_record (its fields the record's name alone), with the record
+ * then open for reading as open_blob_by_name opens it (its size in *size):
+ * a selection's records read in one pass. close_blob closes it. */
+TX_DBASE_EXPORT int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                                            const char* separator, int* size);
 TX_DBASE_EXPORT int reread_record(int handle, int* found, char* buffer, int capacity, int* length,
                                   const char* separator);
 TX_DBASE_EXPORT int abort_selection(int handle);

@@ -51,6 +51,18 @@ int read_record(int handle, int* found, char* buffer, int capacity, int* length,
   });
 }
 
+int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                            const char* separator, int* size) {
+  return tamrix::run_export([&] {
+    const counted_string options = tamrix::host_page_frequency();
+    int32_t bytes = 0;
+    const int32_t result = tamrix::checked_server(handle).open_next_selected_record(
+        buffer, capacity, length, export_text(separator), bytes, &options);
+    if (found != nullptr) *found = result;
+    if (size != nullptr) *size = bytes;
+  });
+}
+
 int reread_record(int handle, int* found, char* buffer, int capacity, int* length, const char* separator) {
   return tamrix::run_export([&] {
     (void)tamrix::checked_server(handle).reread_record_information(buffer, capacity, length,

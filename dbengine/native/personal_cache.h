@@ -53,6 +53,12 @@ class personal_cache : public personal_server {
   void open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,
                    const counted_string* options) override;
   void close_record() override;
+  // Each record by its name, as open_record opens it: a read may refresh it.
+  int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                    const counted_string& separator, int32_t& size,
+                                    const counted_string* options) override {
+    return ObjectServer::open_next_selected_record(buffer, capacity, length, separator, size, options);
+  }
 
   // The remote side. Non-zero when the remote object is to be stored in the
   // cache, its stored length in `size`; `local_stamp` is the cached copy's

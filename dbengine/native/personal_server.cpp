@@ -538,11 +538,13 @@ void personal_server::undoReservationKeepingError(const counted_string& name, in
 
 // The current record.
 
-void personal_server::load_record(int32_t id) {
+void personal_server::load_record(int32_t id, int64_t* header) {
+  if (header != nullptr) *header = -1;
   if (id == currentId_) return;
   store_current_record();
   record_view record(file_->layout());
-  file_->read_record_header(id, record);
+  const int64_t at = file_->read_record_header(id, record);
+  if (header != nullptr) *header = at;
   current_ = record;
   currentId_ = id;
   recordRightsLoaded_ = false;
@@ -599,18 +601,38 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
     int32_t id = -1;
     if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
     load_record(id);
-    check_record_access(accessright::kRead);
-    int32_t n = 0;
-    stream_ = file_->open_data_stream(id, n);
-    size = n;
-    openId_ = id;
-    openName_ = recordName(current_);
-    isWritableStream_ = false;
-    newRecord_ = false;
+    openLoadedForRead(id, size, recordName(current_));
     return;
   }
 
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
+}
+
+void personal_server::openLoadedForRead(int32_t id, int32_t& size, const counted_string& name,
+                                        int64_t header) {
+  check_record_access(accessright::kRead);
+  int32_t n = 0;
+  stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n) : file_->open_data_stream(id, n);
+  size = n;
+  openId_ = id;
+  openName_ = name;
+  isWritableStream_ = false;
+  newRecord_ = false;
+}
+
+int32_t personal_server::open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                                   const counted_string& /*separator*/, int32_t& size,
+                                                   const counted_string* /*options*/) {
+  if (stream_ != nullptr && isWritableStream_) rollbackChange();
+  if (stream_ != nullptr) discardOpenRecord();
+  // The header just read links the data: its slot is not looked up again.
+  int64_t header = -1;
+  if (next_selected_record(&header) == 0) return 0;
+  const counted_string name = recordName(current_);
+  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
+  openLoadedForRead(currentId_, size, name, header);
+  copy_to_caller_buffer(name.view(), buffer, capacity, length);
+  return 1;
 }
 
 void personal_server::openForWriting(const counted_string& name, int32_t mode, int32_t size) {

@@ -243,6 +243,11 @@ class personal_server : public ObjectServer {
   // object header at the start of the data), or closes one read.
   // get_record_handle: the open record's stream; 601 when no record is open.
   TAMRIX_RECORD_SERVER_OVERRIDES
+  // The record the selection reached opened at once, no look-up of its
+  // name, and its name (whatever fields the selection lists) into the buffer.
+  int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                    const counted_string& separator, int32_t& size,
+                                    const counted_string* options) override;
 
   // Own operations.
   [[nodiscard]] counted_string get_default_extension() const;
@@ -261,7 +266,9 @@ class personal_server : public ObjectServer {
   // As find_record, but an absent name is entered into the name index with
   // the proposed id (when there is a name index).
   [[nodiscard]] bool find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id);
-  void load_record(int32_t id);
+  // Makes the id's record current; `header`, when given, is its header
+  // record's position when it was read now, else -1.
+  void load_record(int32_t id, int64_t* header = nullptr);
   void store_current_record();
   // Sets the current record's "last_write" time (seconds) and writes the
   // record back.
@@ -275,7 +282,7 @@ class personal_server : public ObjectServer {
   void check_record_access(int32_t right);
   void check_database_access(int32_t right);
   // 1 with the next selected record current, 0 at the end of the selection.
-  [[nodiscard]] int32_t next_selected_record();
+  [[nodiscard]] int32_t next_selected_record(int64_t* header = nullptr);
   void select_by_query(const counted_string& query, const counted_string& order_by);
   void delete_one_record(int32_t id);
   // Copies the record under a new name here (503 for its own name).
@@ -393,6 +400,9 @@ class personal_server : public ObjectServer {
   // Record data.
   void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
+  // Opens the loaded record `id` of that name for reading (its read right
+  // checked), from its header record when its position is known.
+  void openLoadedForRead(int32_t id, int32_t& size, const counted_string& name, int64_t header = -1);
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
   void initialiseNewRecord(record_view& record, const counted_string& name);

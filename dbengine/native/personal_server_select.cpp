@@ -128,12 +128,12 @@ void personal_server::orderSelection(const counted_string& order_by) {
   position_ = -1;
 }
 
-int32_t personal_server::next_selected_record() {
+int32_t personal_server::next_selected_record(int64_t* header) {
   const int32_t count = selection_.count();
   if (count > 0 && position_ >= count) throw db_exception(kIllegalOperation);
   for (++position_; position_ < count; ++position_) {
     const int32_t id = idAt(selection_, position_);
-    load_record(id);
+    load_record(id, header);
     if (filter_ == nullptr) return 1;
     const record_data_texts texts(*file_, id);
     if (field_query_evaluate(*filter_, current_, contextFor(id, texts))) return 1;

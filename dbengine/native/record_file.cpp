@@ -522,7 +522,12 @@ int64_t record_file::close_data_stream(std::unique_ptr<subfile_handle> window) {
 }
 
 std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_t& n) {
-  const int64_t position = data_position(id);
+  return open_data_stream_of_header(record_position(id), n);
+}
+
+std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n) {
+  const int64_t position = readDataLink(header);
+  if (position < 0) throw db_exception(kErrorIncompleteObject);
   const int64_t length = readDataLength(position);
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
@@ -598,7 +603,7 @@ void record_file::rewrite_record_header(int32_t id, record_view& view) {
   settle();
 }
 
-void record_file::read_record_header(int32_t id, record_view& view) {
+int64_t record_file::read_record_header(int32_t id, record_view& view) {
   const int64_t header = record_position(id);
   seek(header);
   verifyMarker(kHeaderBegin);
@@ -613,6 +618,7 @@ void record_file::read_record_header(int32_t id, record_view& view) {
   // The fields decode from the bytes just checked, not through a stream.
   if (!record_view_read_bytes(view, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
     throw file_verify_failed(file_name());
+  return header;
 }
 
 void record_file::delete_record(int32_t id) {

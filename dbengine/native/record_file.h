@@ -173,6 +173,9 @@ class record_file : public list_allocated_file {
   int64_t close_data_stream(std::unique_ptr<subfile_handle> window);
   // A read-only window on the id's data and its length.
   std::unique_ptr<subfile_handle> open_data_stream(int32_t id, int32_t& n);
+  // The same from the id's header record at `header`, as read_record_header
+  // gave it (no write between).
+  std::unique_ptr<subfile_handle> open_data_stream_of_header(int64_t header, int32_t& n);
   // `count` bytes of the id's data from `start`; -1 gives the empty text
   // without touching the file.
   counted_string read_record_data_text(int32_t id, int32_t start, int32_t count);
@@ -181,7 +184,8 @@ class record_file : public list_allocated_file {
   void commit_record(int32_t id, record_view& view, int64_t data);
   // The view's bytes over the id's header record, in place.
   void rewrite_record_header(int32_t id, record_view& view);
-  void read_record_header(int32_t id, record_view& view);
+  // Reads the id's header record into the view; its position.
+  int64_t read_record_header(int32_t id, record_view& view);
   void delete_record(int32_t id);
   // Frees a data record that no header links to.
   void release_data_record(int64_t position);

@@ -1,5 +1,6 @@
 #include "dbengine/server/object_server.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbengine/model/data_object.h"
@@ -152,6 +153,14 @@ int32_t ObjectServer::reread_record_information(char*, int32_t, int32_t*, const 
   refuse("reread record information from;");
 }
 void ObjectServer::abort_selection() { refuse("abort selection in;"); }
+int32_t ObjectServer::open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                                const counted_string& separator, int32_t& size,
+                                                const counted_string* options) {
+  if (read_record_information(buffer, capacity, length, separator) == 0) return 0;
+  const int32_t n = std::min(*length, capacity);
+  open_record(counted_string(buffer, n), recordmode::kExisting, 0, size, options);
+  return 1;
+}
 void ObjectServer::get_record_information(counted_string&, const counted_string&, const counted_string&,
                                           const counted_string&) {
   refuse("get record information from;");

@@ -154,6 +154,14 @@ class ObjectServer {
   virtual int32_t reread_record_information(char* buffer, int32_t capacity, int32_t* length,
                                             const counted_string& separator);
   virtual void abort_selection();
+  // The next selected record read as read_record_information reads it (its
+  // listed fields then being its name alone) and opened for reading as
+  // open_record opens it, so that a caller reads every record of a
+  // selection in one pass; 0 when the selection is exhausted. Default:
+  // read_record_information, then open_record by the name it gave.
+  virtual int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                            const counted_string& separator, int32_t& size,
+                                            const counted_string* options);
   virtual void get_record_information(counted_string& information, const counted_string& separator,
                                       const counted_string& name, const counted_string& options);
   // Servers that keep records themselves override the record stream and

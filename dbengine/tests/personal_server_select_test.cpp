@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,78 @@ TEST_F(ServerSelection, ObjectsStoredByNameAreSelectedByNamePatternAndFrequencyI
   EXPECT_EQ(codeOf([&] { (void)selectedNames(*server, "name matches ("); }), 900);
   EXPECT_EQ(codeOf([&] { (void)selectedNames(*server, "nosuch = 1 and name = x", "name"); }), 0)
       << "unknown names are custom attributes";
+}
+
+// A record's bytes read through the open record's stream.
+std::string openRecordBytes(ObjectServer& server, int32_t size) {
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (size > 0) server.get_record_handle().read_block(bytes.data(), size);
+  server.close_record();
+  return bytes;
+}
+
+TEST_F(ServerSelection, EachSelectedRecordOpensInThePassAsItOpensByName) {
+  auto server = create();
+  for (const char* name : {"gdp_us", "cpi", "gdp_uk", "gdp_de"})
+    storeObject(*server, name, series(name, 40, {1, 2, static_cast<double>(std::strlen(name))}));
+  const std::vector<std::string> listed = selectedNames(*server, "name matches gdp*");
+  ASSERT_EQ(listed.size(), 3u);
+
+  // Against each record opened by its name; the selection's listed fields
+  // do not change what the pass gives for the name.
+  for (const char* fields : {"name", "name,freq"}) {
+    server->select_records_by_query(cs(fields), cs("name matches gdp*"), cs(""));
+    std::vector<std::string> names;
+    std::vector<std::string> bytes;
+    char buffer[128];
+    int32_t length = 0;
+    int32_t size = -1;
+    while (server->open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr) != 0) {
+      names.emplace_back(buffer, static_cast<size_t>(length));
+      bytes.push_back(openRecordBytes(*server, size));
+    }
+    EXPECT_EQ(names, listed) << fields;
+    ASSERT_EQ(bytes.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+      int32_t byName = 0;
+      server->open_record(cs(listed[i]), recordmode::kExisting, 0, byName, nullptr);
+      EXPECT_EQ(bytes[i], openRecordBytes(*server, byName)) << listed[i];
+    }
+  }
+  char buffer[128];
+  int32_t length = 0;
+  int32_t size = -1;
+  // A first record that is current already (its header not read again) opens
+  // as the others do.
+  int32_t current = 0;
+  server->open_record(cs(listed[0]), recordmode::kExisting, 0, current, nullptr);
+  const std::string currentBytes = openRecordBytes(*server, current);
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+  ASSERT_EQ(server->open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr), 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), listed[0]);
+  EXPECT_EQ(openRecordBytes(*server, size), currentBytes);
+  server->abort_selection();
+
+  // The same by the interface's default, through read_record_information
+  // and open_record.
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+  ASSERT_EQ(
+      server->ObjectServer::open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr),
+      1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), listed[0]);
+  const std::string passed = openRecordBytes(*server, size);
+  server->abort_selection();
+  int32_t byName = 0;
+  server->open_record(cs(listed[0]), recordmode::kExisting, 0, byName, nullptr);
+  EXPECT_EQ(passed, openRecordBytes(*server, byName));
+
+  // A server refused reading refuses the pass too, naming the record.
+  server->set_access_flags(0x10000);
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+  EXPECT_EQ(codeOf([&] {
+              (void)server->open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr);
+            }),
+            512);
 }
 
 TEST_F(ServerSelection, OrderByTextsSortSmallSelectionsInMemory) {

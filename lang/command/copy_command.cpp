@@ -310,7 +310,7 @@ bool copyMayTakeName(workfile& page, vstring& target, std::unordered_set<std::st
   target.upperCaseAll();
   if (target.isEmpty() || isValidObjectName(target, true) != 0 || !taken.emplace(target.view()).second)
     return false;
-  return !page.isNameTakenInScope(target) && page.findPlaceholder(target) == nullptr && !threadErrorPending();
+  return !page.isNameTakenInScope(target) && page.findPlaceholder(target.text()) == nullptr && !threadErrorPending();
 }
 
 // Whether a COPY of a pattern within the page may name its copies

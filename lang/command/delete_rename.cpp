@@ -241,7 +241,7 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
         !page.namingList().findsNamesFast())
       return false;
     // An old name is still taken while the plan is made.
-    if (page.isNameTakenInScope(target) || page.findPlaceholder(target) != nullptr) return false;
+    if (page.isNameTakenInScope(target) || page.findPlaceholder(target.text()) != nullptr) return false;
     if (!page.mayChangeName(*o, target) || threadErrorPending()) return false;
     if (const dependencySpec* spec = o->dependencySpecification()) {
       for (int32_t d = 0; d < spec->dependants().count(); ++d)

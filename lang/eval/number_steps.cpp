@@ -29,6 +29,7 @@
 #include "objects/nobject.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
+#include "runtime/fast_paths.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/program_state.h"
@@ -48,9 +49,7 @@ bool fastPathTaken = false;
 
 bool numberFastPathOn() {
   if (fastPathState < 0) {
-    const char* setting = std::getenv("TAMRIX_FAST_PATH");
-    const std::string_view value = setting != nullptr ? std::string_view(setting) : std::string_view();
-    fastPathState = value == "0" || value == "off" || value == "OFF" ? 0 : 1;
+    fastPathState = fastPathsOn() ? 1 : 0;
   }
   return fastPathState == 1;
 }

@@ -7,7 +7,7 @@
 //
 // The path can be switched off, for a run to take the tree's way at every
 // statement: TAMRIX_FAST_PATH=off (or 0) in the environment when the
-// program starts. Nothing then compiles, and the tree's own shortcut for a
+// program starts (runtime/fast_paths.h). Nothing then compiles, and the tree's own shortcut for a
 // tree of numbers alone is not taken either.
 
 #include <cstdint>

@@ -133,7 +133,7 @@ TEST(Dependencies, ChangeRenameAndDeleteReachTheDependants) {
   ASSERT_TRUE(x->rename(vstring("Y"), true, true));
   EXPECT_EQ(spec.deletions, 1);
   EXPECT_EQ(spec.updates, 2);
-  phantomDep* waiting = page->findPlaceholder(vstring("X"));
+  phantomDep* waiting = page->findPlaceholder("X");
   ASSERT_NE(waiting, nullptr);
   EXPECT_EQ(waiting->wantedType(), typecode::kSeries);
   EXPECT_TRUE(spec.sources().contains(waiting));
@@ -142,21 +142,21 @@ TEST(Dependencies, ChangeRenameAndDeleteReachTheDependants) {
 
   // A new X binds F again and the placeholder goes.
   SeriesLike* fresh = addSeries("X");
-  EXPECT_EQ(page->findPlaceholder(vstring("X")), nullptr);
+  EXPECT_EQ(page->findPlaceholder("X"), nullptr);
   ASSERT_EQ(spec.sources().count(), 1);
   EXPECT_EQ(spec.sources().at(0), fresh);
   EXPECT_EQ(fresh->dependantCount(), 1);
 
   // Deleted: F waits again, with no pointer to the deleted object.
   ASSERT_TRUE(page->changeObjectName(*fresh, nullptr, true, nullptr));
-  waiting = page->findPlaceholder(vstring("X"));
+  waiting = page->findPlaceholder("X");
   ASSERT_NE(waiting, nullptr);
   EXPECT_EQ(spec.sources().count(), 1);
   EXPECT_EQ(spec.sources().at(0), waiting);
 
   // The dependant's own deletion takes the placeholder with it.
   ASSERT_TRUE(page->changeObjectName(*f, nullptr, true, nullptr));
-  EXPECT_EQ(page->findPlaceholder(vstring("X")), nullptr);
+  EXPECT_EQ(page->findPlaceholder("X"), nullptr);
 }
 
 // The names of the page's placeholders, in the list's order.
@@ -197,7 +197,7 @@ TEST(Dependencies, ADependantLeavingManyPlaceholdersTakesOutThoseNoOtherWaitsIn)
   EXPECT_EQ(left, "P12 P15 P18 P21 P24 P27 P3 P30 P33 P36 P39 P6 P9 ");
   for (int n = 1; n <= 40; ++n) {
     const vstring name(("P" + std::to_string(n)).c_str());
-    EXPECT_EQ(together->findPlaceholder(name) != nullptr, n % 3 == 0) << "P" << n;
+    EXPECT_EQ(together->findPlaceholder(name.text()) != nullptr, n % 3 == 0) << "P" << n;
   }
 }
 
@@ -232,7 +232,7 @@ TEST(Dependencies, NamesThatPlaceholdersRefuse) {
     const bool accepted = named->rename(vstring("Z"), true, true);
     if (*c.message == '\0') {
       EXPECT_TRUE(accepted);
-      EXPECT_EQ(page->findPlaceholder(vstring("Z")), nullptr);
+      EXPECT_EQ(page->findPlaceholder("Z"), nullptr);
       EXPECT_TRUE(specOf(f).sources().contains(named)) << "the waiting formula binds";
       continue;
     }
@@ -241,7 +241,7 @@ TEST(Dependencies, NamesThatPlaceholdersRefuse) {
     EXPECT_EQ(str(formatThreadErrorMessage(false)), c.message);
     threadErrorClear();
     EXPECT_FALSE(named->hasName());
-    EXPECT_EQ(page->findPlaceholder(vstring("Z")), z);
+    EXPECT_EQ(page->findPlaceholder("Z"), z);
     delete named;
   }
 }
@@ -348,7 +348,7 @@ TEST(Dependencies, DetachAndUnlistLeavesThePageAndTellsDependants) {
   x->detachAndUnlist();
   EXPECT_FALSE(x->hasName());
   EXPECT_EQ(page->findObject(vstring("X"), 0, false), nullptr);
-  EXPECT_NE(page->findPlaceholder(vstring("X")), nullptr);
+  EXPECT_NE(page->findPlaceholder("X"), nullptr);
   EXPECT_EQ(specOf(f).deletions, 1);
   delete x;
   EXPECT_EQ(f->sourceCount(), 1);

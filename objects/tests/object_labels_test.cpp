@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -78,6 +79,40 @@ TEST(LabelText, ThePlainFormReadsBackAsDescriptionRemarksAndHistory) {
 
   x.setLabelsFromAttributeText(vstring());
   EXPECT_EQ(x.labelRecord(), nullptr) << "an empty text leaves the object without labels";
+}
+
+// A text without quotes or parentheses is split at its tabs alone; the same
+// entries read from a text that has them (a remark in parentheses behind
+// them) come out the same.
+TEST(LabelText, EntriesSplitAtTabsWithAndWithoutParentheses) {
+  const struct {
+    const char* text;
+    const char* description;
+    std::vector<std::string> remarks;
+  } cases[] = {
+      {"one\ttwo", "one", {"two"}},
+      {"\t\t Gross product \t \tnote one\t", "Gross product", {"note one"}},
+      {"\tone\t\ttwo\tthree", "one", {"two", "three"}},
+      {"only", "only", {}},
+      {"a ) b\tc", "a ) b", {"c"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool parenthesized : {false, true}) {
+      TestObject x;
+      x.setLabelsFromAttributeText(vstring((std::string(c.text) + (parenthesized ? "\t(a\tb)" : "")).c_str()));
+      const LabelRecord* r = x.labelRecord();
+      ASSERT_NE(r, nullptr) << c.text;
+      std::vector<std::string> remarks;
+      for (int32_t i = 0; i < r->remarks.count(); ++i) remarks.push_back(str(*r->remarks.at(i)));
+      std::vector<std::string> wanted = c.remarks;
+      if (parenthesized) wanted.emplace_back("(a\tb)");
+      EXPECT_EQ(str(r->description), c.description) << c.text << " " << parenthesized;
+      EXPECT_EQ(remarks, wanted) << c.text << " " << parenthesized;
+    }
+  }
+  TestObject blank;
+  blank.setLabelsFromAttributeText(vstring(" \t \t"));
+  EXPECT_EQ(blank.labelRecord(), nullptr) << "a text of blank entries gives no labels";
 }
 
 TEST(LabelText, AFieldRightBehindTheRemarksHeading) {

@@ -1,6 +1,7 @@
 #include "runtime/dates/frequency_calendar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -143,9 +144,19 @@ int32_t splitFrequencyCode(int32_t code, int32_t& unitsPerObservation) {
 }
 
 int32_t frequencyCodeFor(int32_t unit, int32_t unitsPerObservation) {
-  for (int32_t code = 0; code <= 39; ++code) {
+  // Every calendar asks for its code: the codes' splits are worked out once.
+  struct Split {
+    int32_t unit = 0;
     int32_t count = 0;
-    if (splitFrequencyCode(code, count) == unit && count == unitsPerObservation && unit != 0) return code;
+  };
+  static const std::array<Split, 40> kSplits = [] {
+    std::array<Split, 40> splits{};
+    for (int32_t code = 0; code < 40; ++code) splits[code].unit = splitFrequencyCode(code, splits[code].count);
+    return splits;
+  }();
+  if (unit == 0) return kNoFrequency;
+  for (int32_t code = 0; code < 40; ++code) {
+    if (kSplits[code].unit == unit && kSplits[code].count == unitsPerObservation) return code;
   }
   return kNoFrequency;
 }

@@ -111,6 +111,48 @@ TEST_F(SpecKinds, MemoryKeepsWhatAFileGivenTheSameWritesHolds) {
   EXPECT_EQ(std::string(padded.begin(), padded.end()), std::string("abc\0\0\0\0", 7));
 }
 
+// Held bytes against the disk file that holds them, given the same seeks
+// from each origin and reads: each read gives the same bytes, a seek
+// before the start goes to it, and a positioned read leaves the position.
+TEST_F(SpecKinds, HeldBytesReadAsTheFileThatHoldsThemReads) {
+  const std::string bytes = "0123456789abcdefghij";
+  std::ofstream(folder_ / "held.bin", std::ios::binary) << bytes;
+  FileSpecification file;
+  file.setName(pathOf("held.bin"));
+  ASSERT_TRUE(file.openForRead(true));
+  HeldBytesSpec held(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()),
+                     vstring("BANK::X"), true);
+  ASSERT_TRUE(held.openForRead(true));
+  EXPECT_TRUE(held.isDatabase());
+  EXPECT_EQ(textOf(held.displayString()), "BANK::X");
+  EXPECT_EQ(textOf(held.pathString()), "BANK::X");
+  const struct {
+    int64_t seek;
+    int32_t origin;
+    int32_t n;
+  } steps[] = {{0, 0, 4}, {3, 1, 2}, {-5, 2, 5}, {2, 0, 6}, {-2, 1, 3}, {7, 0, 0}};
+  for (const auto& step : steps) {
+    char fromFile[32] = {};
+    char fromHeld[32] = {};
+    file.seekForRead(step.seek, step.origin);
+    held.seekForRead(step.seek, step.origin);
+    ASSERT_EQ(held.readBytes(fromHeld, step.n), file.readBytes(fromFile, step.n)) << step.seek;
+    EXPECT_EQ(std::string(fromHeld, static_cast<size_t>(step.n)), std::string(fromFile, static_cast<size_t>(step.n)))
+        << step.seek << " from " << step.origin;
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(held.length(), file.length());
+  file.close();
+
+  char part[8] = {};
+  held.seekForRead(-30, 1);
+  EXPECT_EQ(held.readBytesAt(17, part, 8), 3) << "what is left";
+  EXPECT_EQ(std::string(part, 3), "hij");
+  EXPECT_EQ(held.readBytes(part, 2), 2);
+  EXPECT_EQ(std::string(part, 2), "01") << "the seek before the start went to it; the read at 17 moved nothing";
+  EXPECT_EQ(held.readBytesAt(25, part, 4), 0);
+}
+
 // A target whose size is given.
 class SizedTarget final : public IOSpecification {
  public:

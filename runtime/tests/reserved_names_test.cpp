@@ -8,10 +8,15 @@ namespace tamrix {
 namespace {
 
 TEST(ObjectNames, ReservedWordsAndTheBuiltInNames) {
-  for (const char* word : {"D", "LOG", "COM1", "NA", "GARCH", "ENDIF", "UNTITLED"}) {
+  for (const char* word : {"D",    "EXP",  "LOG",  "SIN",  "COS",   "CNORM", "PRN",  "DLOG",
+                           "DNORM", "CON",  "COM1", "COM2", "LPT1",  "LPT2",  "NA",   "NRND",
+                           "RND",  "SQR",  "ABS",  "LOGIT", "AR",   "MA",    "SAR",  "SMA",
+                           "GARCH", "THEN", "ELSE", "ENDIF", "AND",  "OR",    "NOT",  "UNTITLED"}) {
     EXPECT_TRUE(isReservedName(vstring(word), false)) << word;
   }
-  for (const char* name : {"C", "RESID", "log", "LOGS", "", "X"}) {
+  // The neighbours of the words in byte order are names like any other.
+  for (const char* name : {"C", "RESID", "log", "LOGS", "", "X", "A", "AB", "COM", "COM3", "CONS", "DL",
+                           "E", "LOGI", "N", "NAN", "ORE", "S", "SQRT", "UNTITLE", "UNTITLEDS", "ZZZ", "_LOG", "1D"}) {
     EXPECT_FALSE(isReservedName(vstring(name), false)) << name;
   }
   EXPECT_TRUE(isReservedName(vstring("C"), true));

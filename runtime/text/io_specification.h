@@ -248,6 +248,29 @@ class MemorySpec : public IOSpecification {
   bool kept_ = true;
 };
 
+// A source that reads bytes its caller holds for as long as it lives (a
+// database record read whole), under the name and kind of the source the
+// bytes came from, so that a reader's errors and the objects it reads name
+// that source. A read past the end gives what is left.
+class HeldBytesSpec : public IOSpecification {
+ public:
+  HeldBytesSpec(const uint8_t* bytes, int64_t size, const vstring& name, bool database);
+
+  [[nodiscard]] bool openForRead(bool binary) override;
+  int32_t readBytes(void* buffer, int32_t n) override;
+  void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t readBytesAt(int64_t position, void* buffer, int64_t n) const override;
+  int64_t length() override;
+  bool isDatabase() const override { return database_; }
+  const vstring& pathString() const override { return name_; }
+
+ private:
+  const uint8_t* bytes_;
+  int64_t size_;
+  int64_t position_ = 0;
+  bool database_;
+};
+
 // Closes and deletes the file of that name; true when it was deleted.
 bool deleteFileNamed(const vstring& path);
 

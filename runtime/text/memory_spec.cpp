@@ -55,4 +55,41 @@ int64_t MemorySpec::length() {
   return end_;
 }
 
+HeldBytesSpec::HeldBytesSpec(const uint8_t* bytes, int64_t size, const vstring& name, bool database)
+    : bytes_(bytes), size_(std::max<int64_t>(size, 0)), database_(database) {
+  name_ = name;
+}
+
+bool HeldBytesSpec::openForRead(bool /*binary*/) {
+  if (threadErrorPending()) return false;
+  position_ = 0;
+  return true;
+}
+
+int64_t HeldBytesSpec::readBytesAt(int64_t position, void* buffer, int64_t n) const {
+  if (position < 0 || n < 0) return 0;
+  const int64_t got = std::min(n, std::max<int64_t>(size_ - position, 0));
+  if (got > 0) std::memcpy(buffer, bytes_ + position, static_cast<size_t>(got));
+  return got;
+}
+
+int32_t HeldBytesSpec::readBytes(void* buffer, int32_t n) {
+  if (threadErrorPending() || n <= 0) return 0;
+  const auto got = static_cast<int32_t>(readBytesAt(position_, buffer, n));
+  position_ += got;
+  return got;
+}
+
+void HeldBytesSpec::seekForRead(int64_t offset, int32_t origin) {
+  if (threadErrorPending()) return;
+  const int64_t from = origin == 1 ? position_ : (origin == 2 ? size_ : 0);
+  position_ = std::clamp<int64_t>(from + offset, 0, size_);
+}
+
+int64_t HeldBytesSpec::length() {
+  if (threadErrorPending()) return 0;
+  position_ = size_;
+  return size_;
+}
+
 }  // namespace tamrix

@@ -3,18 +3,19 @@
 
 #include "workfile/files/helper_workfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
 #include "objects/databases/database_links.h"
 #include "objects/label_record.h"
-#include "runtime/number_scan.h"
-#include "sets/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/sys/file_access.h"
@@ -24,16 +25,19 @@
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/records/workfile_header.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/files/databank_files.h"
-#include "workfile/files/series_text_file.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/group_options.h"
+#include "workfile/files/series_text_file.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -256,7 +260,7 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   // own that the object is placed from (a fetch of many stored objects
   // loads each into a helper of this kind).
   if (objects().count() == 1 && dateSeries_ == nullptr) {
-    if (auto* only = dynamic_cast<nobject*>(objects().at(0)); isPlacedAlone(only)) {
+    if (nobject* only = asNamedObject(objects().at(0)); isPlacedAlone(only)) {
       ActivePageScope scope(target);
       (void)databaseFetch().fetchObject(*only, *this, handle, name);
       return;
@@ -308,15 +312,15 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   return loadHelperImage(std::move(source), path, 0, objectName);
 }
 
-OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
+OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, vstring path) : path_(std::move(path)) {
   if (threadErrorPending() || source == nullptr) return;
-  lastSource() = path;
+  lastSource() = path_;
   reading_ = std::make_unique<WorkfileReading>(false);
   auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
       (!threadErrorPending() && !isObjectImage(*file))) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNotADatabankError, path, vstring());
+    threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
   }
   if (!threadErrorPending()) file_ = std::move(file);
 }
@@ -326,11 +330,36 @@ OpenedImage::~OpenedImage() = default;
 
 vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
 
+OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
+  RangeBytes bytes{};
+  if (file_ == nullptr) return bytes;
+  const WorkfileHeader& header = file_->header();
+  // The range record and the observations (122-143), the descriptor (148-179).
+  std::copy_n(header.bytes() + 122, 22, bytes.begin());
+  std::copy_n(header.bytes() + 148, 32, bytes.begin() + 22);
+  const int32_t version = file_->version();
+  std::memcpy(bytes.data() + 54, &version, sizeof version);
+  return bytes;
+}
+
+bool OpenedImage::isSingleObject() const { return file_ != nullptr && file_->isSingleObject(); }
+
 int16_t OpenedImage::objectRecordType() const {
   return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
 }
 
+int32_t OpenedImage::observationCount() const {
+  return file_ == nullptr ? 0 : file_->header().observationCount();
+}
+
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
+  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  auto helper = std::make_unique<HelperWF>(pageRange(), observationCount(), 1);
+  if (loadInto(*helper, databaseHandle, objectName) == nullptr) return nullptr;
+  return helper;
+}
+
+nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || file_ == nullptr) return nullptr;
   workIOFile& file = *file_;
   std::string name = objectName.isEmpty() ? baseFileName(path_) : std::string(objectName.view());
@@ -341,16 +370,16 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
     if (!resolveFetchName(wanted, databaseHandle, addAlias)) return nullptr;
   }
 
-  auto helper = std::make_unique<HelperWF>(pageRangeFromHeader(file), file.header().observationCount(), 1);
-  ActivePageScope scope(helper.get());
+  ActivePageScope scope(&helper);
   // A group comes as its definition: its members are not in the helper.
   const HeldGroupReading definitionsOnly;
-  auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
+  nobject* object = asNamedObject(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
-  if (const auto* held = dynamic_cast<const group_spec*>(object);
-      held != nullptr && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0) {
+  if (const auto* held = !object->isSeriesLike() && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
+                             ? dynamic_cast<const group_spec*>(object)
+                             : nullptr) {
     for (const int32_t index : held->memberDirectoryIndexes()) {
       (void)file.loadEntry(index);
       if (threadErrorPending()) return nullptr;
@@ -358,14 +387,66 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
   }
   std::string directory, objectPart;
   splitAtBackslash(std::string(wanted.view()), directory, objectPart);
-  const vstring newName(objectPart.c_str());
-  if (!newName.equals(vstring(object->name()))) {
+  const bool whole = objectPart.size() == static_cast<size_t>(wanted.length());
+  const vstring split = whole ? vstring() : vstring(objectPart.c_str());
+  const vstring& newName = whole ? wanted : split;
+  if (!newName.equalsChars(object->name())) {
     if (!object->assignName(newName, true, true)) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {
       object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);
     }
   }
-  return helper;
+  return object;
+}
+
+ImageBatchPlacing::ImageBatchPlacing(const vstring& databaseName) : databaseName_(databaseName) {}
+
+ImageBatchPlacing::~ImageBatchPlacing() = default;
+
+bool ImageBatchPlacing::takes(const OpenedImage& image) {
+  if (!image.isOpen() || !image.isSingleObject()) return false;
+  switch (image.objectRecordType()) {
+    case recordtype::kSeriesSingle:
+    case recordtype::kSeriesDouble:
+    case recordtype::kSeriesCompressed:
+    case recordtype::kAlphaSeries:
+    case recordtype::kAlphaSeriesCompressed: return true;
+    default: return false;
+  }
+}
+
+bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
+  if (threadErrorPending()) return false;
+  workfile* target = activePage();
+  // The images of one fetch mostly share their page's range: the holder
+  // made for one serves the next of the same range.
+  const OpenedImage::RangeBytes range = image.rangeBytes();
+  if (holder_ == nullptr || range != holderRange_) {
+    holder_ = std::make_unique<HelperWF>(image.pageRange(), image.observationCount(), 1);
+    holderRange_ = range;
+  }
+  nobject* loaded = image.loadInto(*holder_, 0, objectName);
+  if (loaded == nullptr || threadErrorPending()) {
+    holder_.reset();
+    return false;
+  }
+  {
+    ActivePageScope scope(target);
+    holder_->transferToActivePage(0, databaseName_);
+  }
+  if (threadErrorPending()) {
+    holder_.reset();
+    return false;
+  }
+  // A series is placed as a copy: the one read goes before the next image
+  // comes (nothing in the holder depends on it). Anything else left makes
+  // the next image a holder of its own.
+  ActivePageScope scope(holder_.get());
+  if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
+    delete loaded;
+  threadErrorClear();
+  if (holder_->objects().count() != 0) holder_.reset();
+  return true;
 }
 
 std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
@@ -537,7 +618,9 @@ bool isUsableFetchName(const vstring& name) {
   const std::string upperName = asciiUpperCopy(object);
   if (upperName == kCoefficientsName || upperName == kResidualsName) return false;
   const ThreadErrorScope kept;
-  const bool legal = isValidObjectName(vstring(object.c_str()), false) == 0;
+  // A name without a folder part is checked as it stands, without a copy.
+  const bool whole = object.size() == static_cast<size_t>(name.length());
+  const bool legal = isValidObjectName(whole ? name : vstring(object.c_str()), false) == 0;
   threadErrorClear();
   return legal;
 }

@@ -5,6 +5,7 @@
 // operation (database/database_fetch.h). Also the name a fetched object
 // takes when its own name cannot be used, with the dialog that asks for it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ class HelperWF : public workfile {
   const vstring& databaseName() const { return databaseName_; }
   void setDatabase(int32_t handle, const vstring& name) {
     databaseHandle_ = handle;
-    databaseName_ = name;
+    if (!databaseName_.equals(name)) databaseName_ = name;
   }
 
   // Loads the object of that exact name from the first page of a workfile
@@ -90,7 +91,7 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
 // place of loading it.
 class OpenedImage {
  public:
-  OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
+  OpenedImage(std::unique_ptr<IOSpecification> source, vstring path);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
@@ -101,13 +102,51 @@ class OpenedImage {
   vsample pageRange() const;
   // The type of the record that holds the image's object.
   int16_t objectRecordType() const;
+  // The page's observations as the header gives them.
+  int32_t observationCount() const;
+  // The header's bytes that fix the page range (its range record, its
+  // observations, its date descriptor and the file's version): two images
+  // of equal bytes have the same page range.
+  using RangeBytes = std::array<uint8_t, 58>;
+  RangeBytes rangeBytes() const;
+  // Whether the image holds one object (not a group with its series).
+  bool isSingleObject() const;
   // The object loaded into a new helper, as loadHelperImage does.
   std::unique_ptr<HelperWF> load(int32_t databaseHandle, const vstring& objectName);
+  // The same into a helper the caller made over the image's range: the
+  // object loaded, or null (the error pending, or the name's question
+  // cancelled).
+  nobject* loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName);
 
  private:
   vstring path_;
   std::unique_ptr<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
+};
+
+// The placing of the images a fetch of many stored objects reads, each as
+// a helper of its own would place it (the placing fetch's rules: its name,
+// the replace question, the conversion from the image's calendar), through
+// one holder page that serves every image of the same page range in turn.
+class ImageBatchPlacing {
+ public:
+  explicit ImageBatchPlacing(const vstring& databaseName);
+  ~ImageBatchPlacing();
+  ImageBatchPlacing(const ImageBatchPlacing&) = delete;
+  ImageBatchPlacing& operator=(const ImageBatchPlacing&) = delete;
+
+  // Whether the batch takes the opened image: a single series, numeric or
+  // alpha. Every other image goes through a helper of its own.
+  static bool takes(const OpenedImage& image);
+  // Loads the image's object under the name and places it into the active
+  // page; false when it failed (the error pending) or its name's question
+  // was cancelled.
+  bool place(OpenedImage& image, const vstring& objectName);
+
+ private:
+  vstring databaseName_;
+  std::unique_ptr<HelperWF> holder_;
+  OpenedImage::RangeBytes holderRange_{};
 };
 
 // The source that loadHelperWorkfile read last.

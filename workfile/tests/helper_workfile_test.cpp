@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_records.h"
@@ -326,6 +328,18 @@ TEST_F(HelperFiles, FetchedNamesThatCannotBeUsed) {
   auto scripted = std::make_unique<ui::ScriptedUiBackend>();
   ui::ScriptedUiBackend& dialogs = *scripted;
   useUi(std::move(scripted));
+
+  // A name is judged by its part after the folder, which must be a legal
+  // name of its own; an error already pending stays.
+  threadErrorSetWithTexts(errorcode::kNotFound, vstring("KEPT"), vstring());
+  for (const auto& [name, usable] : std::initializer_list<std::pair<const char*, bool>>{
+           {"GDP", true}, {"db\\GDP", true}, {"\\GDP", true}, {"a\\b\\GDP_2", true}, {"RESID", false},
+           {"db\\RESID", false}, {"db\\resid", false}, {"MY-SERIES", false}, {"db\\MY-SERIES", false},
+           {"LOG", false}, {"db\\LOG", false}, {"GDP\\", false}, {"db\\", false}}) {
+    EXPECT_EQ(isUsableFetchName(vstring(name)), usable) << name;
+  }
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotFound);
+  threadErrorClear();
 
   // "RESID" asks; the name entered is taken upper-cased, the alias box read.
   ui::DialogValues entered;

@@ -1,15 +1,17 @@
 ' The objects a name pattern lists are read through the one open of the
 ' database that listed them; objects named one by one are each opened on
 ' their own. Both roads give the same series for every pair of
-' frequencies and every conversion: each pair is fetched by the pattern,
+' frequencies (annual, quarterly, monthly and five-day daily) and every
+' conversion, strict (N) or not: each pair is fetched by the pattern,
 ' renamed, then fetched by the names into the same page, and compared
-' observation by observation (NA where the other is NA), with the
+' observation by observation (NA where the other is NA; the series
+' without NA gives values in every case that is not strict), with the
 ' description each series was stored with.
 include ../../../lang/tests/programs/_fn_checks
-%freqs = "a q m"
-%spans = "2000 2004|2000q1 2004q4|2000m01 2004m12"
+%freqs = "a q m d5"
+%spans = "2000 2004|2000q1 2004q4|2000m01 2004m12|1/3/2000 12/29/2000"
 dbcreate bank
-for !f = 1 to 3
+for !f = 1 to 4
   %f = @word(%freqs, !f)
   %span = @word(@replace(%spans, "|", " "), 2 * !f - 1) + " " + @word(@replace(%spans, "|", " "), 2 * !f)
   wfcreate(wf=src{%f}) {%f} {%span}
@@ -23,13 +25,13 @@ for !f = 1 to 3
   store(d=bank) x{%f}_*
 next
 !pairs = 0
-for !t = 1 to 3
+for !t = 1 to 4
   %t = @word(%freqs, !t)
   %span = @word(@replace(%spans, "|", " "), 2 * !t - 1) + " " + @word(@replace(%spans, "|", " "), 2 * !t)
-  for !f = 1 to 3
+  for !f = 1 to 4
     %f = @word(%freqs, !f)
-    for !c = 1 to 4
-      %c = @word("a s f l", !c)
+    for !c = 1 to 8
+      %c = @word("a an s sn f l r dn", !c)
       wfcreate(wf=w{%t}{%f}{%c}) {%t} {%span}
       fetch(d=bank, c={%c}) x{%f}_*
       for !i = 1 to 3
@@ -38,7 +40,7 @@ for !t = 1 to 3
       fetch(d=bank, c={%c}) x{%f}_1 x{%f}_2 x{%f}_3
       for !i = 1 to 3
         series dif = @abs(listed{!i} - x{%f}_{!i})
-        if @obs(listed{!i}) <> @obs(x{%f}_{!i}) or @obs(listed{!i}) = 0 or @max(dif) > 1e-12 then
+        if @obs(listed{!i}) <> @obs(x{%f}_{!i}) or (!i = 1 and @instr(%c, "n") = 0 and @obs(listed{!i}) = 0) or @max(dif) > 1e-12 then
           seterr %f + " into " + %t + " with c=" + %c + ", series " + @str(!i) + ": " + @str(@obs(listed{!i})) + " and " + @str(@obs(x{%f}_{!i})) + " values"
         endif
         if listed{!i}.@description <> x{%f}_{!i}.@description or x{%f}_{!i}.@description <> "stored as " + @str(!i) + " of " + %f then
@@ -50,6 +52,6 @@ for !t = 1 to 3
     next
   next
 next
-if !pairs <> 36 then
+if !pairs <> 128 then
   seterr "compared " + @str(!pairs) + " pairs"
 endif

@@ -2,7 +2,7 @@
 ' is written (600,000 values, more than four megabytes) is stored into a
 ' database, then stored over by its trimmed span of 599,000 values (NA
 ' before it), beside a small series stored with it: each is fetched back
-' as it was stored last, value for value.
+' as it was stored last, value for value, by its name and by a pattern.
 include _db_checks
 wfcreate(wf=big) u 600000
 dbcreate largeimage
@@ -27,3 +27,10 @@ call is("the last value", big(600000), 1199998)
 call is("the sum", @sum(big), 359998401000)
 call is("the count", @obs(big), 599000)
 call is("the small series", @sum(small), 1800000)
+' Fetched by a pattern, the large one is read by itself and the small one
+' with the pass over the others, each as stored last.
+wfcreate(wf=bypattern) u 600000
+fetch(d=largeimage) *
+call is("the sum by the pattern", @sum(big), 359998401000)
+call is("the count by the pattern", @obs(big), 599000)
+call is("the small series by the pattern", @sum(small), 1800000)
