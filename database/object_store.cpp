@@ -344,8 +344,10 @@ namespace {
 // of its own after it.
 bool readsInOnePass(const DBIOSpecification& database, const vstring* as) {
   const int32_t format = database.entry().format;
-  return fastPathsOn() && as == nullptr && (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) &&
-         !database.mapsNames();
+  const bool onePass = fastPathsOn() && as == nullptr &&
+                       (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) && !database.mapsNames();
+  if (onePass) noteFastPathTaken();
+  return onePass;
 }
 
 // What a pass over a pattern's records came to.

@@ -14,4 +14,14 @@ bool fastPathsOn() {
   return on;
 }
 
+namespace {
+
+bool taken = false;
+
+}  // namespace
+
+bool fastPathTaken() { return taken; }
+
+void noteFastPathTaken() { taken = true; }
+
 }  // namespace tamrix

@@ -50,8 +50,8 @@
 #include <vector>
 
 #include "app/shell/program_main.h"
-#include "lang/eval/number_steps.h"
 #include "platform/sys/sanitizer_defaults.h"
+#include "runtime/fast_paths.h"
 
 extern "C" char** environ;
 
@@ -206,7 +206,7 @@ void noteTheFastPath() {
   if (fastPathNote == nullptr) return;
   const int fd = ::open(fastPathNote, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  (void)writeAll(fd, tamrix::numberFastPathTaken() ? "taken" : "none");
+  (void)writeAll(fd, tamrix::fastPathTaken() ? "taken" : "none");
   ::close(fd);
 }
 

@@ -48,6 +48,7 @@
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/fast_paths.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
@@ -100,7 +101,7 @@ nobject* evalfn::pageObjectNamed(const Page& page, const std::string& name, Obje
   if (!numberFastPathOn() || !page.findRemembered(name.c_str(), memo, found)) {
     return pageObjectNamed(page, std::string_view(name));
   }
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   threadErrorClear();
   return found;
 }

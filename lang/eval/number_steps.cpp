@@ -43,7 +43,6 @@ namespace {
 
 // -1 not yet read, 0 off, 1 on.
 int fastPathState = -1;
-bool fastPathTaken = false;
 
 }  // namespace
 
@@ -55,10 +54,6 @@ bool numberFastPathOn() {
 }
 
 void setNumberFastPathForTesting(bool on) { fastPathState = on ? 1 : 0; }
-
-bool numberFastPathTaken() { return fastPathTaken; }
-
-void noteNumberFastPathTaken() { fastPathTaken = true; }
 
 namespace {
 // The names of the call whose parameters are not in the page's lists yet.
@@ -282,7 +277,7 @@ bool storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double
 
 bool evalfn::evaluateNumbersAlone(const ParseNode& n, NodeValue& out) {
   if (!numberFastPathOn() || !isNumericTree(n, 0)) return false;
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   double r = 0.0;
   out = numericTreeValue(n, r) ? NodeValue::number(r) : NodeValue();
   return true;
@@ -290,7 +285,7 @@ bool evalfn::evaluateNumbersAlone(const ParseNode& n, NodeValue& out) {
 
 bool evalfn::assignNumbersAlone(ParseNode& n) {
   if (!numberFastPathOn() || !isNumberAssignment(n)) return false;
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   assignNumber(n);
   return true;
 }
@@ -345,7 +340,7 @@ bool NumberSteps::compile(const ParseNode& tree) {
     clear();
     return false;
   }
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   return true;
 }
 
@@ -777,7 +772,7 @@ bool NumberCondition::compile(const ParseNode& test) {
     return false;
   }
   test_ = &test;
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   return true;
 }
 

@@ -28,15 +28,9 @@ bool numberFastPathOn();
 // Turns the path on or off for the rest of the process, whatever the
 // environment says; for the tests that run statements both ways.
 void setNumberFastPathForTesting(bool on);
-// Whether the path has taken anything from the tree's way in this process
-// (compiled a statement or a test, stepped a loop, found a name in a memo,
-// left a call's names unlisted): a run in which it took nothing ran as it
-// runs with the path off. The program suite's runner compares only the
-// other runs with their runs without the path.
-bool numberFastPathTaken();
-// Called by each place that takes something from the tree's way once the
-// path is on.
-void noteNumberFastPathTaken();
+// Each place that takes something from the tree's way once the path is on
+// (compiles a statement or a test, steps a loop, finds a name in a memo,
+// leaves a call's names unlisted) says so by noteFastPathTaken().
 
 // The object parameters of a call that are not yet in the page's lists: a
 // LOCAL subroutine's, while its call has run only statements of this path.

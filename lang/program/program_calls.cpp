@@ -24,6 +24,7 @@
 #include "objects/object_names.h"
 #include "platform/sys/stack_room.h"
 #include "runtime/error_codes.h"
+#include "runtime/fast_paths.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -389,7 +390,7 @@ bool ProgramRunContext::objectsMayWait(RoutineEntry& entry, const CallFrame& fra
   // takes the tree's way, which needs the names listed.
   const bool wait = entry.objectsMayWait == 1 && frame.arguments.size() == entry.parameters.size() &&
                     frame.pageAtCall->frontList() == nullptr && !globalScopeSet() && numberFastPathOn();
-  if (wait) noteNumberFastPathTaken();
+  if (wait) noteFastPathTaken();
   return wait;
 }
 

@@ -18,6 +18,7 @@
 #include "lang/program/program_services.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/fast_paths.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -354,7 +355,7 @@ bool ProgramRunContext::stepNumericLoop() {
   if (flow_.empty() || !numberFastPathOn()) return false;
   FlowEntry& e = flow_.back();
   if (e.record.kind != flow_kind::kFor) return false;
-  noteNumberFastPathTaken();
+  noteFastPathTaken();
   const int32_t opener = e.record.openerLine;
   ProgramLineRecord& r = lineRecord(opener);
   if (needsParse(r)) {
