@@ -37,8 +37,12 @@ def main():
 def check(source, work):
     build = os.path.join(work, "outside build")
     env = dict(os.environ, CCACHE_DISABLE="1")
+    # Unoptimised and without debug information, which strip takes out: the
+    # sanitizers name each file they compile at any optimisation (an object
+    # compiled without the prefix maps names its source either way), and
+    # the compile takes two thirds of the time.
     configure = ["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Dev",
-                 "-DCMAKE_C_FLAGS_DEV=-O1 -g1", "-DCMAKE_CXX_FLAGS_DEV=-O1 -g1", "-DTAMRIX_SANITIZE=ON",
+                 "-DCMAKE_C_FLAGS_DEV=-O0 -g0", "-DCMAKE_CXX_FLAGS_DEV=-O0 -g0", "-DTAMRIX_SANITIZE=ON",
                  "-DTAMRIX_SHARED_ENGINE=ON", "-DTAMRIX_BUILD_TESTS=OFF"]
     for words in (configure, ["cmake", "--build", build, "-j", str(max(2, os.cpu_count() or 2)), "--target",
                               "TamrixUpdateLauncher", "Formulon"]):
