@@ -29,6 +29,8 @@ add_custom_command(OUTPUT ${tamrix_window_script} ${tamrix_window_list}
 add_custom_target(tamrix_window_exports DEPENDS ${tamrix_window_script} ${tamrix_window_list})
 add_dependencies(tamrix tamrix_window_exports)
 # The symbols are undefined before the linker reads the engine's archive,
-# so that it takes the members that define them.
-target_link_options(tamrix PRIVATE "LINKER:@${tamrix_window_script}" "LINKER:--dynamic-list=${tamrix_window_list}")
+# so that it takes the members that define them. The response file goes to
+# the linker as -Wl,@: clang's driver reads a response file that stands as
+# an argument of its own (as -Xlinker @ would give it) as its own options.
+target_link_options(tamrix PRIVATE "-Wl,@${tamrix_window_script}" "LINKER:--dynamic-list=${tamrix_window_list}")
 set_property(TARGET tamrix APPEND PROPERTY LINK_DEPENDS ${tamrix_window_script} ${tamrix_window_list})
