@@ -54,7 +54,10 @@ void markSetting(const char* name, OptionList list, int32_t count) { markMatchin
 std::string value(const char* name, OptionList list) {
   if (list == nullptr) return {};
   markMatching(name, list, kCommandOptionSlots, true);
-  return std::string(optionValue(name, list, kCommandOptionSlots).view());
+  // Without the blanks at its ends that a field of the value drops, so
+  // that a value of blanks alone is no value, as it is when read again.
+  const std::string_view found = optionValue(name, list, kCommandOptionSlots).view();
+  return std::string(trimmedRightView(trimmedView(found, BlankSet::kTextBlank), BlankSet::kTextBlank));
 }
 
 std::string lowerValue(const char* name, OptionList list) {

@@ -1,5 +1,6 @@
 #include "graph/smoothing/regression_line_spec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -44,7 +45,9 @@ void FitTransform::toSpec(FitTransformSpec& spec) const {
 
 int32_t FitTransform::polynomialDegree() const {
   if (kind != 5 || isNA(parameter)) return 1;
-  return static_cast<int32_t>(std::floor(parameter));
+  // Held to the integers' range, where a degree beyond any allowed one is
+  // still refused as such.
+  return static_cast<int32_t>(std::clamp(std::floor(parameter), -2147483648.0, 2147483647.0));
 }
 
 bool FitTransform::equals(const FitTransform& o) const {
