@@ -344,10 +344,8 @@ namespace {
 // of its own after it.
 bool readsInOnePass(const DBIOSpecification& database, const vstring* as) {
   const int32_t format = database.entry().format;
-  const bool onePass = fastPathsOn() && as == nullptr &&
-                       (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) && !database.mapsNames();
-  if (onePass) noteFastPathTaken();
-  return onePass;
+  return fastPathsOn() && as == nullptr && (format == TX_FORMAT_ID_NATIVE || format == TX_FORMAT_ID_NATIVE_V6) &&
+         !database.mapsNames();
 }
 
 // What a pass over a pattern's records came to.
@@ -438,6 +436,7 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     if (prototype.openDatabase(0) < 0) return false;
     bool any = false;
     if (readsInOnePass(prototype, as)) {
+      noteFastPathTaken();
       const OnePass pass = fetchSeriesInOnePass(page, prototype, name, text, reported, names);
       if (pass == OnePass::kCancelled) return false;
       any = pass == OnePass::kRead;
