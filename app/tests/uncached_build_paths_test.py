@@ -8,9 +8,9 @@ clone with the cache off, each made as the install ships it (the program
 or library stripped, its debug information copied out into a debug file
 as the install's debug files hold it) and searched for both folders:
 
-- The sanitized build of the symbolic-math library (a side library over
-  the shared runtime, of sources named from the source folder and of
-  unity sources generated in the build folder). The sanitizers write the
+- The sanitized build of the manager's library (its sources named from
+  the source folder, over the shared runtime's unity sources generated in
+  the build folder). The sanitizers write the
   name of each file they compile into its objects past the compiler's
   prefix maps, and the compiler cache's own rewriting covered that only
   when it cached and only for a build folder inside the sources; the
@@ -18,9 +18,9 @@ as the install's debug files hold it) and searched for both folders:
   (cmake/relative-source-compile). Unoptimised and without debug
   information: the sanitizers name each file at any optimisation, and the
   compile takes two thirds of the time.
-- The release build of the update launcher, with line tables only and
-  unoptimised, which name the same files as the release's own flags at a
-  fraction of the compile. Its compiles name their files by absolute
+- The release build of the seasonal engines' input library, with line
+  tables only and unoptimised, which name the same files as the release's
+  own flags at a fraction of the compile. Its compiles name their files by absolute
   paths, so that only the prefix maps (cmake/TamrixToolchain.cmake) keep
   the folders out of the debug file: the source folder out of the names
   of the sources and their headers, the build folder out of the compile
@@ -42,16 +42,16 @@ import tempfile
 import threading
 
 # Each build's folder under the temporary one, its configure options, the
-# target it builds, that target's file in the build folder, and a source's
-# name that the stripped file or the debug file must hold as written from
-# the build: the names the search is for, present, so that it reads them.
+# target it builds, that target's file in the build folder, and names of
+# its sources that the stripped file or the debug file must hold as the
+# build writes them: the names the search is for, present where it reads.
 BUILDS = (
     ("outside build", ["-DCMAKE_BUILD_TYPE=Dev", "-DCMAKE_C_FLAGS_DEV=-O0 -g0", "-DCMAKE_CXX_FLAGS_DEV=-O0 -g0",
                        "-DTAMRIX_SANITIZE=ON", "-DTAMRIX_SHARED_ENGINE=ON"],
-     "Formulon", "formulon/libFormulon.so", ("stripped", b"tamrix-source/formulon/api/")),
+     "TamrixMgr", "app/libTamrixMgr.so", ("stripped", (b"\0tamrix-source/manager/", b"\0runtime/unity/"))),
     ("outside release", ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_C_FLAGS_RELEASE=-O0 -g1 -DNDEBUG",
                          "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -g1 -DNDEBUG", "-DTAMRIX_SANITIZE=OFF"],
-     "TamrixUpdateLauncher", "app/TamrixUpdateLauncher", ("debug", b"\0updater/ui/launcher_main.cpp\0")),
+     "SeasInput", "app/libSeasInput.so", ("debug", (b"\0seasbridge/input/fortran_units.cpp\0",))),
 )
 
 
@@ -113,9 +113,10 @@ def check(source, work):
             with open(path, "rb") as f:
                 data = f.read()
             read += 1
-            if part == kind and held not in data:
-                print("FAILED: %s does not name %r" % (what, held))
-                failed = True
+            for name in held if part == kind else ():
+                if name not in data:
+                    print("FAILED: %s does not name %r" % (what, name))
+                    failed = True
             # The work folder holds both build folders.
             for named in (source, work):
                 at = data.find(named.encode())
