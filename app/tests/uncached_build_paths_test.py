@@ -10,21 +10,22 @@ as the install's debug files hold it) and searched for both folders:
 
 - The sanitized build of the manager's library (its sources named from
   the source folder, over the shared runtime's unity sources generated in
-  the build folder). The sanitizers write the
-  name of each file they compile into its objects past the compiler's
-  prefix maps, and the compiler cache's own rewriting covered that only
-  when it cached and only for a build folder inside the sources; the
-  compiles of such a build name their files from the build folder
-  (cmake/relative-source-compile). Unoptimised and without debug
-  information: the sanitizers name each file at any optimisation, and the
-  compile takes two thirds of the time.
+  the build folder). The sanitizers write the name of each file they
+  compile into its objects past the compiler's prefix maps, and the
+  compiler cache's own rewriting covered that only when it cached and only
+  for a build folder inside the sources; the compiles of such a build name
+  their files from the build folder (cmake/relative-source-compile), which
+  leaves the prefix maps nothing to rewrite there but the compile folder
+  of the debug information. Unoptimised and without debug information:
+  the sanitizers name each file at any optimisation, and the compile takes
+  two thirds of the time.
 - The release build of the seasonal engines' input library, with line
   tables only and unoptimised, which name the same files as the release's
-  own flags at a fraction of the compile. Its compiles name their files by absolute
-  paths, so that only the prefix maps (cmake/TamrixToolchain.cmake) keep
-  the folders out of the debug file: the source folder out of the names
-  of the sources and their headers, the build folder out of the compile
-  folder that every unit records.
+  own flags at a fraction of the compile. Its compiles name their files by
+  absolute paths, so that only the prefix maps (cmake/TamrixToolchain.cmake)
+  keep the folders out of the debug file: the source folder out of the
+  names of the sources and their headers, the build folder out of the
+  compile folder that every unit records.
 
 The install of the sanitized build, which lacks the program, copies nothing
 and names the first missing file and the command that builds them, both
