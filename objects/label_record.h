@@ -12,6 +12,7 @@
 // "[Remarks] ", "[History] " or "[LinkId] ".
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/text/ptr_list.h"
@@ -34,6 +35,11 @@ class LabelRecord {
   PtrList<vstring> fields;
   PtrList<vstring> history;
   vstring linkId;
+  // The attribute text the record was read from, kept whole until the
+  // record is first looked at through its object, which parses it into the
+  // parts above and empties it (a fetched object's labels cost nothing
+  // until they are used).
+  std::string unparsed;
 
   // The attribute text, as a temporary.
   vstring& attributeText(bool withHeadings) const;

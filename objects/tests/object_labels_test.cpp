@@ -81,6 +81,38 @@ TEST(LabelText, ThePlainFormReadsBackAsDescriptionRemarksAndHistory) {
   EXPECT_EQ(x.labelRecord(), nullptr) << "an empty text leaves the object without labels";
 }
 
+// A text read into an object is parsed when its labels are first looked at
+// or changed: what comes out is the text itself (in the headed form), taken
+// over by another object before anyone looked, copied, or changed first.
+TEST(LabelText, AReadTextIsParsedWhenFirstLookedAtOrChanged) {
+  const std::string text = "[Description] Gross \"(product)\"\t[Units] m\t[Remarks] one\t[History] Modified: 1 5 // y=2";
+  TestObject taken;
+  {
+    TestObject read;
+    read.setLabelsFromAttributeText(vstring(text.c_str()));
+    taken.takeLabelsFrom(read);
+    EXPECT_EQ(read.labelRecord(), nullptr) << "the labels were given up";
+  }
+  EXPECT_EQ(attributes(taken, true), text) << "taken over before they were parsed";
+
+  TestObject source;
+  source.setLabelsFromAttributeText(vstring(text.c_str()));
+  TestObject copy;
+  copy.copyLabelsIf(source, true);
+  EXPECT_EQ(attributes(copy, true), text) << "copied before they were parsed";
+
+  TestObject changed;
+  changed.setLabelsFromAttributeText(vstring(text.c_str()));
+  changed.appendRemark(vstring("two"));
+  EXPECT_EQ(attributes(changed, true),
+            "[Description] Gross \"(product)\"\t[Units] m\t[Remarks] one\ttwo\t[History] Modified: 1 5 // y=2")
+      << "a remark added to labels not yet parsed";
+
+  TestObject blank;
+  blank.setLabelsFromAttributeText(vstring(" \t \t\t "));
+  EXPECT_EQ(blank.labelRecord(), nullptr) << "blanks and tabs alone are no labels";
+}
+
 // A text without quotes or parentheses is split at its tabs alone; the same
 // entries read from a text that has them (a remark in parentheses behind
 // them) come out the same.
