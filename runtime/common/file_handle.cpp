@@ -310,6 +310,14 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
 }
 
 void file_handle::read_block(void* buffer, int32_t n) {
+  // Bytes the block in use holds whole are copied straight, as the first
+  // step of read_chars would copy them.
+  if (n > 0 && position_ >= bufferStart_ && position_ + n <= bufferStart_ + bufferBytes_) {
+    activeSubfile_ = nullptr;
+    std::memcpy(buffer, block() + (position_ - bufferStart_), static_cast<size_t>(n));
+    position_ += n;
+    return;
+  }
   if (n < 0) ioFailed();
   if (n == 0) {
     activeSubfile_ = nullptr;
