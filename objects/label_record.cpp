@@ -25,7 +25,7 @@ LabelRecord::LabelRecord() {
 
 LabelRecord::LabelRecord(const LabelRecord& other)
     : description(other.description), displayName(other.displayName), linkId(other.linkId),
-      unparsed(other.unparsed) {
+      unparsed(other.unparsed), waitsToBeParsed(other.waitsToBeParsed.load()) {
   remarks.setOwns(true);
   fields.setOwns(true);
   history.setOwns(true);

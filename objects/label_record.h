@@ -11,6 +11,7 @@
 // (which keep their own) starts with "[Display Name] ", "[Description] ",
 // "[Remarks] ", "[History] " or "[LinkId] ".
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,8 +39,10 @@ class LabelRecord {
   // The attribute text the record was read from, kept whole until the
   // record is first looked at through its object, which parses it into the
   // parts above and empties it (a fetched object's labels cost nothing
-  // until they are used).
+  // until they are used). The mark says the text waits: readers on several
+  // threads see it set or the parts whole.
   std::string unparsed;
+  std::atomic<bool> waitsToBeParsed{false};
 
   // The attribute text, as a temporary.
   vstring& attributeText(bool withHeadings) const;

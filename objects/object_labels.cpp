@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,12 +115,10 @@ void writeListLine(PtrList<vstring>& list, int32_t i, const vstring& text) {
     list.at(i)->assign(text);
 }
 
-// The record's attribute text parsed into its parts: the entries are parts
-// of the one copy of the text the record kept, so nothing it stores is
-// copied twice on the way.
-void parseUnparsedText(LabelRecord& r) {
-  const std::string all = std::move(r.unparsed);
-  r.unparsed.clear();
+// A text's entries into the record's parts: the entries are parts of the
+// one copy of the text, so nothing the record stores is copied twice on the
+// way.
+void parseEntries(LabelRecord& r, const std::string& all) {
   std::vector<std::string_view> entries = splitEntries(all);
   enum class Section { description, remarks, history } section = Section::description;
   while (!entries.empty()) {
@@ -169,20 +168,34 @@ void parseUnparsedText(LabelRecord& r) {
   }
 }
 
+// The text a record kept parsed into its parts, once, by whichever thread
+// looks first.
+void parseUnparsedText(LabelRecord& r) {
+  static std::mutex parsing;
+  const std::lock_guard<std::mutex> lock(parsing);
+  if (!r.waitsToBeParsed.load(std::memory_order_relaxed)) return;
+  const std::string all = std::move(r.unparsed);
+  r.unparsed.clear();
+  parseEntries(r, all);
+  r.waitsToBeParsed.store(false, std::memory_order_release);
+}
+
 }  // namespace
 
 LabelRecord* nobject::labelRecord(bool create) {
   ObjectHeader* h = header();
   if (h == nullptr) return nullptr;
   if (h->labels == nullptr && create) h->labels = new LabelRecord();
-  if (h->labels != nullptr && !h->labels->unparsed.empty()) parseUnparsedText(*h->labels);
+  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
+    parseUnparsedText(*h->labels);
   return h->labels;
 }
 
 const LabelRecord* nobject::labelRecord() const {
   ObjectHeader* h = header();
   if (h == nullptr) return nullptr;
-  if (h->labels != nullptr && !h->labels->unparsed.empty()) parseUnparsedText(*h->labels);
+  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
+    parseUnparsedText(*h->labels);
   return h->labels;
 }
 
@@ -211,6 +224,7 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
   if (!anyEntry) return;
   h->labels = new LabelRecord();
   h->labels->unparsed.assign(all);
+  h->labels->waitsToBeParsed.store(true, std::memory_order_release);
 }
 
 void nobject::setLabelsFromAttributeTextAndTouch(const vstring& text) {

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "objects/label_record.h"
@@ -111,6 +113,28 @@ TEST(LabelText, AReadTextIsParsedWhenFirstLookedAtOrChanged) {
   TestObject blank;
   blank.setLabelsFromAttributeText(vstring(" \t \t\t "));
   EXPECT_EQ(blank.labelRecord(), nullptr) << "blanks and tabs alone are no labels";
+}
+
+// Threads that look at labels not yet parsed at the same time each find the
+// record whole, parsed once (a second parse would add the lines again).
+TEST(LabelText, ThreadsLookingAtOnceFindTheTextParsedOnce) {
+  const char* text = "[Description] d\t[Remarks] one\ttwo\t[History] Modified: 1 5 // y=2";
+  for (int round = 0; round < 40; ++round) {
+    TestObject x;
+    x.setLabelsFromAttributeText(vstring(text));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&x, &wrong] {
+        const LabelRecord* r = x.labelRecord();
+        if (r == nullptr || r->remarks.count() != 2 || r->history.count() != 1 || r->description.view() != "d")
+          ++wrong;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0) << "round " << round;
+    EXPECT_EQ(attributes(x, true), text);
+  }
 }
 
 // A text without quotes or parentheses is split at its tabs alone; the same
