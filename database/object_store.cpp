@@ -379,6 +379,8 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
   ImageBatchPlacing placing(vstring(text.c_str()));
   bool any = false;
   bool cancelled = false;
+  // The image's path, "database::NAME", made in one buffer for every record.
+  std::string path;
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
@@ -389,10 +391,11 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
           return true;
         }
         const vstring objectName(stored.c_str());
+        path.assign(text).append("::").append(stored);
         OpenedImage image(
             std::make_unique<HeldBytesSpec>(record.bytes.data(), static_cast<int64_t>(record.bytes.size()),
                                             objectName, true),
-            vstring((text + "::" + stored).c_str()));
+            vstring(path.c_str()));
         if (!image.isOpen()) return false;
         if (!ImageBatchPlacing::takes(image)) {
           others.push_back(stored);

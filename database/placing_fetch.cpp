@@ -24,6 +24,7 @@
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
+#include "workfile/files/helper_workfile.h"
 #include "workfile/links/link_conversion.h"
 #include "workfile/links/series_link.h"
 
@@ -139,7 +140,12 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   int16_t code = state.conversionCode;
   if (alpha && (code & 0x0F) == 0) code = static_cast<int16_t>(code | kAlphaFirstConversion);
   if (!convertSeriesForLink(holder, target, source, result, code, !alpha, 0.25)) return false;
-  result.copyLabelsIf(source, true);
+  // A source thrown away once placed gives its labels up rather than a copy.
+  const auto* helper = dynamic_cast<const HelperWF*>(&holder);
+  if (helper != nullptr && helper->discardsPlacedObjects())
+    result.takeLabelsFrom(source);
+  else
+    result.copyLabelsIf(source, true);
   if (made != nullptr) {
     if (!made->rename(name, true, true)) return false;
     (void)made.release();

@@ -245,9 +245,17 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   mergeBy = alpha ? 1 : seriesMergeBy;
   const bool databaseLink = fromDatabase && !databaseLinkName.isEmpty() && linkFlag > 0;
   if (!(databaseLink || (sourceInActiveWorkfile && currentAnswer != transfer::kNoDialog))) linkFlag = 0;
-  const TransferPage from = transferPageOf(source);
-  const TransferPage to = transferPageOf(destination);
-  if (lastSource != &source || lastDestination != &destination) {
+  // A holder page has a default transfer to every page: the pages are
+  // looked at again only when the pair changes.
+  const bool holder = dynamic_cast<const HelperWF*>(&source) != nullptr;
+  const bool newPair = lastSource != &source || lastDestination != &destination;
+  TransferPage from;
+  TransferPage to;
+  if (newPair || !holder) {
+    from = transferPageOf(source);
+    to = transferPageOf(destination);
+  }
+  if (newPair) {
     const DefaultIdLists ids = defaultIdLists(from, to);
     sourceIds = ids.source;
     destinationIds = ids.destination;
@@ -265,10 +273,10 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
     const bool bothTwo = from.identifiers.size() == 2 && to.identifiers.size() == 2;
     if (!(from.isDated() && to.isDated()) || (manyIds && !bothTwo)) mergeBy = 1;
   }
-  if (sourceIds.empty() || destinationIds.empty() || from.holder) mergeBy = 0;
+  if (sourceIds.empty() || destinationIds.empty() || holder) mergeBy = 0;
   if (needsConversion && alpha) mergeBy = 1;
   contraction = alpha ? alphaContraction : seriesContraction;
-  if (currentAnswer == transfer::kNoDialog && !defaultTransferExists(from, to)) {
+  if (currentAnswer == transfer::kNoDialog && !holder && !defaultTransferExists(from, to)) {
     ui::beep();
     ui::setStatusText("No default paste available - Calling Paste Special");
     currentAnswer = transfer::kYes;

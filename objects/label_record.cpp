@@ -24,7 +24,8 @@ LabelRecord::LabelRecord() {
 }
 
 LabelRecord::LabelRecord(const LabelRecord& other)
-    : description(other.description), displayName(other.displayName), linkId(other.linkId) {
+    : description(other.description), displayName(other.displayName), linkId(other.linkId),
+      unparsed(other.unparsed), waitsToBeParsed(other.waitsToBeParsed.load()) {
   remarks.setOwns(true);
   fields.setOwns(true);
   history.setOwns(true);

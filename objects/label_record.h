@@ -11,7 +11,9 @@
 // (which keep their own) starts with "[Display Name] ", "[Description] ",
 // "[Remarks] ", "[History] " or "[LinkId] ".
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/text/ptr_list.h"
@@ -34,6 +36,13 @@ class LabelRecord {
   PtrList<vstring> fields;
   PtrList<vstring> history;
   vstring linkId;
+  // The attribute text the record was read from, kept whole until the
+  // record is first looked at through its object, which parses it into the
+  // parts above and empties it (a fetched object's labels cost nothing
+  // until they are used). The mark says the text waits: readers on several
+  // threads see it set or the parts whole.
+  std::string unparsed;
+  std::atomic<bool> waitsToBeParsed{false};
 
   // The attribute text, as a temporary.
   vstring& attributeText(bool withHeadings) const;

@@ -325,6 +325,9 @@ class nobject : public bufferObject {
   const LabelRecord* labelRecord() const;
   // Replaces the labels by a copy of `record` (null: no labels).
   void copyLabelsFrom(const LabelRecord* record);
+  // The source's labels become this object's, the source left without any
+  // (for a source that is thrown away once it was copied).
+  void takeLabelsFrom(nobject& source);
   void setLabelsFromAttributeText(const vstring& text);
   void setLabelsFromAttributeTextAndTouch(const vstring& text);
   vstring& labelFieldByKeyword(const vstring& keyword) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,34 +115,11 @@ void writeListLine(PtrList<vstring>& list, int32_t i, const vstring& text) {
     list.at(i)->assign(text);
 }
 
-}  // namespace
-
-LabelRecord* nobject::labelRecord(bool create) {
-  ObjectHeader* h = header();
-  if (h == nullptr) return nullptr;
-  if (h->labels == nullptr && create) h->labels = new LabelRecord();
-  return h->labels;
-}
-
-const LabelRecord* nobject::labelRecord() const { return header() == nullptr ? nullptr : header()->labels; }
-
-void nobject::copyLabelsFrom(const LabelRecord* record) {
-  ObjectHeader* h = header();
-  if (h == nullptr || h->labels == record) return;
-  delete std::exchange(h->labels, nullptr);
-  if (record != nullptr) h->labels = new LabelRecord(*record);
-}
-
-void nobject::setLabelsFromAttributeText(const vstring& text) {
-  ObjectHeader* h = header();
-  if (threadErrorPending() || h == nullptr) return;
-  delete std::exchange(h->labels, nullptr);
-  // The entries are parts of one copy of the text: nothing the record
-  // stores is copied twice on the way.
-  const std::string all(text.view());
+// A text's entries into the record's parts: the entries are parts of the
+// one copy of the text, so nothing the record stores is copied twice on the
+// way.
+void parseEntries(LabelRecord& r, const std::string& all) {
   std::vector<std::string_view> entries = splitEntries(all);
-  if (entries.empty()) return;
-  LabelRecord& r = *labelRecord(true);
   enum class Section { description, remarks, history } section = Section::description;
   while (!entries.empty()) {
     const std::string_view e = entries.back();
@@ -188,6 +166,65 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
       LabelRecord::appendLine(r.remarks, e);
     }
   }
+}
+
+// The text a record kept parsed into its parts, once, by whichever thread
+// looks first.
+void parseUnparsedText(LabelRecord& r) {
+  static std::mutex parsing;
+  const std::lock_guard<std::mutex> lock(parsing);
+  if (!r.waitsToBeParsed.load(std::memory_order_relaxed)) return;
+  const std::string all = std::move(r.unparsed);
+  r.unparsed.clear();
+  parseEntries(r, all);
+  r.waitsToBeParsed.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+LabelRecord* nobject::labelRecord(bool create) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return nullptr;
+  if (h->labels == nullptr && create) h->labels = new LabelRecord();
+  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
+    parseUnparsedText(*h->labels);
+  return h->labels;
+}
+
+const LabelRecord* nobject::labelRecord() const {
+  ObjectHeader* h = header();
+  if (h == nullptr) return nullptr;
+  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
+    parseUnparsedText(*h->labels);
+  return h->labels;
+}
+
+void nobject::copyLabelsFrom(const LabelRecord* record) {
+  ObjectHeader* h = header();
+  if (h == nullptr || h->labels == record) return;
+  delete std::exchange(h->labels, nullptr);
+  if (record != nullptr) h->labels = new LabelRecord(*record);
+}
+
+void nobject::takeLabelsFrom(nobject& source) {
+  ObjectHeader* h = header();
+  ObjectHeader* from = source.header();
+  if (h == nullptr || from == nullptr || &source == this) return;
+  delete std::exchange(h->labels, std::exchange(from->labels, nullptr));
+}
+
+void nobject::setLabelsFromAttributeText(const vstring& text) {
+  ObjectHeader* h = header();
+  if (threadErrorPending() || h == nullptr) return;
+  delete std::exchange(h->labels, nullptr);
+  // A text of blanks and tabs alone holds no entry: the object has no
+  // labels. Any other is parsed when the labels are first looked at.
+  const std::string_view all = text.view();
+  const bool anyEntry = std::any_of(all.begin(), all.end(), [](char c) { return !isBlankIn(c, BlankSet::kTextBlank); });
+  if (!anyEntry) return;
+  h->labels = new LabelRecord();
+  h->labels->unparsed.assign(all);
+  h->labels->waitsToBeParsed.store(true, std::memory_order_release);
 }
 
 void nobject::setLabelsFromAttributeTextAndTouch(const vstring& text) {

@@ -216,12 +216,19 @@ void record_file::verifyMarker(uint8_t x) {
   verify_bytes(marker.bytes, 8);
 }
 
-void record_file::checkRecordRoom(int64_t position, int64_t length) {
+int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
   const int64_t data = position - kAreaStart;
   if (data < 4 || (data - 4) % 16 != 0) throw file_verify_failed(file_name());
   if (position + length > kAreaStart + area_end()) throw db_exception(kErrorLengthInconsistent, file_name());
   // The record must lie in an allocated block of its own.
   const auto tag = static_cast<int32_t>(read_word(data - 4));
+  checkRecordRoomOf(position, length, tag);
+  return tag;
+}
+
+void record_file::checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const {
+  const int64_t data = position - kAreaStart;
+  if (position + length > kAreaStart + area_end()) throw db_exception(kErrorLengthInconsistent, file_name());
   if (tag <= 0 || tag % 16 != 0 || data - 4 + tag > area_end() || tag - 8 < length)
     throw file_verify_failed(file_name());
 }
@@ -229,7 +236,7 @@ void record_file::checkRecordRoom(int64_t position, int64_t length) {
 int64_t record_file::readCheckedPosition(int64_t offset, int64_t length) {
   seek(offset);
   const int64_t position = read_position(unit());
-  if (position >= 0) checkRecordRoom(position, length);
+  if (position >= 0) (void)checkRecordRoom(position, length);
   return position;
 }
 
@@ -350,13 +357,13 @@ int64_t record_file::writeTextRecord(int32_t back_link, const counted_string& te
 }
 
 counted_string record_file::readTextRecord(int32_t back_link, int64_t position) {
-  checkRecordRoom(position, 24);
+  const int32_t tag = checkRecordRoom(position, 24);
   seek(position);
   verifyMarker(kTextBegin);
   verify_long(back_link);
   const int32_t n = read_long();
   if (n < 0) throw file_verify_failed(file_name());
-  checkRecordRoom(position, 24 + int64_t{n});
+  checkRecordRoomOf(position, 24 + int64_t{n}, tag);
   counted_string text = counted_string_of_length(n);
   seek(position + 16);
   read_block(text.unique_text(), n);
@@ -484,13 +491,13 @@ void record_file::set_data_position(int32_t id, int64_t position) {
 }
 
 int64_t record_file::readDataLength(int64_t position) {
-  checkRecordRoom(position, 32);
+  const int32_t tag = checkRecordRoom(position, 32);
   seek(position);
   verifyMarker(kDataBegin);
   (void)read_long();
   const int64_t n = read_ulong();
   if (n > kLargestData) throw file_verify_failed(file_name());
-  checkRecordRoom(position, 32 + n);
+  checkRecordRoomOf(position, 32 + n, tag);
   return n;
 }
 

@@ -270,7 +270,11 @@ class record_file : public list_allocated_file {
   // the area with room for `length` bytes (108 when it names no block, 115
   // when the bytes would run past the area); -1 for none.
   int64_t readCheckedPosition(int64_t offset, int64_t length);
-  void checkRecordRoom(int64_t position, int64_t length);
+  // Checks that `position` names a block's data with room for `length`
+  // bytes and returns the block's size word; the other checks a longer
+  // length against the size word already read (nothing written since).
+  int32_t checkRecordRoom(int64_t position, int64_t length);
+  void checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const;
   void writeStoredPosition(int64_t offset, int64_t position);
 
   // The file offset of page p's directory entry; 505 past the capacity.

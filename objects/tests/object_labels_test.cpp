@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "objects/label_record.h"
@@ -79,6 +81,60 @@ TEST(LabelText, ThePlainFormReadsBackAsDescriptionRemarksAndHistory) {
 
   x.setLabelsFromAttributeText(vstring());
   EXPECT_EQ(x.labelRecord(), nullptr) << "an empty text leaves the object without labels";
+}
+
+// A text read into an object is parsed when its labels are first looked at
+// or changed: what comes out is the text itself (in the headed form), taken
+// over by another object before anyone looked, copied, or changed first.
+TEST(LabelText, AReadTextIsParsedWhenFirstLookedAtOrChanged) {
+  const std::string text = "[Description] Gross \"(product)\"\t[Units] m\t[Remarks] one\t[History] Modified: 1 5 // y=2";
+  TestObject taken;
+  {
+    TestObject read;
+    read.setLabelsFromAttributeText(vstring(text.c_str()));
+    taken.takeLabelsFrom(read);
+    EXPECT_EQ(read.labelRecord(), nullptr) << "the labels were given up";
+  }
+  EXPECT_EQ(attributes(taken, true), text) << "taken over before they were parsed";
+
+  TestObject source;
+  source.setLabelsFromAttributeText(vstring(text.c_str()));
+  TestObject copy;
+  copy.copyLabelsIf(source, true);
+  EXPECT_EQ(attributes(copy, true), text) << "copied before they were parsed";
+
+  TestObject changed;
+  changed.setLabelsFromAttributeText(vstring(text.c_str()));
+  changed.appendRemark(vstring("two"));
+  EXPECT_EQ(attributes(changed, true),
+            "[Description] Gross \"(product)\"\t[Units] m\t[Remarks] one\ttwo\t[History] Modified: 1 5 // y=2")
+      << "a remark added to labels not yet parsed";
+
+  TestObject blank;
+  blank.setLabelsFromAttributeText(vstring(" \t \t\t "));
+  EXPECT_EQ(blank.labelRecord(), nullptr) << "blanks and tabs alone are no labels";
+}
+
+// Threads that look at labels not yet parsed at the same time each find the
+// record whole, parsed once (a second parse would add the lines again).
+TEST(LabelText, ThreadsLookingAtOnceFindTheTextParsedOnce) {
+  const char* text = "[Description] d\t[Remarks] one\ttwo\t[History] Modified: 1 5 // y=2";
+  for (int round = 0; round < 40; ++round) {
+    TestObject x;
+    x.setLabelsFromAttributeText(vstring(text));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&x, &wrong] {
+        const LabelRecord* r = x.labelRecord();
+        if (r == nullptr || r->remarks.count() != 2 || r->history.count() != 1 || r->description.view() != "d")
+          ++wrong;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0) << "round " << round;
+    EXPECT_EQ(attributes(x, true), text);
+  }
 }
 
 // A text without quotes or parentheses is split at its tabs alone; the same

@@ -177,6 +177,14 @@ void file_handle::writeOverlapping(int64_t from, int64_t to) {
   }
 }
 
+bool file_handle::writtenPast(int64_t position) const {
+  if (dirtyTo_ > dirtyFrom_ && bufferStart_ + dirtyTo_ > position) return true;
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldDirtyTo_[k] > heldDirtyFrom_[k] && heldStart_[k] + heldDirtyTo_[k] > position) return true;
+  }
+  return false;
+}
+
 void file_handle::growBlocks(int64_t end, int64_t length) {
   const auto grow = [&](int64_t start, int32_t& bytes, char* data) {
     if (bytes >= kFileBufferBytes || start + bytes != end) return;
@@ -286,6 +294,10 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
     int32_t here = bufferedAt(position_);
     if (here == 0 && useHeld(position_, false)) here = bufferedAt(position_);
     if (here == 0) {
+      // Bytes written further on, not yet in the file, leave the file short
+      // of those before them, which read as zeros: they go out first (a
+      // writer that holds its bytes reads through its blocks instead).
+      if (!ownBytes_ && writtenPast(position_)) writeAll();
       if (n - done >= kFileBufferBytes && !ownBytes_) {
         // A long read goes straight to the caller, the buffers' written
         // bytes of it first out to the file (a writer that holds its
@@ -310,6 +322,14 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
 }
 
 void file_handle::read_block(void* buffer, int32_t n) {
+  // Bytes the block in use holds whole are copied straight, as the first
+  // step of read_chars would copy them.
+  if (n > 0 && position_ >= bufferStart_ && position_ + n <= bufferStart_ + bufferBytes_) {
+    activeSubfile_ = nullptr;
+    std::memcpy(buffer, block() + (position_ - bufferStart_), static_cast<size_t>(n));
+    position_ += n;
+    return;
+  }
   if (n < 0) ioFailed();
   if (n == 0) {
     activeSubfile_ = nullptr;

@@ -144,6 +144,8 @@ class file_handle : public resizeable_stream {
   void writeAll();
   // Blocks that hold written bytes of [from, to) write them out.
   void writeOverlapping(int64_t from, int64_t to);
+  // Whether a block holds written bytes that end past `position`.
+  [[nodiscard]] bool writtenPast(int64_t position) const;
   // The blocks that end at `end` hold zeros on to `length` (or to the end
   // of the block).
   void growBlocks(int64_t end, int64_t length);

@@ -155,10 +155,20 @@ int32_t frequencyCodeFor(int32_t unit, int32_t unitsPerObservation) {
     return splits;
   }();
   if (unit == 0) return kNoFrequency;
+  // A calendar asks again and again: the last answer of the thread is kept.
+  thread_local Split lastAsked{};
+  thread_local int32_t lastCode = kNoFrequency;
+  if (lastAsked.unit == unit && lastAsked.count == unitsPerObservation) return lastCode;
+  int32_t found = kNoFrequency;
   for (int32_t code = 0; code < 40; ++code) {
-    if (kSplits[code].unit == unit && kSplits[code].count == unitsPerObservation) return code;
+    if (kSplits[code].unit == unit && kSplits[code].count == unitsPerObservation) {
+      found = code;
+      break;
+    }
   }
-  return kNoFrequency;
+  lastAsked = Split{unit, unitsPerObservation};
+  lastCode = found;
+  return found;
 }
 
 int64_t divideRounded(int64_t a, int64_t b, bool up) {

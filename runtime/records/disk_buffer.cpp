@@ -189,8 +189,7 @@ const uint8_t* diskBuffer::take(int32_t n) {
 }
 
 bool diskBuffer::readBytes(void* destination, int32_t n) {
-  if (threadErrorPending()) return false;
-  if (n <= 0) return true;
+  if (n <= 0) return !threadErrorPending();
   const uint8_t* bytes = take(n);
   if (bytes == nullptr) return false;
   std::memcpy(destination, bytes, static_cast<size_t>(n));
@@ -210,8 +209,12 @@ bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
 }
 
 bool diskBuffer::readNumber(uint8_t* bytes, int32_t n) {
-  if (!readBytes(bytes, n)) return false;
-  if (file_.isBigEndian()) std::reverse(bytes, bytes + n);
+  const uint8_t* from = take(n);
+  if (from == nullptr) return false;
+  if (file_.isBigEndian())
+    std::reverse_copy(from, from + n, bytes);
+  else
+    std::copy_n(from, n, bytes);
   return true;
 }
 

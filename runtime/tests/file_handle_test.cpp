@@ -232,6 +232,30 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   EXPECT_EQ(stored.substr(19998), bytes.substr(19998) + "END");
 }
 
+// Bytes written past the file's end, still in the buffer, leave a gap that
+// reads as zeros before they are flushed: by a short read, by one longer
+// than a block, and by one that runs from the file's bytes into the gap.
+TEST(FileHandle, AGapBeforeBytesWrittenPastTheEndReadsAsZeros) {
+  const fs::path path = freshFolder() / "gap.dat";
+  const std::string bytes(9000, 'b');
+  for (const int32_t n : {100, 8000, 3000}) {
+    SCOPED_TRACE(n);
+    writeFileBytes(path, bytes);
+    file_handle file(nameOf(path), kOpenExisting, true, 0);
+    file.seek(30000);
+    file.write("X", 1);
+    const int64_t at = n == 3000 ? 8000 : 12000;
+    file.seek(at);
+    std::string got(static_cast<size_t>(n), '?');
+    file.read_block(got.data(), n);
+    std::string wanted(static_cast<size_t>(n), '\0');
+    if (at < 9000) std::fill_n(wanted.begin(), 9000 - at, 'b');
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(file.tell(), at + n);
+    EXPECT_EQ(file.file_length(), 30001);
+  }
+}
+
 // Random moves, reads, writes (short, across the buffer's blocks, back over
 // blocks it holds, and longer than a block), lengths, cuts, growths and
 // flushes, each checked against the same operations on bytes in memory;
@@ -267,7 +291,11 @@ void mixedOperations(bool own) {
       case 3: {
         const auto n = static_cast<int32_t>(next(4) == 0 ? 4096 + next(6000) : next(300));
         std::string got(static_cast<size_t>(n), '\0');
-        const int32_t read = file->read_chars(got.data(), n);
+        // A read of bytes the file has goes now and then by read_block,
+        // whose reads within the block in use take a way of their own.
+        const bool whole = at + n <= size && next(2) == 0;
+        if (whole) file->read_block(got.data(), n);
+        const int32_t read = whole ? n : file->read_chars(got.data(), n);
         const std::string wanted = at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "";
         ASSERT_EQ(got.substr(0, static_cast<size_t>(std::max(read, 0))), wanted) << context;
         at += read;
@@ -326,8 +354,11 @@ void mixedOperations(bool own) {
     const auto n = static_cast<int32_t>(next(4) == 0 ? next(9000) : next(200));
     file->seek(std::max<int64_t>(from, 0));
     std::string got(static_cast<size_t>(n), '\0');
-    got.resize(static_cast<size_t>(file->read_chars(got.data(), n)));
     const int64_t at = std::max<int64_t>(from, 0);
+    if (at + n <= size && next(2) == 0)
+      file->read_block(got.data(), n);
+    else
+      got.resize(static_cast<size_t>(file->read_chars(got.data(), n)));
     ASSERT_EQ(got, at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "") << "read " << step;
     ASSERT_EQ(file->has_more(), at + static_cast<int64_t>(got.size()) < size) << "read " << step;
   }

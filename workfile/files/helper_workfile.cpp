@@ -423,6 +423,7 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   const OpenedImage::RangeBytes range = image.rangeBytes();
   if (holder_ == nullptr || range != holderRange_) {
     holder_ = std::make_unique<HelperWF>(image.pageRange(), image.observationCount(), 1);
+    holder_->setDiscardsPlacedObjects(true);
     holderRange_ = range;
   }
   nobject* loaded = image.loadInto(*holder_, 0, objectName);
@@ -613,14 +614,14 @@ bool& fetchNamePromptsOff() {
 }
 
 bool isUsableFetchName(const vstring& name) {
-  std::string directory, object;
-  splitAtBackslash(std::string(name.view()), directory, object);
-  const std::string upperName = asciiUpperCopy(object);
-  if (upperName == kCoefficientsName || upperName == kResidualsName) return false;
+  const std::string_view all = name.view();
+  const size_t cut = all.rfind('\\');
+  const std::string_view object = cut == std::string_view::npos ? all : all.substr(cut + 1);
+  if (asciiEqualsNoCase(object, kCoefficientsName) || asciiEqualsNoCase(object, kResidualsName)) return false;
   const ThreadErrorScope kept;
   // A name without a folder part is checked as it stands, without a copy.
-  const bool whole = object.size() == static_cast<size_t>(name.length());
-  const bool legal = isValidObjectName(whole ? name : vstring(object.c_str()), false) == 0;
+  const bool legal = cut == std::string_view::npos ? isValidObjectName(name, false) == 0
+                                                   : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
   threadErrorClear();
   return legal;
 }

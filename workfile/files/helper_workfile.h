@@ -66,7 +66,13 @@ class HelperWF : public workfile {
   // The caller deletes the helper afterwards.
   void transferToActivePage(int32_t handle, const vstring& name);
 
+  // Whether each object placed from the helper is thrown away once placed
+  // (the holder of a batch of images): the placing may take its parts.
+  bool discardsPlacedObjects() const { return discardsPlaced_; }
+  void setDiscardsPlacedObjects(bool discards) { discardsPlaced_ = discards; }
+
  private:
+  bool discardsPlaced_ = false;
   const series* dateSeries_ = nullptr;
   int32_t databaseHandle_ = 0;
   vstring databaseName_;
