@@ -100,10 +100,15 @@ option(TAMRIX_UB_TRAPS "Report undefined behaviour through a trap and AddressSan
 if(TAMRIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow
                       -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # With the checks compiled to traps nothing calls the undefined-behaviour
+  # runtime, and GCC links it only without the flag: each start of a program
+  # then neither loads it nor has the leak check read its data (megabytes of
+  # zeros) at the exit.
   if(TAMRIX_UB_TRAPS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-fsanitize-undefined-trap-on-error)
+    add_link_options(-fsanitize-undefined-trap-on-error)
   endif()
-  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # The sanitizer writes the names of the files it compiles into its
   # objects past the prefix maps; cmake/relative-source-compile writes them
   # from the build folder, so that no installed file names the clone or the

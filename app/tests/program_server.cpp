@@ -33,6 +33,7 @@
 // to show that its comparison of served and fresh runs catches it.
 
 #include <dlfcn.h>
+#include <link.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -261,6 +262,24 @@ void* volatile plantedBlock = nullptr;
   std::exit(status);
 }
 
+// Reads a byte of each page of every module's writable segments, which the
+// leak check at each child's exit reads in full: a page the server has not
+// read has no entry in the page tables a child inherits, and each child
+// would fault it in again (the zero pages of uninitialised data above all).
+[[gnu::no_sanitize_address]] int readWritableSegments(dl_phdr_info* info, size_t, void*) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0) continue;
+    const uintptr_t begin = (info->dlpi_addr + segment.p_vaddr) & ~static_cast<uintptr_t>(page - 1);
+    const uintptr_t end = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
+    for (uintptr_t at = begin; at < end; at += static_cast<uintptr_t>(page)) {
+      (void)*reinterpret_cast<const volatile char*>(at);
+    }
+  }
+  return 0;
+}
+
 void* sleepForever(void*) {
   for (;;) ::pause();
 }
@@ -271,6 +290,7 @@ int serve(Plant plant) {
     pthread_create(&thread, nullptr, &sleepForever, nullptr);
   }
   if (plant == Plant::UnflushedOutput) std::fputs("served\n", stdout);
+  ::dl_iterate_phdr(&readWritableSegments, nullptr);
   std::vector<std::string> own;
   for (char** entry = environ; *entry != nullptr; ++entry) own.emplace_back(*entry);
   const std::vector<std::string> ownStart = startEntries(own);

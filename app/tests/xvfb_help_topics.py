@@ -80,6 +80,19 @@ def main():
         def windows():
             return frame_and_splash(env)
 
+        def open_help_menu(settle):
+            """Alt+H, and back once the menu's window is mapped and `settle`
+            seconds more have passed (for the menu to take the keyboard and
+            paint); False when no window came up."""
+            before = set(xdotool("search", "--onlyvisible", "--name", ""))
+            xdotool("key", "alt+h")
+            while not set(xdotool("search", "--onlyvisible", "--name", "")) - before:
+                if time.time() > deadline:
+                    return False
+                time.sleep(0.02)
+            time.sleep(settle)
+            return True
+
         errors = open(os.path.join(work, "stderr.txt"), "wb")
         child = subprocess.Popen([os.path.join(program_folder, "tamrix")], cwd=work, env=env,
                                  stdout=subprocess.DEVNULL, stderr=errors)
@@ -95,8 +108,9 @@ def main():
             up = windows()
         xdotool("mousemove", "500", "33", "click", "1")
         time.sleep(0.5)
-        xdotool("key", "alt+h")
-        time.sleep(1.0)
+        if not open_help_menu(0.5):
+            print("the Help menu did not open")
+            return 1
         picture = os.path.join(work, "help_menu.xwd")
         subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", picture], check=True, timeout=30)
         try:
@@ -130,8 +144,9 @@ def main():
                                 ("d", "READ ME", os.path.join(docs, "Tamrix7Help", "readme.html")),
                                 ("s", "Sample Programs & Data", os.path.join(docs, "examples", "readme.html"))):
             count = len(read_lines(record))
-            xdotool("key", "alt+h")
-            time.sleep(1.0)
+            if not open_help_menu(0.1):
+                print(f"the Help menu did not open for {item}")
+                return 1
             xdotool("key", key)
             while len(read_lines(record)) == count and time.time() < deadline:
                 time.sleep(0.1)

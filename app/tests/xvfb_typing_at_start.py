@@ -143,21 +143,31 @@ def one_start(tamrix, work, peer_figure, at_splash=False):
 def under_load(tamrix, work, starts):
     """The starts under a load of the test's own: a busy process for each
     processor and a writer syncing a file."""
-    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(len(os.sched_getaffinity(0)))]
+    # Each says when it is at work: the busy ones as they begin to spin, the
+    # writer after its first sync; the starts begin once all are.
+    busy = [subprocess.Popen([sys.executable, "-c", "print('busy', flush=True)\nwhile True: pass"],
+                             stdout=subprocess.PIPE) for _ in range(len(os.sched_getaffinity(0)))]
     sink = os.path.join(work + "-writer", "written")
     os.makedirs(os.path.dirname(sink), exist_ok=True)
     writer = subprocess.Popen([sys.executable, "-c", (
         "import os, sys\n"
         "block = b'x' * (1 << 20)\n"
+        "synced = False\n"
         "while True:\n"
         "    with open(sys.argv[1], 'wb') as f:\n"
         "        for _ in range(8):\n"
         "            f.write(block)\n"
         "        f.flush()\n"
-        "        os.fsync(f.fileno())\n"), sink])
+        "        os.fsync(f.fileno())\n"
+        "    if not synced:\n"
+        "        print('synced', flush=True)\n"
+        "        synced = True\n"), sink], stdout=subprocess.PIPE)
     failed = 0
     try:
-        time.sleep(2)
+        for p in busy + [writer]:
+            if not p.stdout.readline():
+                print("a process of the load ended before it was at work")
+                return 1
         for n in range(starts):
             what = one_start(tamrix, work, False, at_splash=n % 2 == 1)
             print(f"start {n + 1} of {starts} at load {os.getloadavg()[0]:.1f}: {what or 'the typed line ran'}")

@@ -22,10 +22,14 @@ import tempfile
 
 
 def sanitizer_preload(driver):
-    """The sanitizer runtimes a sanitized driver needs loaded first."""
+    """The sanitizer runtimes a sanitized driver needs loaded first, and the
+    C++ runtime beside the address checker: the checker finds the functions
+    it stands in front of (__cxa_throw) as it starts, before a host program
+    written in C has loaded the driver and with it the C++ runtime."""
     linked = subprocess.run(["ldd", driver], capture_output=True, text=True).stdout
     runtimes = []
-    for name in ("libasan.so", "libubsan.so"):
+    names = ("libasan.so", "libubsan.so") + (("libstdc++.so.6",) if "libasan.so" in linked else ())
+    for name in names:
         if name in linked:
             path = subprocess.run(["gcc", "-print-file-name=" + name], capture_output=True, text=True).stdout.strip()
             runtimes.append(path)
