@@ -237,17 +237,7 @@ void BaseMatrix::writeDisplayBlock(diskBuffer& record) const {
 
 void BaseMatrix::readDisplayBlock(diskBuffer& record) {
   DisplayFormat f = displayFormat();
-  f.numberWord = record.readInt16();
-  f.alternateWord = record.readInt16();
-  f.textWord = record.readInt16();
-  f.columnWidth = record.readInt16();
-  f.extra = record.readInt16();
-  uint8_t settings[3] = {0, 0, 0};
-  (void)record.readBytes(settings, 3);
-  std::copy_n(settings, 3, f.settings);
-  (void)record.readInt16();
-  (void)record.readByte();
-  if (!threadErrorPending()) *displayFormatRecord() = f;
+  if (record.readDisplayFormat(f)) *displayFormatRecord() = f;
 }
 
 }  // namespace tamrix
