@@ -200,7 +200,6 @@ class workIOFile {
   void syncEndWithTarget();
 
   std::unique_ptr<IOSpecification> target_;
-  vstring databaseName_;
   WorkfileHeader header_;
   std::unique_ptr<NobTable> directory_;
   object* topObject_ = nullptr;
