@@ -390,12 +390,13 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
           others.push_back(stored);
           return true;
         }
-        const vstring objectName(stored.c_str());
         path.assign(text).append("::").append(stored);
-        OpenedImage image(
-            std::make_unique<HeldBytesSpec>(record.bytes.data(), static_cast<int64_t>(record.bytes.size()),
-                                            objectName, true),
-            vstring(path.c_str()));
+        auto held = std::make_unique<HeldBytesSpec>(
+            record.bytes.data(), static_cast<int64_t>(record.bytes.size()), vstring(stored.c_str()), true);
+        // The record's name, kept by its source for as long as the image is
+        // open (the name is not copied again).
+        const vstring& objectName = held->pathString();
+        OpenedImage image(std::move(held), vstring(path.c_str()));
         if (!image.isOpen()) return false;
         if (!ImageBatchPlacing::takes(image)) {
           others.push_back(stored);

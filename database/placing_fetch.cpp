@@ -147,7 +147,8 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   else
     result.copyLabelsIf(source, true);
   if (made != nullptr) {
-    if (!made->rename(name, true, true)) return false;
+    // The destination name was found a legal object name when it was made.
+    if (!made->rename(name, false, true)) return false;
     (void)made.release();
   } else {
     result.notifyDependents(kUpdateChanged, true);

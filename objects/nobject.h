@@ -329,6 +329,8 @@ class nobject : public bufferObject {
   // (for a source that is thrown away once it was copied).
   void takeLabelsFrom(nobject& source);
   void setLabelsFromAttributeText(const vstring& text);
+  // The same from a text read for the object, which the labels keep.
+  void adoptLabelsFromAttributeText(std::string&& text);
   void setLabelsFromAttributeTextAndTouch(const vstring& text);
   vstring& labelFieldByKeyword(const vstring& keyword) const;
   int32_t setLabelField(int32_t position, const vstring& keyword, const vstring& value, bool removeEmpty);

@@ -214,16 +214,20 @@ void nobject::takeLabelsFrom(nobject& source) {
 }
 
 void nobject::setLabelsFromAttributeText(const vstring& text) {
+  adoptLabelsFromAttributeText(std::string(text.view()));
+}
+
+void nobject::adoptLabelsFromAttributeText(std::string&& text) {
   ObjectHeader* h = header();
   if (threadErrorPending() || h == nullptr) return;
   delete std::exchange(h->labels, nullptr);
   // A text of blanks and tabs alone holds no entry: the object has no
   // labels. Any other is parsed when the labels are first looked at.
-  const std::string_view all = text.view();
-  const bool anyEntry = std::any_of(all.begin(), all.end(), [](char c) { return !isBlankIn(c, BlankSet::kTextBlank); });
+  const bool anyEntry =
+      std::any_of(text.begin(), text.end(), [](char c) { return !isBlankIn(c, BlankSet::kTextBlank); });
   if (!anyEntry) return;
   h->labels = new LabelRecord();
-  h->labels->unparsed.assign(all);
+  h->labels->unparsed = std::move(text);
   h->labels->waitsToBeParsed.store(true, std::memory_order_release);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -103,8 +104,8 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
     std::copy_n(entry.displayCodes.begin(), 4, header->displayCodes);
     header->state = entry.displayCodes[4];
   }
-  vstring labels;
-  if (file.readLabelText(entry, labels)) named->setLabelsFromAttributeText(labels);
+  std::string labels;
+  if (file.readLabelText(entry, labels)) named->adoptLabelsFromAttributeText(std::move(labels));
   if (threadErrorPending()) return;
   const int32_t current = named->header() == nullptr ? 0 : named->stamp().seconds;
   named->setChangeTime(std::min(entry.changeTime, current));

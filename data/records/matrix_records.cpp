@@ -17,6 +17,7 @@
 #include "runtime/packed_blocks.h"
 #include "runtime/packed_values.h"
 #include "runtime/records/disk_buffer.h"
+#include "runtime/records/record_bytes.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -92,13 +93,16 @@ MatrixHeaderBlock MatrixHeaderBlock::fromMatrix(const BaseMatrix& m) {
 
 MatrixHeaderBlock MatrixHeaderBlock::read(diskBuffer& record) {
   MatrixHeaderBlock block;
-  block.rows = record.readInt32();
-  block.columns = record.readInt32();
-  block.reserved = record.readInt32();
-  block.auxiliary = record.readInt32();
-  block.count = record.readInt32();
-  uint8_t last[2] = {0, 0};
-  if (record.readBytes(last, 2)) block.flags = static_cast<int16_t>(last[0] | last[1] << 8);
+  // Taken whole; nothing of a block the record holds only part of is used.
+  uint8_t bytes[kBytes] = {};
+  if (!record.readBytes(bytes, kBytes)) return block;
+  const bool big = record.file().isBigEndian();
+  block.rows = records::loadI32(bytes, big);
+  block.columns = records::loadI32(bytes + 4, big);
+  block.reserved = records::loadI32(bytes + 8, big);
+  block.auxiliary = records::loadI32(bytes + 12, big);
+  block.count = records::loadI32(bytes + 16, big);
+  block.flags = records::loadI16(bytes + 20);
   return block;
 }
 
@@ -237,17 +241,7 @@ void BaseMatrix::writeDisplayBlock(diskBuffer& record) const {
 
 void BaseMatrix::readDisplayBlock(diskBuffer& record) {
   DisplayFormat f = displayFormat();
-  f.numberWord = record.readInt16();
-  f.alternateWord = record.readInt16();
-  f.textWord = record.readInt16();
-  f.columnWidth = record.readInt16();
-  f.extra = record.readInt16();
-  uint8_t settings[3] = {0, 0, 0};
-  (void)record.readBytes(settings, 3);
-  std::copy_n(settings, 3, f.settings);
-  (void)record.readInt16();
-  (void)record.readByte();
-  if (!threadErrorPending()) *displayFormatRecord() = f;
+  if (record.readDisplayFormat(f)) *displayFormatRecord() = f;
 }
 
 }  // namespace tamrix

@@ -611,13 +611,16 @@ class LargeMatrixRecords : public ThreadErrorFixture {
 
   // A file of one vector record of `count` values in the given byte order;
   // answers its reference.
-  ObjRef writeFile(const std::filesystem::path& path, bool bigEndian, int32_t count = kCount) {
+  // The storage flags are stored little-endian in either byte order.
+  ObjRef writeFile(const std::filesystem::path& path, bool bigEndian, int32_t count = kCount,
+                   uint8_t flags = 0) {
     std::vector<uint8_t> fixed;
     const auto put = [bigEndian](std::vector<uint8_t>& out, uint64_t bits, int width) {
       for (int b = 0; b < width; ++b) out.push_back(static_cast<uint8_t>(bits >> (8 * (bigEndian ? width - 1 - b : b))));
     };
     for (const int32_t word : {count, 1, 0, 0, count}) put(fixed, static_cast<uint32_t>(word), 4);
-    put(fixed, 0, 2);
+    fixed.push_back(flags);
+    fixed.push_back(0);
     std::vector<uint8_t> values;
     values.reserve(static_cast<size_t>(count) * 8);
     for (int32_t i = 0; i < count; ++i) put(values, std::bit_cast<uint64_t>(valueAt(i, count)), 8);
@@ -632,6 +635,24 @@ class LargeMatrixRecords : public ThreadErrorFixture {
 
   testing::TestPool pool_{4};
 };
+
+TEST_F(LargeMatrixRecords, AVectorStoredAsARowComesBackAsARowInEitherByteOrder) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::filesystem::path path = testing::testRunDirectory() / "row_record.bin";
+    const ObjRef ref = writeFile(path, bigEndian, 6, 1);
+    workIOFile file;
+    ASSERT_TRUE(file.open(path));
+    file.setBigEndian(bigEndian);
+    Vector back(3, true, true);
+    diskBuffer record(file);
+    record.openRecord(ref);
+    ASSERT_TRUE(back.readMatrixRecord(record));
+    ASSERT_EQ(back.elementCount(), 6);
+    EXPECT_FALSE(back.isColumn());
+    EXPECT_EQ(wrongValues(back), 0);
+  }
+}
 
 TEST_F(LargeMatrixRecords, EveryValueIsReadExactlyInEitherByteOrder) {
   for (const bool bigEndian : {false, true}) {

@@ -542,7 +542,8 @@ void personal_server::load_record(int32_t id, int64_t* header) {
   if (header != nullptr) *header = -1;
   if (id == currentId_) return;
   store_current_record();
-  record_view record(file_->layout());
+  // The read gives the record its bytes: it starts with none.
+  record_view record(file_->layout(), 0);
   const int64_t at = file_->read_record_header(id, record);
   if (header != nullptr) *header = at;
   current_ = record;

@@ -233,10 +233,12 @@ void record_file::checkRecordRoomOf(int64_t position, int64_t length, int32_t ta
     throw file_verify_failed(file_name());
 }
 
-int64_t record_file::readCheckedPosition(int64_t offset, int64_t length) {
+int64_t record_file::readCheckedPosition(int64_t offset, int64_t length, int32_t* tag) {
   seek(offset);
   const int64_t position = read_position(unit());
-  if (position >= 0) (void)checkRecordRoom(position, length);
+  if (position < 0) return position;
+  const int32_t checked = checkRecordRoom(position, length);
+  if (tag != nullptr) *tag = checked;
   return position;
 }
 
@@ -471,10 +473,10 @@ int64_t record_file::exchange_record_position(int32_t id, int64_t position) {
   return old;
 }
 
-int64_t record_file::readDataLink(int64_t position) {
+int64_t record_file::readDataLink(int64_t position, int32_t* tag) {
   seek(position);
   verifyMarker(kHeaderBegin);
-  return readCheckedPosition(position + 8, 32);
+  return readCheckedPosition(position + 8, 32, tag);
 }
 
 int64_t record_file::data_position(int32_t id) {
@@ -491,7 +493,10 @@ void record_file::set_data_position(int32_t id, int64_t position) {
 }
 
 int64_t record_file::readDataLength(int64_t position) {
-  const int32_t tag = checkRecordRoom(position, 32);
+  return readDataLength(position, checkRecordRoom(position, 32));
+}
+
+int64_t record_file::readDataLength(int64_t position, int32_t tag) {
   seek(position);
   verifyMarker(kDataBegin);
   (void)read_long();
@@ -533,9 +538,11 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_
 }
 
 std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n) {
-  const int64_t position = readDataLink(header);
+  // The data record's room is checked once, as its link is read.
+  int32_t tag = 0;
+  const int64_t position = readDataLink(header, &tag);
   if (position < 0) throw db_exception(kErrorIncompleteObject);
-  const int64_t length = readDataLength(position);
+  const int64_t length = readDataLength(position, tag);
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
   n = static_cast<int32_t>(length);
@@ -616,7 +623,8 @@ int64_t record_file::read_record_header(int32_t id, record_view& view) {
   verifyMarker(kHeaderBegin);
   seek(header + 16);
   if (read_long() != headerWidth_) throw file_verify_failed(file_name());
-  std::vector<char> bytes(static_cast<size_t>(headerWidth_));
+  std::vector<char>& bytes = headerRead_;
+  bytes.resize(static_cast<size_t>(headerWidth_));
   read_block(bytes.data(), headerWidth_);
   if (read_ulong() != checkWord(bytes)) throw file_verify_failed(file_name());
   verifyMarker(kHeaderEnd);

@@ -269,7 +269,7 @@ class record_file : public list_allocated_file {
   // A stored position read at `offset`, checked to name a block's data in
   // the area with room for `length` bytes (108 when it names no block, 115
   // when the bytes would run past the area); -1 for none.
-  int64_t readCheckedPosition(int64_t offset, int64_t length);
+  int64_t readCheckedPosition(int64_t offset, int64_t length, int32_t* tag = nullptr);
   // Checks that `position` names a block's data with room for `length`
   // bytes and returns the block's size word; the other checks a longer
   // length against the size word already read (nothing written since).
@@ -294,11 +294,14 @@ class record_file : public list_allocated_file {
   counted_string readTextRecord(int32_t back_link, int64_t position);
 
   // Verifies the header record at `position` up to its data link and returns
-  // the link; leaves the file after the data link.
-  int64_t readDataLink(int64_t position);
+  // the link; leaves the file after the data link. The tag of the block the
+  // data record lies in goes to `tag` when one is given.
+  int64_t readDataLink(int64_t position, int32_t* tag = nullptr);
   // The data length at a data record, checked to lie within 0 .. 2^30 and the
-  // area; leaves the file after the length.
+  // area; leaves the file after the length. The block tag the record's room
+  // was checked against may be given, when the caller has just checked it.
   int64_t readDataLength(int64_t position);
+  int64_t readDataLength(int64_t position, int32_t tag);
   // Whether the header record at `position` is whole (markers, width, check
   // word); its data link goes to `data_link`.
   bool headerIsWhole(int64_t position, int64_t& data_link);
@@ -306,6 +309,9 @@ class record_file : public list_allocated_file {
   bool created_ = false;
   int32_t linkType_ = -1;
   int32_t headerWidth_ = 0;
+  // The bytes of the header record read last, kept so that a pass over many
+  // records reads each into the same room.
+  std::vector<char> headerRead_;
   uint32_t readDigest_ = 0xBEEFBEEFu;
   uint32_t digestSalt_ = 0xFFFFFFFFu;
   const field_layout* layout_ = nullptr;

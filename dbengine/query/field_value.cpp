@@ -193,6 +193,9 @@ std::string_view textOf(const field_value& v) {
   const char* bytes = reinterpret_cast<const char*>(v.data);
   int32_t n = width;
   if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
+  // The blanks that pad a short text are passed over eight at a time.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n >= 8 && std::memcmp(bytes + n - 8, kBlanks, 8) == 0) n -= 8;
   while (n > 0 && bytes[n - 1] == ' ') --n;
   return {bytes, static_cast<size_t>(n)};
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "dbengine/query/db_date.h"
 #include "dbengine/query/field_layout.h"
@@ -121,6 +122,32 @@ TEST(RecordFieldValues, TextValuesArePaddedCutAndLowerCasedForKeys) {
   (void)parse(text32, "Mon-Fri");
   text32.bytes[3] = '\0';
   EXPECT_EQ(format(text32), "Mon");
+}
+
+// The blanks that pad a text are dropped, however many there are; blanks
+// inside it stay.
+TEST(RecordFieldValues, TextsLoseTheBlanksThatPadThem) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {fieldtype::kText16, ""},
+      {fieldtype::kText16, "a"},
+      {fieldtype::kText16, "abcdefg"},
+      {fieldtype::kText16, "abcdefgh"},
+      {fieldtype::kText16, "abcdefghi"},
+      {fieldtype::kText16, "a       b"},
+      {fieldtype::kText16, "abcdefghijklmno"},
+      {fieldtype::kText16, "abcdefghijklmnop"},
+      {fieldtype::kText8, "a  b"},
+      {fieldtype::kText4, "ab"},
+      {fieldtype::kText32, "x        y"},
+  };
+  for (const auto& [type, text] : cases) {
+    SCOPED_TRACE(text);
+    Field field(type);
+    const int32_t width = field_type_width(type);
+    std::memset(field.bytes, ' ', static_cast<size_t>(width));
+    std::memcpy(field.bytes, text, std::strlen(text));
+    EXPECT_EQ(format(field), text);
+  }
 }
 
 TEST(RecordFieldValues, FrequencyCodesAreDatabaseCodes) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/process_heap.h"
@@ -215,6 +216,19 @@ bool diskBuffer::readNumber(uint8_t* bytes, int32_t n) {
     std::reverse_copy(from, from + n, bytes);
   else
     std::copy_n(from, n, bytes);
+  return true;
+}
+
+bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
+  const uint8_t* block = take(16);
+  if (block == nullptr) return false;
+  const bool big = file_.isBigEndian();
+  format.numberWord = records::loadI16(block, big);
+  format.alternateWord = records::loadI16(block + 2, big);
+  format.textWord = records::loadI16(block + 4, big);
+  format.columnWidth = records::loadI16(block + 6, big);
+  format.extra = records::loadI16(block + 8, big);
+  std::copy_n(block + 10, 3, format.settings);
   return true;
 }
 

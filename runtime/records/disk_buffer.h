@@ -27,6 +27,7 @@
 
 namespace tamrix {
 
+struct DisplayFormat;
 class TrailingBytes;
 class object;
 class vstring;
@@ -120,6 +121,11 @@ class diskBuffer : public bufferObject {
   RangeRecord readRange();
   DateDescriptorRecord readDateDescriptor();
   Block16 readBlock16();
+  // A display block of 16 bytes, taken whole: the number, alternate and text
+  // words, the column width, the extra word, the three settings and three
+  // bytes that carry nothing. False (the format untouched) when the fixed
+  // part holds fewer.
+  bool readDisplayFormat(DisplayFormat& format);
   // Reads a reference and answers the text of the string record it names
   // (empty for an empty reference, without touching the file).
   vstring readString();

@@ -5,6 +5,7 @@
 // classes are plain values, so their records are written and read here.
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/records/obj_ref.h"
 
@@ -23,5 +24,7 @@ void writeStringRecord(workIOFile& file, ObjRef& ref, const vstring& text, int16
 // kStringTooLarge characters or more is error 2121; a trailing part beyond
 // the end of the file is the short read 2101, found before any text is made.
 vstring readStringRecord(workIOFile& file, const ObjRef& ref);
+// The same text into a string; false (the string empty) for none or an error.
+bool readStringRecord(workIOFile& file, const ObjRef& ref, std::string& text);
 
 }  // namespace tamrix

@@ -48,13 +48,13 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
   const bool counting = databaseName != nullptr && std::strcmp(databaseName, kSizeCounterName) == 0;
   singleObject_ = singleObjectRequest && databaseName != nullptr;
   header_.setSingleObject(singleObject_);
-  if (databaseName != nullptr) databaseName_.assignChars(databaseName);
   if (counting) {
     target_ = std::make_unique<DummySpec>();
   } else if (databaseName != nullptr) {
     // A database record target is made by the database layer, which hands
     // it over through the other constructor.
-    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), databaseName_);
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), vstring(databaseName));
     return;
   } else {
     target_ = std::make_unique<WinFileSpecification>();
@@ -68,7 +68,6 @@ workIOFile::workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode
     : target_(std::move(target)), topObject_(topObject), singleObject_(singleObject) {
   ++liveCount_;
   header_.setSingleObject(singleObject_);
-  if (target_ != nullptr && target_->isDatabase()) databaseName_.assign(target_->displayString());
   start(openMode, lastIndex, false);
 }
 

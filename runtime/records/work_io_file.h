@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "runtime/records/obj_ref.h"
@@ -165,7 +166,7 @@ class workIOFile {
   // single-object image directly, named by the header. 0 for an empty text.
   int32_t writeLabelText(const vstring& text);
   // The entry's label text into `text`; false when it has none.
-  bool readLabelText(const DirEntry& entry, vstring& text);
+  bool readLabelText(const DirEntry& entry, std::string& text);
   // The string record of a workfile section's own label (an empty
   // reference: none) for the header: its position and its length less one.
   void setSectionLabel(const ObjRef& stringRef);
@@ -200,7 +201,6 @@ class workIOFile {
   void syncEndWithTarget();
 
   std::unique_ptr<IOSpecification> target_;
-  vstring databaseName_;
   WorkfileHeader header_;
   std::unique_ptr<NobTable> directory_;
   object* topObject_ = nullptr;

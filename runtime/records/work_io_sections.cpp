@@ -349,7 +349,7 @@ vstring workIOFile::sectionLabel() {
   return readStringRecord(*this, ref);
 }
 
-bool workIOFile::readLabelText(const DirEntry& entry, vstring& text) {
+bool workIOFile::readLabelText(const DirEntry& entry, std::string& text) {
   text.clear();
   if (threadErrorPending()) return false;
   if (singleObject_ && header_.labelTextLength() > 0) {
@@ -364,14 +364,12 @@ bool workIOFile::readLabelText(const DirEntry& entry, vstring& text) {
     ref.size = length;
     ref.trailingSize = length;
     ref.position = position;
-    text = readStringRecord(*this, ref);
-    return !threadErrorPending() && !text.isEmpty();
+    return readStringRecord(*this, ref, text) && !threadErrorPending() && !text.empty();
   }
   if (entry.labelRef == 0) return false;
   const ObjRef ref = readObjectRefAt(entry.labelRef);
   if (threadErrorPending() || ref.size <= 0) return false;
-  text = readStringRecord(*this, ref);
-  return !threadErrorPending() && !text.isEmpty();
+  return readStringRecord(*this, ref, text) && !threadErrorPending() && !text.empty();
 }
 
 }  // namespace tamrix

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/display_format.h"
 #include "runtime/object.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/string_records.h"
@@ -322,6 +323,52 @@ TEST(DiskBuffer, BigEndianFilesHaveEveryNumberReversed) {
   EXPECT_EQ(reader.readBlock16(), (Block16{1, 2, 3, 4})) << "the block is never reversed";
   EXPECT_EQ(reader.readByte(), 0xAB);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// A display block is taken whole: its five words in the file's byte order,
+// its three settings as stored, and three bytes that carry nothing.
+TEST(DiskBuffer, DisplayBlocksAreReadWholeInTheFilesByteOrder) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(bufferFilePath("display.bin")));
+  const std::vector<uint8_t> fixed = {0x32, 0x00, 0x19, 0x80, 0x32, 0x80, 0x78, 0x00, 0xFF,
+                                      0xFF, 2,    1,    8,    0xAA, 0xBB, 0xCC, 0x7E};
+  const ObjRef ref = recordOf(file, 63, fixed);
+  struct Case {
+    bool bigEndian;
+    int16_t number, alternate, text, width, extra;
+  };
+  const Case cases[] = {
+      {false, 0x0032, static_cast<int16_t>(0x8019), static_cast<int16_t>(0x8032), 120, -1},
+      {true, 0x3200, 0x1980, 0x3280, 0x7800, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bigEndian ? "big-endian" : "little-endian");
+    file.setBigEndian(c.bigEndian);
+    diskBuffer reader(file);
+    reader.openRecord(ref);
+    DisplayFormat f;
+    ASSERT_TRUE(reader.readDisplayFormat(f));
+    EXPECT_EQ(f.numberWord, c.number);
+    EXPECT_EQ(f.alternateWord, c.alternate);
+    EXPECT_EQ(f.textWord, c.text);
+    EXPECT_EQ(f.columnWidth, c.width);
+    EXPECT_EQ(f.extra, c.extra);
+    EXPECT_EQ(std::vector<uint8_t>(f.settings, f.settings + 3), (std::vector<uint8_t>{2, 1, 8}));
+    EXPECT_EQ(reader.readByte(), 0x7E) << "the block is 16 bytes long";
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  // A record too short for the block: refused, the format as it was.
+  file.setBigEndian(false);
+  const ObjRef shortRef = recordOf(file, 63, std::vector<uint8_t>(fixed.begin(), fixed.begin() + 15));
+  diskBuffer reader(file);
+  reader.openRecord(shortRef);
+  DisplayFormat f;
+  f.numberWord = 7;
+  EXPECT_FALSE(reader.readDisplayFormat(f));
+  EXPECT_THAT(nullptr, HasPendingError(502));
+  threadErrorClear();
+  EXPECT_EQ(f.numberWord, 7);
 }
 
 TEST(DiskBuffer, PeekingLeavesThePositionAndStaysInTheRecord) {

@@ -160,11 +160,11 @@ TEST_F(WorkfileSections, LabelTextsGoThroughAReferenceRecord) {
     file.finishSection();
   }
   workIOFile file(textPath("labels.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-  vstring text;
+  std::string text;
   EXPECT_TRUE(file.readLabelText(file.getEntry(1), text));
-  EXPECT_EQ(text.view(), "[Description] income\t[Units] USD");
+  EXPECT_EQ(text, "[Description] income\t[Units] USD");
   EXPECT_FALSE(file.readLabelText(file.getEntry(2), text));
-  EXPECT_TRUE(text.isEmpty());
+  EXPECT_TRUE(text.empty());
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 

@@ -254,7 +254,7 @@ class MemorySpec : public IOSpecification {
 // that source. A read past the end gives what is left.
 class HeldBytesSpec : public IOSpecification {
  public:
-  HeldBytesSpec(const uint8_t* bytes, int64_t size, const vstring& name, bool database);
+  HeldBytesSpec(const uint8_t* bytes, int64_t size, vstring name, bool database);
 
   [[nodiscard]] bool openForRead(bool binary) override;
   int32_t readBytes(void* buffer, int32_t n) override;

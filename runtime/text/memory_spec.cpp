@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/thread_error.h"
 
@@ -55,9 +56,9 @@ int64_t MemorySpec::length() {
   return end_;
 }
 
-HeldBytesSpec::HeldBytesSpec(const uint8_t* bytes, int64_t size, const vstring& name, bool database)
+HeldBytesSpec::HeldBytesSpec(const uint8_t* bytes, int64_t size, vstring name, bool database)
     : bytes_(bytes), size_(std::max<int64_t>(size, 0)), database_(database) {
-  name_ = name;
+  name_ = std::move(name);
 }
 
 bool HeldBytesSpec::openForRead(bool /*binary*/) {

@@ -58,14 +58,7 @@ void writeDisplayBlock(diskBuffer& record, const DisplayFormat& f) {
 
 DisplayFormat readDisplayBlock(diskBuffer& record) {
   DisplayFormat f;
-  f.numberWord = record.readInt16();
-  f.alternateWord = record.readInt16();
-  f.textWord = record.readInt16();
-  f.columnWidth = record.readInt16();
-  f.extra = record.readInt16();
-  (void)record.readBytes(f.settings, 3);
-  (void)record.readInt16();
-  (void)record.readByte();
+  (void)record.readDisplayFormat(f);
   return f;
 }
 

@@ -362,13 +362,22 @@ std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstrin
 nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || file_ == nullptr) return nullptr;
   workIOFile& file = *file_;
-  std::string name = objectName.isEmpty() ? baseFileName(path_) : std::string(objectName.view());
-  name = asciiUpperCopy(name);
-  vstring wanted(name.c_str());
-  if (!isUsableFetchName(wanted)) {
+  // The object's name in capitals; a name given in capitals (as a fetch of
+  // stored names gives each) is taken as it stands, without a copy.
+  const std::string_view given = objectName.view();
+  const bool upper = !given.empty() && std::none_of(given.begin(), given.end(), textchars::isAsciiLower);
+  bool copied = !upper;
+  vstring changed;
+  if (copied)
+    changed =
+        vstring(asciiUpperCopy(objectName.isEmpty() ? baseFileName(path_) : std::string(given)).c_str());
+  if (!isUsableFetchName(copied ? changed : objectName)) {
+    if (!copied) changed = objectName;
+    copied = true;
     bool addAlias = false;
-    if (!resolveFetchName(wanted, databaseHandle, addAlias)) return nullptr;
+    if (!resolveFetchName(changed, databaseHandle, addAlias)) return nullptr;
   }
+  const vstring& wanted = copied ? changed : objectName;
 
   ActivePageScope scope(&helper);
   // A group comes as its definition: its members are not in the helper.
@@ -385,11 +394,11 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
       if (threadErrorPending()) return nullptr;
     }
   }
-  std::string directory, objectPart;
-  splitAtBackslash(std::string(wanted.view()), directory, objectPart);
-  const bool whole = objectPart.size() == static_cast<size_t>(wanted.length());
-  const vstring split = whole ? vstring() : vstring(objectPart.c_str());
-  const vstring& newName = whole ? wanted : split;
+  // The name's folder part, if any, stays behind.
+  const size_t cut = wanted.view().rfind('\\');
+  const vstring split =
+      cut == std::string_view::npos ? vstring() : vstring(std::string(wanted.view().substr(cut + 1)).c_str());
+  const vstring& newName = cut == std::string_view::npos ? wanted : split;
   if (!newName.equalsChars(object->name())) {
     if (!object->assignName(newName, true, true)) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {

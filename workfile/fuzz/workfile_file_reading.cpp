@@ -90,7 +90,7 @@ void readEntry(workIOFile& file, int32_t index) {
     readMatrixRecord(file, entry.ref);
     return;
   }
-  vstring label;
+  std::string label;
   (void)file.readLabelText(entry, label);
   checkError();
   threadErrorClear();

@@ -289,6 +289,25 @@ TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
   EXPECT_EQ(rates->valueAt(3), 4);
   EXPECT_EQ(std::string(lastFetchedSource().view()), image.string());
 
+  // A name given is taken in capitals, without its folder part; a name
+  // that differs from the one given notes the given one in its history.
+  const std::pair<const char*, const char*> names[] = {
+      {"rates", "RATES"}, {"Gdp2", "GDP2"}, {"CPI", "CPI"}, {"bank\\m1", "M1"}, {"BANK\\M2", "M2"}};
+  for (const auto& [given, taken] : names) {
+    SCOPED_TRACE(given);
+    std::unique_ptr<HelperWF> named = loadHelperWorkfile(pathText(image), 0, vstring(given));
+    ASSERT_NE(named, nullptr) << currentThreadErrorCode();
+    ASSERT_EQ(named->objects().count(), 1);
+    series* one = seriesOf(*named, taken);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(std::string(one->name()), taken);
+    const LabelRecord* labels = one->labelRecord();
+    std::string last;
+    if (labels != nullptr && labels->history.count() > 0)
+      last = std::string(labels->history.at(labels->history.count() - 1)->view());
+    EXPECT_EQ(last, std::string(given) == taken ? std::string() : "DB name: " + std::string(given));
+  }
+
   const fs::path workfileFile = folder_ / "whole.wf1";
   book->saveToFile(pathText(workfileFile));
   EXPECT_EQ(loadHelperWorkfile(pathText(workfileFile), 0, vstring()), nullptr);
