@@ -302,7 +302,7 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     else
       put(r.presampleChoice == 0 ? std::string("BACKCAST=1")
                                  : "BACKCAST=0." + std::to_string(10 - r.presampleChoice));
-    if (!r.coefName.empty() && asciiUpperCopy(r.coefName) != "C") put("COEF=" + r.coefName);
+    if (!r.coefName.empty() && asciiUpperCopy(r.coefName) != "C") put(optionSettingText("COEF", r.coefName));
     if (r.startingCoefs == 1) put("S");
     if (r.startingCoefs == 2) put("FLEXM");
     if (r.tDistribution != 0)
