@@ -97,7 +97,8 @@ void addTermFromWord(SysArchTerms& grid, const vstring& token) {
   } else if (head == "EXOG") {
     // An exogenous term has no lag: its first argument is the regressor
     // list, one grid row for each name, as the rows follow exogText's names.
-    for (const std::string& each : commandTokens(std::string(args[0].view()))) {
+    for (const std::string& each : SysArchTerms::exogNamesOf(args[0])) {
+      if (threadErrorPending()) return;
       const vstring regressor(each.c_str());
       grid.addTerm(kExog, type, 0, 0, &regressor);
     }
