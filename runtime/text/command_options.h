@@ -68,10 +68,10 @@ vstring& optionValue(const char* name, const vstring* options, int32_t n);
 // the value again: the value itself when reading takes it whole (no blank
 // at its ends, its quotes paired, its parentheses matched outside them with
 // no comma outside both, and not one quoted string whose quotes reading
-// would take off),
-// else the value in double quotes with every quote inside doubled, the
-// command language's one way of quoting a text. Every writer of an
-// option's value as text goes through it.
+// would take off), else the value in double quotes with every quote inside
+// doubled, the command language's one way of quoting a text. Every value
+// can be written so. Every writer of an option's value as text goes
+// through it.
 std::string optionValueText(std::string_view value);
 // "name=" and the value's text, as optionValueText writes it.
 std::string optionSettingText(std::string_view name, std::string_view value);
