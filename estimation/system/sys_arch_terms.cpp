@@ -67,7 +67,7 @@ std::vector<std::string> SysArchTerms::exogNamesOf(const vstring& text) {
   std::vector<std::string> names = tokensOf(text);
   for (const std::string& name : names) {
     if (threadErrorPending()) break;
-    if (name.back() == '@')
+    if (!readsBackAsToken(name))
       threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                               vstring(("for the variance regressor " + name).c_str()));
   }
