@@ -50,7 +50,11 @@ function(tamrix_add_fuzz_target name)
              COMMAND ${name} -max_total_time=${TAMRIX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                      ${found} ${corpus})
     math(EXPR limit "${TAMRIX_FUZZ_SECONDS} + 120")
-    set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit})
+    # The fonts are the test build's pinned ones: a target that draws text
+    # matches it in them, not in what the machine's configuration offers
+    # (whose reading by Fontconfig leaks a little on some systems).
+    set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit}
+      ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf")
   else()
     # The TEST name is the fuzz build's; here the folder's test names the
     # target of a failing input.
@@ -115,7 +119,8 @@ std::span<const ReplayTarget> replayTargets() {
   add_test(NAME FuzzCorpus.${folder} COMMAND ${program} ${arguments})
   list(LENGTH targets count)
   math(EXPR limit "120 + 30 * ${count}")
-  set_tests_properties(FuzzCorpus.${folder} PROPERTIES TIMEOUT ${limit})
+  set_tests_properties(FuzzCorpus.${folder} PROPERTIES TIMEOUT ${limit}
+    ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf")
 endfunction()
 
 # tamrix_fuzz_targets_all(): the target fuzz_targets builds every fuzz target
