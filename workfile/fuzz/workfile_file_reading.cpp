@@ -39,6 +39,7 @@ bool isFileError(int32_t code) {
     case 456:   // an object this version cannot load
     case 502:   // a read past a record
     case 504:   // an entry outside the directory
+    case 508:   // a count or field beyond what its record holds
     case 512:   // a record size out of range
     case 1094:  // a newer file
     case 1790:  // too large
