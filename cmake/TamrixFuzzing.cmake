@@ -50,11 +50,11 @@ function(tamrix_add_fuzz_target name)
              COMMAND ${name} -max_total_time=${TAMRIX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                      ${found} ${corpus})
     math(EXPR limit "${TAMRIX_FUZZ_SECONDS} + 120")
-    # The fonts are the test build's pinned ones: a target that draws text
-    # matches it in them, not in what the machine's configuration offers
-    # (whose reading by Fontconfig leaks a little on some systems).
+    # Fontconfig keeps a little of what it parses of the system's font
+    # configuration, which a target that matches a font reaches: a leak of
+    # that library, not of this program (cmake/lsan-fuzz.supp).
     set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit}
-      ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-fuzz.supp")
   else()
     # The TEST name is the fuzz build's; here the folder's test names the
     # target of a failing input.
@@ -119,8 +119,7 @@ std::span<const ReplayTarget> replayTargets() {
   add_test(NAME FuzzCorpus.${folder} COMMAND ${program} ${arguments})
   list(LENGTH targets count)
   math(EXPR limit "120 + 30 * ${count}")
-  set_tests_properties(FuzzCorpus.${folder} PROPERTIES TIMEOUT ${limit}
-    ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf")
+  set_tests_properties(FuzzCorpus.${folder} PROPERTIES TIMEOUT ${limit})
 endfunction()
 
 # tamrix_fuzz_targets_all(): the target fuzz_targets builds every fuzz target
