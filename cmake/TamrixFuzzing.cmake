@@ -50,7 +50,11 @@ function(tamrix_add_fuzz_target name)
              COMMAND ${name} -max_total_time=${TAMRIX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                      ${found} ${corpus})
     math(EXPR limit "${TAMRIX_FUZZ_SECONDS} + 120")
-    set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit})
+    # Fontconfig keeps a little of what it parses of the system's font
+    # configuration, which a target that matches a font reaches: a leak of
+    # that library, not of this program (cmake/lsan-fuzz.supp).
+    set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit}
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-fuzz.supp")
   else()
     # The TEST name is the fuzz build's; here the folder's test names the
     # target of a failing input.

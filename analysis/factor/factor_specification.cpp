@@ -118,10 +118,10 @@ int32_t IterationOptions::maxIterations() const {
 int32_t IterationOptions::writeOptions(FactorOptionList& options, int32_t start) const {
   const double tol = optiontexts::numberOf(toleranceText);
   if (!std::isnan(tol) && tol != globalSettings().convergence)
-    start = optiontexts::put(options, start, "conv=" + toleranceText);
+    start = optiontexts::put(options, start, optionSettingText("conv", toleranceText));
   int32_t limit = 0;
   if (optiontexts::integerOf(maxIterText, limit) && limit > 0 && limit != globalSettings().maxIterations)
-    start = optiontexts::put(options, start, "maxit=" + maxIterText);
+    start = optiontexts::put(options, start, optionSettingText("maxit", maxIterText));
   if (showSettings != defaultShowSettings())
     start = optiontexts::put(options, start, showSettings ? "showopts" : "-showopts");
   return start;
@@ -191,12 +191,14 @@ void FactorCountRule::parse(std::span<const vstring> options) {
 int32_t FactorCountRule::writeOptions(FactorOptionList& options, int32_t start) const {
   if (rule == 3) return start;
   start = optiontexts::put(options, start, std::string("n=") + (rule == 8 ? userCountText : kKeywords[rule]));
-  if (rule == 1 && trimmed(eigenLimitText) != "1") start = optiontexts::put(options, start, "eiglimit=" + eigenLimitText);
+  if (rule == 1 && trimmed(eigenLimitText) != "1")
+    start = optiontexts::put(options, start, optionSettingText("eiglimit", eigenLimitText));
   if (rule == 2 && trimmed(varianceLimitText) != ".5")
-    start = optiontexts::put(options, start, "varlimit=" + varianceLimitText);
+    start = optiontexts::put(options, start, optionSettingText("varlimit", varianceLimitText));
   if (rule == 5 || rule == 6) {
-    if (trimmed(replicationsText) != "100") start = optiontexts::put(options, start, "pnreps=" + replicationsText);
-    if (rule == 6) start = optiontexts::put(options, start, "pquant=" + quantileText);
+    if (trimmed(replicationsText) != "100")
+      start = optiontexts::put(options, start, optionSettingText("pnreps", replicationsText));
+    if (rule == 6) start = optiontexts::put(options, start, optionSettingText("pquant", quantileText));
     start = random.writeOptions(&options, "p", start);
     if (useUnreducedMatrix) start = optiontexts::put(options, start, "porig");
   }
@@ -341,9 +343,9 @@ int32_t FactAnalysisTransfer::writeOptions(FactorOptionList& options, int32_t st
   if (priorKind != 0) {
     start = optiontexts::put(options, start, std::string("priors=") + kPriorKeywords[static_cast<size_t>(priorKind)]);
     if (priorKind == 3 && optiontexts::numberOf(priorFractionText) != 0.5)
-      start = optiontexts::put(options, start, "priorfrac=" + priorFractionText);
+      start = optiontexts::put(options, start, optionSettingText("priorfrac", priorFractionText));
     if (priorKind == 5 && !priorUniqueText.empty())
-      start = optiontexts::put(options, start, "priorunique=" + priorUniqueText);
+      start = optiontexts::put(options, start, optionSettingText("priorunique", priorUniqueText));
   }
   if (method == 4 && heywoodHandling != 0)
     start = optiontexts::put(options, start, std::string("heywood=") + kHeywoodKeywords[static_cast<size_t>(heywoodHandling)]);

@@ -41,17 +41,9 @@ std::string cut(const std::string& text, size_t limit) {
   return withClosedQuotes(text.substr(0, std::min(text.size(), limit)));
 }
 
-// The option "name=value", the value in quotes when a comma outside quotes
-// would split it: option values are read trimmed and unquoted.
-std::string valueOption(const char* name, const std::string& value) {
-  bool quoted = false;
-  bool splits = false;
-  for (const char c : value) {
-    if (c == '"') quoted = !quoted;
-    splits = splits || (c == ',' && !quoted);
-  }
-  return std::string(name) + "=" + (splits ? "\"" + value + "\"" : value);
-}
+// The option "name=value", quoted where option text needs it: option values
+// are read trimmed and unquoted.
+std::string valueOption(const char* name, const std::string& value) { return optionSettingText(name, value); }
 
 int32_t typeIndex(const std::string& value) {
   static constexpr const char* kTypes[] = {"orth", "orthog", "oblq", "oblique"};

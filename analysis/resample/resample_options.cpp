@@ -9,6 +9,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "runtime/text/vstring.h"
@@ -101,8 +102,8 @@ std::string ResampleOptions::optionText() const {
   static const char* const kNaWords[] = {"withna", "dropna", "fixna"};
   items.emplace_back(kNaWords[naMode >= 0 && naMode <= 2 ? naMode : 0]);
   if (withoutReplacement) items.emplace_back("permute");
-  if (blockLength() > 1) items.push_back("block=" + blockText);
-  if (!weightName.empty()) items.push_back("weight=" + weightName);
+  if (blockLength() > 1) items.push_back(optionSettingText("block", blockText));
+  if (!weightName.empty()) items.push_back(optionSettingText("weight", weightName));
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
   return text;

@@ -293,6 +293,9 @@ bool textVariant(const std::u16string& text, platform::Variant& out) {
 
 std::u16string charsAsText(const Value& v) {
   std::u16string text;
+  // An array without characters is an empty text, however many rows of no
+  // columns its file claims.
+  if (v.rows <= 0 || v.columns <= 0) return text;
   for (int32_t i = 0; i < v.rows; ++i) {
     if (i > 0) text += u'\n';
     for (int32_t j = 0; j < v.columns; ++j) text += v.chars[static_cast<size_t>(j) * v.rows + i];

@@ -156,7 +156,8 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   const bool packed = ref.type == recordtype::kAlphaSeriesCompressed;
   const bool fits =
       packed ? ref.trailingSize >= 8 && n <= kMaxPackedValueCount : int64_t{ref.trailingSize} == n * width;
-  if (n < 0 || width < 0 || ref.trailingSize < 0 || !fits) {
+  // A width past what a cell holds is no width this system writes.
+  if (n < 0 || width < 0 || width > kMaxCellWidth || ref.trailingSize < 0 || !fits) {
     threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }

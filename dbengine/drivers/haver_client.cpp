@@ -92,7 +92,8 @@ int32_t engineFrequency(int32_t code) {
 
 db_date periodDate(int32_t code, int32_t p) {
   switch (code) {
-    case 10: return db_date_from_year_period(dbfreq::kAnnual, p + 1900, 1, 1);
+    // A year past the integers is held at their end, where it is no date.
+    case 10: return db_date_from_year_period(dbfreq::kAnnual, p > INT32_MAX - 1900 ? INT32_MAX : p + 1900, 1, 1);
     case 30: return db_date_from_year_period(dbfreq::kQuarterly, p / 10 + 1900, p % 10, 1);
     case 40: return db_date_from_year_period(dbfreq::kMonthly, p / 100 + 1900, p % 100, 1);
     case 60:

@@ -63,11 +63,12 @@ int32_t BootstrapOptions::writeOptions(EquationOptions* options, int32_t entry) 
   if (threadErrorPending() || options == nullptr) return entry;
   const auto upper = [](const std::string& text) { return ot::upperOutsideQuotes(text); };
   if (method != kPair) entry = ot::put(*options, entry, "BTMETHOD=" + upper(kMethodCodes[method]));
-  if (replications() != 100) entry = ot::put(*options, entry, "BTREPS=" + upper(replicationsText));
+  if (replications() != 100)
+    entry = ot::put(*options, entry, upper(optionSettingText("BTREPS", replicationsText)));
   entry = seed.writeOptions(options, "BT", entry);
   if (method == kPair && !observationsText.empty())
-    entry = ot::put(*options, entry, "BTOBS=" + upper(observationsText));
-  if (!outputName.empty()) entry = ot::put(*options, entry, "BTOUT=" + upper(outputName));
+    entry = ot::put(*options, entry, upper(optionSettingText("BTOBS", observationsText)));
+  if (!outputName.empty()) entry = ot::put(*options, entry, upper(optionSettingText("BTOUT", outputName)));
   return entry;
 }
 

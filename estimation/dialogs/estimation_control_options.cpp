@@ -258,11 +258,11 @@ int32_t EstimationControlOptions::writeControlOptions(EquationOptions* options, 
   const Settings& settings = globalSettings();
   double m = NA;
   if (numberOf(maxIterationsText, m) && static_cast<int32_t>(std::trunc(m)) != settings.maxIterations)
-    entry = put(*options, entry, "M=" + maxIterationsText);
+    entry = put(*options, entry, optionSettingText("M", maxIterationsText));
   double c = NA;
   if (numberOf(convergenceText, c) &&
       (c < 0.9999 * settings.convergence || c > 1.0001 * settings.convergence))
-    entry = put(*options, entry, "C=" + convergenceText);
+    entry = put(*options, entry, optionSettingText("C", convergenceText));
   std::string deriv = "DERIV=";
   deriv += derivativesSpeed != 0 ? 'F' : 'A';
   deriv += numericDerivativesOnly != 0 ? 'N' : 'A';
@@ -398,8 +398,8 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
   }
   if (main == method::kCensored) {
     if (leftCensoring != "0" || !rightCensoring.empty()) {
-      if (!leftCensoring.empty()) entry = put(options, entry, "L=" + leftCensoring);
-      if (!rightCensoring.empty()) entry = put(options, entry, "R=" + rightCensoring);
+      if (!leftCensoring.empty()) entry = put(options, entry, optionSettingText("L", leftCensoring));
+      if (!rightCensoring.empty()) entry = put(options, entry, optionSettingText("R", rightCensoring));
     }
     if (censoringIndicator != 0) entry = put(options, entry, "I");
     if (truncated != 0) entry = put(options, entry, "T");

@@ -123,7 +123,7 @@ int32_t QuantileRegOptions::writeOptions(EquationOptions* options, int32_t entry
   EquationOptions& o = *options;
   const auto upper = [](std::string_view text) { return ot::upperOutsideQuotes(text); };
   const double q = quantileValue();
-  if (isNA(q) || q != 0.5) entry = ot::put(o, entry, "QUANT=" + upper(quantileText));
+  if (isNA(q) || q != 0.5) entry = ot::put(o, entry, upper(optionSettingText("QUANT", quantileText)));
   entry = weights.writeOptions(o, entry);
   if (covarianceMethod != kSandwich) entry = ot::put(o, entry, "COV=" + upper(kCovarianceCodes[covarianceMethod]));
   if (sparsityMethod != kKernel) entry = ot::put(o, entry, "SPMETHOD=" + upper(kSparsityCodes[sparsityMethod]));
@@ -134,10 +134,11 @@ int32_t QuantileRegOptions::writeOptions(EquationOptions* options, int32_t entry
     entry = ot::putParts(o, entry, upper(quantileMethod->optionText()));
   if (bandwidthMethod == kBofinger || bandwidthMethod == kChamberlain)
     entry = ot::put(o, entry, "BWMETHOD=" + upper(kBandwidthCodes[bandwidthMethod]));
-  if (bandwidthMethod == kUserBandwidth) entry = ot::put(o, entry, "BW=" + upper(bandwidthText));
+  if (bandwidthMethod == kUserBandwidth)
+    entry = ot::put(o, entry, upper(optionSettingText("BW", bandwidthText)));
   if (bandwidthMethod == kHallSheather || bandwidthMethod == kChamberlain) {
     const double size = sizeParameter();
-    if (isNA(size) || size != 0.05) entry = ot::put(o, entry, "BWSIZE=" + upper(sizeText));
+    if (isNA(size) || size != 0.05) entry = ot::put(o, entry, upper(optionSettingText("BWSIZE", sizeText)));
   }
   if (covarianceMethod == kBootstrap) entry = bootstrap.writeOptions(options, entry);
   return entry;

@@ -134,13 +134,19 @@ int32_t StepwiseOptions::writeOptions(EquationOptions* options, int32_t entry) c
   entry = weights.writeOptions(o, entry);
   if (method != kStep) entry = ot::put(o, entry, "METHOD=" + upper(kMethodCodes[method]));
   const double f = forwardTolerance();
-  if (isNA(f) || f != kDefaultTolerance) entry = ot::put(o, entry, "FTOL=" + upper(forwardToleranceText));
+  if (isNA(f) || f != kDefaultTolerance)
+    entry = ot::put(o, entry, upper(optionSettingText("FTOL", forwardToleranceText)));
   const double b = backwardTolerance();
-  if (isNA(b) || b != kDefaultTolerance) entry = ot::put(o, entry, "BTOL=" + upper(backwardToleranceText));
-  if (forwardSteps() != kDefaultSteps) entry = ot::put(o, entry, "FMAXSTEP=" + upper(forwardStepsText));
-  if (backwardSteps() != kDefaultSteps) entry = ot::put(o, entry, "BMAXSTEP=" + upper(backwardStepsText));
-  if (totalSteps() != kDefaultTotal) entry = ot::put(o, entry, "TMAXSTEP=" + upper(totalStepsText));
-  if (method == kSwap || method == kComb || useNumber != 0) entry = ot::put(o, entry, "NVARS=" + upper(countText));
+  if (isNA(b) || b != kDefaultTolerance)
+    entry = ot::put(o, entry, upper(optionSettingText("BTOL", backwardToleranceText)));
+  if (forwardSteps() != kDefaultSteps)
+    entry = ot::put(o, entry, upper(optionSettingText("FMAXSTEP", forwardStepsText)));
+  if (backwardSteps() != kDefaultSteps)
+    entry = ot::put(o, entry, upper(optionSettingText("BMAXSTEP", backwardStepsText)));
+  if (totalSteps() != kDefaultTotal)
+    entry = ot::put(o, entry, upper(optionSettingText("TMAXSTEP", totalStepsText)));
+  if (method == kSwap || method == kComb || useNumber != 0)
+    entry = ot::put(o, entry, upper(optionSettingText("NVARS", countText)));
   if (method == kUni || method == kStep) {
     if (backwards != 0) entry = ot::put(o, entry, "BACK");
     if (tStatistic != 0) entry = ot::put(o, entry, "TSTAT");

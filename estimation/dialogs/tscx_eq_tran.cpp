@@ -249,13 +249,13 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
     if (isSignedIntegerText(maxIterationsText) &&
         (!valueOf(incoming, "M"_option).empty() ||
          std::atoll(maxIterationsText.c_str()) != settings.maxIterations)) {
-      out.push_back("M=" + maxIterationsText);
+      out.push_back(optionSettingText("M", maxIterationsText));
     }
     const double tolerance = numberOfText(toleranceText);
     const bool isNumber = toleranceText == "NA" || !isNA(tolerance);
     if (isNumber &&
         (!valueOf(incoming, "C"_option).empty() || (!isNA(tolerance) && tolerance != settings.convergence))) {
-      out.push_back("C=" + toleranceText);
+      out.push_back(optionSettingText("C", toleranceText));
     }
     if (needsIterationControls()) {
       switch (iterationMode()) {

@@ -52,8 +52,9 @@ void writeCoefficientBlock(diskBuffer& record, ObjRef& nested, const Coefficient
     record.writeNestedString(nested, vstring(messages[static_cast<size_t>(i)].c_str()), kStringRecord);
 }
 
-bool readCoefficientBlock(diskBuffer& record, const std::vector<std::string>& names, CoefficientResults& results,
-                          std::vector<double>& startValues, std::vector<std::string>& messages) {
+bool readCoefficientBlock(diskBuffer& record, const std::vector<std::string>& names,
+                          CoefficientResults& results, std::vector<double>& startValues,
+                          std::vector<std::string>& messages, bool written) {
   if (threadErrorPending() || !recordFits(record, 1, 4)) return false;
   const int32_t k = record.readInt32();
   if (k < 0 || k > 100000 || static_cast<int32_t>(names.size()) != k) return recordFormatError();
@@ -72,12 +73,15 @@ bool readCoefficientBlock(diskBuffer& record, const std::vector<std::string>& na
     const int32_t key = record.readInt32();
     const double value = record.readDouble();
     if (key < 0 || key > 32767) return recordFormatError();
-    results.statistics.setValue(value, key);
+    if (written) results.statistics.setValue(value, key);
   }
   if (!recordFits(record, 1, 4)) return false;
   const int32_t messageCount = record.readInt32();
   if (!recordFits(record, messageCount, ObjRef::kBytes)) return false;
-  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i) messages.emplace_back(record.readString().view());
+  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i) {
+    const vstring message = record.readString();
+    if (written) messages.emplace_back(message.view());
+  }
   return !threadErrorPending();
 }
 

@@ -36,9 +36,11 @@ void writeCoefficientBlock(diskBuffer& record, ObjRef& nested, const Coefficient
                            const std::vector<double>& startValues, const std::vector<std::string>& messages,
                            bool written);
 // Reads the block for the names read before it into the results (names
-// included), start values and messages; false with the error pending.
+// included), start values and messages; false with the error pending. For
+// an object not estimated (`written` false) the block's statistics and
+// messages are read past but not kept, as the writer writes none for it.
 [[nodiscard]] bool readCoefficientBlock(diskBuffer& record, const std::vector<std::string>& names,
                                         CoefficientResults& results, std::vector<double>& startValues,
-                                        std::vector<std::string>& messages);
+                                        std::vector<std::string>& messages, bool written);
 
 }  // namespace tamrix

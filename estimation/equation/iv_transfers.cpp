@@ -21,7 +21,8 @@ const vstring& ivCovPrefix() {
   return prefix;
 }
 
-// The upper-cased name and the value of a setting; an empty name for a word alone.
+// The upper-cased name and the value of a setting, unquoted as optionValue
+// reads it; an empty name for a word alone.
 struct Setting {
   std::string name;
   std::string value;
@@ -29,7 +30,9 @@ struct Setting {
 Setting settingOf(const std::string& option) {
   const OptionParts parts = optionParts(option);
   if (!parts.isSetting) return {};
-  return {asciiUpperCopy(parts.name), std::string(parts.value)};
+  vstring value;
+  value.assignView(parts.value);
+  return {asciiUpperCopy(parts.name), std::string(value.unquoteDoubled().view())};
 }
 
 void refuseIvOption(const std::string& name, const std::string& value) {
@@ -159,7 +162,7 @@ int32_t GmmTransfer::writeOptions(std::span<std::string> slots, int32_t entry) c
     if (at < static_cast<int32_t>(slots.size())) slots[static_cast<size_t>(at++)] = std::move(text);
   };
   if (weighting.type != kWeightingWhite) put(std::string("INSTWGT=") + weightingTypeKeyword(weighting.type));
-  if (weighting.type == kWeightingUser) put("INSTWGTMAT=" + userMatrixName);
+  if (weighting.type == kWeightingUser) put(optionSettingText("INSTWGTMAT", userMatrixName));
   if (iteration == GmmIteration::oneStep) put("GMMITER=ONESTEP");
   if (iteration == GmmIteration::iterate) put("GMMITER=ITERATE");
   if (covariance.type != kWeightingEstimationDefault)
@@ -215,7 +218,7 @@ int32_t LimlTransfer::writeOptions(std::span<std::string> slots, int32_t entry) 
   auto put = [&](std::string text) {
     if (at < static_cast<int32_t>(slots.size())) slots[static_cast<size_t>(at++)] = std::move(text);
   };
-  if (!kClassText.empty()) put("KCLASS=" + kClassText);
+  if (!kClassText.empty()) put(optionSettingText("KCLASS", kClassText));
   if (limlCovariance != 0) put(std::string("COVINFO=") + kLimlCovarianceWords[limlCovariance]);
   return at;
 }

@@ -8,6 +8,7 @@
 #include "estimation/equation/weighting_vocabulary.h"
 #include "objects/keywords/option_words.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -155,7 +156,7 @@ int32_t NsregTransfer::writeOptions(std::span<std::string> slots, int32_t entry)
   if (estimator == kCointDols) {
     const int32_t end = lags.writeOptions(std::span<vstring>(scratch), 0, vstring());
     copyBack(0, end);
-    if (!leadText.empty()) put("LEAD=" + upper(leadText));
+    if (!leadText.empty()) put(upper(optionSettingText("LEAD", leadText)));
     if (covariance != kWeightingScaledOls) put(std::string("COV=") + weightingTypeKeyword(covariance));
   }
   if (estimator != kCointDols || covariance == kWeightingHac || covariance == kWeightingScaledOls) {

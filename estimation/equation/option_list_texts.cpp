@@ -69,9 +69,12 @@ int32_t put(EquationOptions& options, int32_t entry, std::string text) {
 int32_t putParts(EquationOptions& options, int32_t entry, std::string_view text) {
   std::string part;
   bool quoted = false;
+  int32_t depth = 0;
   for (const char c : text) {
     if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) {
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')' && depth > 0) --depth;
+    if (c == ',' && !quoted && depth == 0) {
       if (!part.empty()) entry = put(options, entry, part);
       part.clear();
     } else {

@@ -41,8 +41,8 @@ int32_t indexOfCode(const std::string& code, const char* const* codes, int32_t n
 // next entry.
 int32_t put(EquationOptions& options, int32_t entry, std::string text);
 // Writes each comma-separated part of an option text (commas inside quotes
-// kept) into its own entry, as a typed option list would hold them, and
-// answers the next entry.
+// or parentheses kept, as a command's options are split) into its own
+// entry, as a typed option list would hold them, and answers the next entry.
 int32_t putParts(EquationOptions& options, int32_t entry, std::string_view text);
 
 // The number a text evaluates to (upper-cased first, an expression

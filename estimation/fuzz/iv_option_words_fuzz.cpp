@@ -1,6 +1,8 @@
 // Option words of TSLS, GMM and LIML equations, as users type them and as
 // saved equations hold them: read into each method's record. Oracle: words
 // a record accepts are written back as words that read to the same choices.
+// Each reading starts from the same random draws, as a value may be an
+// expression that draws (a bandwidth of NRND).
 
 #include <cstdlib>
 #include <string>
@@ -30,16 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gmm.readOptions(words, 100)) {
     const std::vector<std::string> out = writtenWords(gmm.writeOptions(slots, 0), slots);
     tamrix::GmmTransfer again(6, 14, 0, 2);
+    tamrix::fuzzing::seedRandomDraws();
     if (!again.readOptions(out, 100) || again.weighting.type != gmm.weighting.type ||
         again.covariance.type != gmm.covariance.type || again.iteration != gmm.iteration ||
         again.dfFlag != gmm.dfFlag)
       std::abort();
   }
   tamrix::threadErrorClear();
+  tamrix::fuzzing::seedRandomDraws();
   tamrix::LimlTransfer liml(3, 14, 0, 2);
   if (liml.readOptions(words, 100)) {
     const std::vector<std::string> out = writtenWords(liml.writeOptions(slots, 0), slots);
     tamrix::LimlTransfer again(3, 14, 0, 2);
+    tamrix::fuzzing::seedRandomDraws();
     if (!again.readOptions(out, 100) || again.limlCovariance != liml.limlCovariance ||
         again.kClassText != liml.kClassText || again.covarianceChoice() != liml.covarianceChoice())
       std::abort();

@@ -137,27 +137,31 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
 
 int32_t GlmOptions::writeOptions(EquationOptions& options, int32_t entry) const {
   const auto upper = [](std::string_view text) { return ot::upperOutsideQuotes(text); };
+  // A typed value, quoted where the option text needs it.
+  const auto setting = [](std::string_view name, std::string_view value) {
+    return ot::upperOutsideQuotes(optionSettingText(name, value));
+  };
   if (family != 0) {
     entry = ot::put(options, entry, "FAMILY=" + upper(kFamilyKeywords[family]));
     if (!familyParameterText.empty())
-      entry = ot::put(options, entry, (isBinomial() ? "N=" : "FPARAM=") + upper(familyParameterText));
+      entry = ot::put(options, entry, setting(isBinomial() ? "N" : "FPARAM", familyParameterText));
   }
   const int32_t defaultLink = pair.family() != nullptr ? pair.family()->defaultLink() : 0;
   if (link != defaultLink) {
     entry = ot::put(options, entry, "LINK=" + upper(kLinkKeywords[link]));
-    if (!linkParameterText.empty()) entry = ot::put(options, entry, "LPARAM=" + upper(linkParameterText));
+    if (!linkParameterText.empty()) entry = ot::put(options, entry, setting("LPARAM", linkParameterText));
   }
   if (method != 0) entry = ot::put(options, entry, "ESTMETHOD=" + upper(kMethodKeywords[method]));
-  if (method != 2 && irlsText != "0") entry = ot::put(options, entry, "PREITER=" + upper(irlsText));
+  if (method != 2 && irlsText != "0") entry = ot::put(options, entry, setting("PREITER", irlsText));
   if (dispersionMethod == 4) {
-    if (!dispersionText.empty()) entry = ot::put(options, entry, "DISPVAL=" + upper(dispersionText));
+    if (!dispersionText.empty()) entry = ot::put(options, entry, setting("DISPVAL", dispersionText));
   } else if (dispersionMethod != 0) {
     entry = ot::put(options, entry, "DISP=" + upper(kDispersionKeywords[dispersionMethod]));
   }
   entry = weights.writeOptions(options, entry);
   if (covariance != 0) entry = ot::put(options, entry, "COV=" + upper(kCovarianceKeywords[covariance]));
   if (information != 0) entry = ot::put(options, entry, "COVINFO=" + upper(kInformationKeywords[information]));
-  if (!offsetText.empty()) entry = ot::put(options, entry, "OFFSET=" + upper(offsetText));
+  if (!offsetText.empty()) entry = ot::put(options, entry, setting("OFFSET", offsetText));
   if (dfAdjustment == 0) entry = ot::put(options, entry, "NODF");
   return entry;
 }

@@ -110,8 +110,8 @@ std::vector<std::string> MLEobject::optionWordsOf(const LoglEstimateChoices& cho
   if (choices.forwardDerivatives) words.emplace_back("DERIV=F");
   const std::string m(trimmedView(choices.maxIterationsText, BlankSet::kSpaceTab));
   const std::string c(trimmedView(choices.convergenceText, BlankSet::kSpaceTab));
-  if (!m.empty()) words.push_back("M=" + m);
-  if (!c.empty()) words.push_back("C=" + c);
+  if (!m.empty()) words.push_back(optionSettingText("M", m));
+  if (!c.empty()) words.push_back(optionSettingText("C", c));
   return words;
 }
 

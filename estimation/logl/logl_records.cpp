@@ -81,7 +81,8 @@ std::unique_ptr<MLEobject> readLoglRecord(diskBuffer& record) {
   o->sampleText = std::string(record.readString().view());
   o->options = whitespaceWords(std::string(record.readString().view()));
   const std::vector<std::string> names = whitespaceWords(std::string(record.readString().view()));
-  if (!readCoefficientBlock(record, names, o->results, o->startValues, o->messages)) return nullptr;
+  if (!readCoefficientBlock(record, names, o->results, o->startValues, o->messages, estimated != 0))
+    return nullptr;
   const int32_t k = o->results.count();
   if ((estimated == 0) != (k == 0)) return recordFormatError(), nullptr;
   o->estimated = estimated != 0;

@@ -94,6 +94,10 @@ std::vector<std::string> split(const std::string& text) {
   for (;;) {
     const vstring& token = tokens.nextToken();
     if (token.isEmpty()) break;
+    if (!readsBackAsToken(token.view())) {
+      threadErrorSetWithTexts(errorcode::kSyntax, vstring(), concatCharsWithString("in ", token));
+      break;
+    }
     words.emplace_back(token.view());
   }
   return words;
@@ -227,6 +231,8 @@ bool checkPanelOptions(const TsCxEqSettings& s, const PanelSpecShape& shape, boo
 
 std::string normalizePanelList(const std::string& specification, const PanelEqTran& tran) {
   std::vector<std::string> words = panelwords::split(specification);
+  // A list that does not read is not rewritten; its error stays.
+  if (threadErrorPending()) return {};
   const bool effects = tran.crossSectionEffects == tscx::kFixed || tran.crossSectionEffects == tscx::kRandom ||
                        tran.periodEffects == tscx::kFixed || tran.periodEffects == tscx::kRandom;
   if (effects && !holdsConstantForm(words)) words.insert(words.begin() + std::min<size_t>(1, words.size()), "C");
@@ -246,6 +252,7 @@ std::string normalizePanelList(const std::string& specification, const PanelEqTr
 std::string normalizePanelInstruments(const std::string& instruments, const std::string& regressorList,
                                       const PanelEqTran& tran) {
   std::vector<std::string> words = panelwords::split(instruments);
+  if (threadErrorPending()) return {};
   if (!panelwords::split(regressorList).empty() && !holdsConstantForm(words)) words.insert(words.begin(), "C");
   if (isDifferencedSetting(tran)) {
     removeConstants(words);

@@ -8,7 +8,8 @@ namespace tamrix::panelwords {
 
 // Upper-cased outside double quotes.
 std::string upper(const std::string& word);
-// The command tokens of a list.
+// The command tokens of a list, up to one that would not read back as
+// itself (readsBackAsToken), which is a syntax error naming it.
 std::vector<std::string> split(const std::string& text);
 // Joined by single blanks.
 std::string join(const std::vector<std::string>& words);

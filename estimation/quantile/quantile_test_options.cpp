@@ -62,7 +62,7 @@ std::string QuantileOutputNames::optionText() const {
   std::string text;
   const auto add = [&text](const char* word, const std::string& name) {
     if (name.empty()) return;
-    text += (text.empty() ? "" : ",") + std::string(word) + "=" + name;
+    text += (text.empty() ? "" : ",") + optionSettingText(word, name);
   };
   add("quantout", quantiles);
   add("coefout", coefficients);
@@ -108,13 +108,13 @@ std::string QuantileTestOptions::optionText() const {
   const auto add = [&text](const std::string& part) {
     if (!part.empty()) text += (text.empty() ? "" : ",") + part;
   };
-  if (quantileMode == kCountMode && quantileCount() != 4) add("n=" + countText);
+  if (quantileMode == kCountMode && quantileCount() != 4) add(optionSettingText("n", countText));
   if (quantileMode == kOwnQuantileMode) add("n=0");
   if (interceptOnly != 0) add("incpt");
   if (testMode == 0) {
     if (asGraph != 0) add("graph");
     const double size = intervalSize();
-    if (!isNA(size) && size != 0.95) add("size=" + sizeText);
+    if (!isNA(size) && size != 0.95) add(optionSettingText("size", sizeText));
   }
   add(names.optionText());
   return text;

@@ -53,8 +53,8 @@ int32_t StateSpace::estimationDialog(const ui::NativeWindow* owner) {
   if (answer.values.number(sspacedialog::kMarquardt, 0) == sspacemethod::kBHHH) words.emplace_back("B");
   const std::string m = trimmed(answer.values.text(sspacedialog::kMaxIterations));
   const std::string c = trimmed(answer.values.text(sspacedialog::kConvergence));
-  if (!m.empty()) words.emplace_back(("M=" + m).c_str());
-  if (!c.empty()) words.emplace_back(("C=" + c).c_str());
+  if (!m.empty()) words.emplace_back(optionSettingText("M", m).c_str());
+  if (!c.empty()) words.emplace_back(optionSettingText("C", c).c_str());
   // Starting from the estimates puts them into the coefficient vectors.
   if (answer.values.number(sspacedialog::kStartFromVectors, 0) == 1 && estimated) updateCoefficientVectors();
   estimate(words, trimmed(answer.values.text(sspacedialog::kSample)));
@@ -93,7 +93,8 @@ int32_t StateSpace::forecastDialog(const ui::NativeWindow* owner) {
   if (answer.values.number(sspacedialog::kInitialFiltered, 0) == 1) words.emplace_back("I=S");
   if (answer.values.number(sspacedialog::kStandardErrors, 0) == 1) {
     const std::string errorNames = trimmed(answer.values.text(sspacedialog::kErrorNames));
-    words.emplace_back(errorNames.empty() ? vstring("SE") : vstring(("SE=" + errorNames).c_str()));
+    words.emplace_back(errorNames.empty() ? vstring("SE")
+                                          : vstring(optionSettingText("SE", errorNames).c_str()));
   }
   std::string names = trimmed(answer.values.text(sspacedialog::kNames));
   // "*F" is the dialog's way of naming each series after its signal with F.

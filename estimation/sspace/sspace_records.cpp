@@ -96,7 +96,8 @@ std::unique_ptr<StateSpace> readSspaceRecord(diskBuffer& record, int32_t variant
   const std::vector<std::string> names = whitespaceWords(std::string(record.readString().view()));
   std::string labels;
   if (layout >= 1) labels = std::string(record.readString().view());
-  if (threadErrorPending() || !readCoefficientBlock(record, names, o->results, o->startValues, o->messages))
+  if (threadErrorPending() ||
+      !readCoefficientBlock(record, names, o->results, o->startValues, o->messages, estimated != 0))
     return nullptr;
   const int32_t k = o->results.count();
   if (estimated == 0 && k != 0) return recordFormatError(), nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/ascii_case.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -59,6 +60,21 @@ std::vector<std::string> tokensOf(const vstring& text) {
   if (currentThreadErrorCode() == kUnbalancedParenthesis) threadErrorClear();
   return tokens;
 }
+
+}  // namespace
+
+std::vector<std::string> SysArchTerms::exogNamesOf(const vstring& text) {
+  std::vector<std::string> names = tokensOf(text);
+  for (const std::string& name : names) {
+    if (threadErrorPending()) break;
+    if (!readsBackAsToken(name))
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                              vstring(("for the variance regressor " + name).c_str()));
+  }
+  return names;
+}
+
+namespace {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -179,7 +195,7 @@ int32_t SysArchTerms::setExogText(const command& text) {
   if (threadErrorPending()) return 0;
   const size_t k = static_cast<size_t>(hasConstant + archOrder + garchOrder + tarchOrder);
   const int32_t oldCount = exogCount;
-  const std::vector<std::string> fresh = tokensOf(text);
+  const std::vector<std::string> fresh = exogNamesOf(text);
   if (threadErrorPending()) return 0;
   if (fresh.empty()) {
     truncateTerms(k);

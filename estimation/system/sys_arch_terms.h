@@ -7,6 +7,7 @@
 // back into that text.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/text/command.h"
@@ -40,6 +41,11 @@ class SysArchTerms {
 
   int32_t termCount() const { return static_cast<int32_t>(kinds.size()); }
 
+  // The regressor names of an exogenous term's text, token by token. A name
+  // ending in "@" is refused with error 713 naming it: written back before
+  // a blank, a comma or the end, its "@" would end the text instead.
+  static std::vector<std::string> exogNamesOf(const vstring& text);
+
   // Appends a term with the type of the word (any case; unknown words are
   // scalar) and re-sorts; the exogenous text, when given, joins exogText.
   void addTerm(int32_t kind, const vstring& word, int32_t lag, int32_t unused, const vstring* exog);
@@ -50,7 +56,8 @@ class SysArchTerms {
   // Removes the terms of the kind whose lag is above the order.
   void lowerOrder(int32_t kind, int32_t order);
   // Replaces the exogenous rows by the names of the text, keeping the type
-  // of a name that was there before; rows added minus rows removed.
+  // of a name that was there before; rows added minus rows removed. A name
+  // that would not read back is refused (exogNamesOf).
   int32_t setExogText(const command& text);
   void buildRowLabels();
   // Label n (from 0); empty past the last. A temporary string.

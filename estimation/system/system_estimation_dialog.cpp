@@ -97,7 +97,8 @@ void addTermFromWord(SysArchTerms& grid, const vstring& token) {
   } else if (head == "EXOG") {
     // An exogenous term has no lag: its first argument is the regressor
     // list, one grid row for each name, as the rows follow exogText's names.
-    for (const std::string& each : commandTokens(std::string(args[0].view()))) {
+    for (const std::string& each : SysArchTerms::exogNamesOf(args[0])) {
+      if (threadErrorPending()) return;
       const vstring regressor(each.c_str());
       grid.addTerm(kExog, type, 0, 0, &regressor);
     }
@@ -302,7 +303,7 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     else
       put(r.presampleChoice == 0 ? std::string("BACKCAST=1")
                                  : "BACKCAST=0." + std::to_string(10 - r.presampleChoice));
-    if (!r.coefName.empty() && asciiUpperCopy(r.coefName) != "C") put("COEF=" + r.coefName);
+    if (!r.coefName.empty() && asciiUpperCopy(r.coefName) != "C") put(optionSettingText("COEF", r.coefName));
     if (r.startingCoefs == 1) put("S");
     if (r.startingCoefs == 2) put("FLEXM");
     if (r.tDistribution != 0)

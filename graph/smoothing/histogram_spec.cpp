@@ -85,16 +85,17 @@ int32_t HistogramSpec::validate(int32_t commandMode) const {
 
 std::string HistogramSpec::optionText() const {
   if (threadErrorPending()) return {};
-  std::string text = "anchor=" + anchorText;
+  std::string text;
+  spectext::appendSetting(text, "anchor", anchorText);
   if (rule != 0) {
     const bool known = rule > 0 && rule < 6;
-    spectext::appendPart(
-        text, "binw=" + (rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : "")));
+    spectext::appendSetting(text, "binw",
+                            rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : ""));
   }
   if (scale == 1) spectext::appendPart(text, "scale=dens");
   if (scale == 2) spectext::appendPart(text, "scale=relfreq");
   if (rightClosed != 0) spectext::appendPart(text, "rightclosed");
-  if (type == 3 && shifts() != 25) spectext::appendPart(text, "nshifts=" + shiftsText);
+  if (type == 3 && shifts() != 25) spectext::appendSetting(text, "nshifts", shiftsText);
   if (type == 0 && fill == 0) spectext::appendPart(text, "nofill");
   if (type != 0 && fill == 1) spectext::appendPart(text, "fill");
   spectext::appendPart(text, legend.optionText());

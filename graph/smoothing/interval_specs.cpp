@@ -62,7 +62,7 @@ std::string ConfidenceIntervalSpec::optionText() const {
     spectext::appendPart(text, "noci");
   } else {
     const double p = probability();
-    if (isNA(p) || p != 0.95) spectext::appendPart(text, "ci=" + probabilityText);
+    if (isNA(p) || p != 0.95) spectext::appendSetting(text, "ci", probabilityText);
   }
   spectext::appendPart(text, legend.optionText());
   return text;

@@ -107,11 +107,11 @@ int32_t KernelSpec::validate(int32_t commandMode) const {
 std::string KernelSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text = std::string("k=") + (kernel >= 0 && kernel < kKernelCount ? kKeys[kernel] : kKeys[0]);
-  spectext::appendPart(text, "ngrid=" + gridText);
-  if (userBandwidth != 0) spectext::appendPart(text, "b=" + bandwidthText);
+  spectext::appendSetting(text, "ngrid", gridText);
+  if (userBandwidth != 0) spectext::appendSetting(text, "b", bandwidthText);
   if (bracketed != 0) spectext::appendPart(text, "b");
   if (exact != 0) spectext::appendPart(text, "x");
-  if (userEndpoints != 0) spectext::appendPart(text, "ends=" + endpointText);
+  if (userEndpoints != 0) spectext::appendSetting(text, "ends", endpointText);
   return text;
 }
 
@@ -215,7 +215,7 @@ std::string KernelRegSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text = kernel.optionText();
   if (method == kPolynomial) spectext::appendPart(text, "d=" + spectext::decimal(degree()));
-  if (!resultName.empty()) spectext::appendPart(text, "s=" + resultName);
+  if (!resultName.empty()) spectext::appendSetting(text, "s", resultName);
   spectext::appendPart(text, legend.optionText());
   return text;
 }

@@ -100,7 +100,7 @@ std::string LocalRegSpec::optionText() const {
   if (localWeighting != 1) text += ",u";
   if (robust == 1) text += ",m=" + spectext::decimal(robustIterations());
   if (symmetric == 1) text += ",s";
-  if (!resultName.empty()) text += ",s=" + resultName;
+  if (!resultName.empty()) spectext::appendSetting(text, "s", resultName);
   spectext::appendPart(text, legend.optionText());
   return text;
 }

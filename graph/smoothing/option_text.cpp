@@ -171,4 +171,8 @@ void appendPart(std::string& text, std::string_view part) {
   text += part;
 }
 
+void appendSetting(std::string& text, std::string_view name, std::string_view value) {
+  appendPart(text, optionSettingText(name, value));
+}
+
 }  // namespace tamrix::spectext

@@ -99,6 +99,9 @@ std::array<vstring, 20> splitOptions(const std::string& text);
 
 // Appends a part after a comma (a comma only between non-empty parts).
 void appendPart(std::string& text, std::string_view part);
+// Appends name=value as a part, the value quoted as option text needs it
+// (optionValueText) to read back as it is.
+void appendSetting(std::string& text, std::string_view name, std::string_view value);
 
 }  // namespace spectext
 }  // namespace tamrix

@@ -62,8 +62,8 @@ std::string DistEstimationSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text;
   const double c = convergence();
-  if (!isNA(c) && c != globalSettings().convergence) spectext::appendPart(text, "c=" + convergenceText);
-  if (maxIterations() != globalSettings().maxIterations) spectext::appendPart(text, "m=" + iterationsText);
+  if (!isNA(c) && c != globalSettings().convergence) spectext::appendSetting(text, "c", convergenceText);
+  if (maxIterations() != globalSettings().maxIterations) spectext::appendSetting(text, "m", iterationsText);
   if (bhhh == 1) spectext::appendPart(text, "b");
   if (sFlag == 1) spectext::appendPart(text, "s");
   if (showOptions != globalShowOptions())
@@ -136,9 +136,9 @@ std::string TheoryDistSpecTransfer::optionText() const {
   if (threadErrorPending()) return {};
   std::string text;
   if (index > 0 && index < kDistributionCount) text = std::string("dist=") + kKeys[index];
-  static constexpr const char* kParts[3] = {"p1=", "p2=", "p3="};
+  static constexpr const char* kParts[3] = {"p1", "p2", "p3"};
   for (int32_t i = 0; i < 3; ++i) {
-    if (!isNA(parameter(i))) spectext::appendPart(text, kParts[i] + parameterTexts[i]);
+    if (!isNA(parameter(i))) spectext::appendSetting(text, kParts[i], parameterTexts[i]);
   }
   spectext::appendPart(text, estimation.optionText());
   return text;

@@ -87,6 +87,48 @@ TEST(CommandOptions, ASettingMatchesWithoutBlanksOrCase) {
   }
 }
 
+// A value written back after "name=" reads again as the same value, and the
+// options around it stay where they were, when the text is split as a
+// command's options are. A value that reads whole is written as it is;
+// any other is put in quotes with its quotes doubled.
+TEST(CommandOptions, AWrittenValueReadsBackAsItIs) {
+  const struct {
+    const char* value;
+    const char* written;
+  } cases[] = {
+      {"0.5", "b=0.5"},
+      {"", "b="},
+      {"a b", "b=a b"},
+      {"@max(x,y)", "b=@max(x,y)"},
+      {"f(a,b),c", "b=\"f(a,b),c\""},
+      {"x*(1+y)", "b=x*(1+y)"},
+      {"a\"b\"c", "b=a\"b\"c"},
+      {"\"a\" b \"c\"", "b=\"a\" b \"c\""},
+      {"\"", "b=\"\"\"\""},
+      {"\"\"", "b=\"\"\"\"\"\""},
+      {"\"a\"", "b=\"\"\"a\"\"\""},
+      {"a\"b", "b=\"a\"\"b\""},
+      {"a,b", "b=\"a,b\""},
+      {"f(x", "b=\"f(x\""},
+      {"x)", "b=\"x)\""},
+      {" x", "b=\" x\""},
+      {"x\t", "b=\"x\t\""},
+      {"\x01", "b=\"\x01\""},
+      {"\"a,b\"", "b=\"\"\"a,b\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("value [") + c.value + "]");
+    const std::string written = optionSettingText("b", c.value);
+    EXPECT_EQ(written, c.written);
+    vstring line(("copy(p, " + written + ", q)").c_str());
+    const vstring* options = line.splitArguments(nullptr, 0);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(std::string(options[0].view()), "p");
+    EXPECT_EQ(std::string(optionValue("b", options, 3).view()), c.value);
+    EXPECT_TRUE(hasOptionWord(options, 3, "q")) << "the option after it stays its own";
+  }
+}
+
 TEST(CommandOptions, LetterOptions) {
   const vstring options[] = {vstring("xyz"), vstring("s"), vstring("s= 10 "), vstring("-p"), vstring("")};
   EXPECT_TRUE(hasLetterOption('X', options, 1));

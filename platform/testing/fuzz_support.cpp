@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/startup/program_startup.h"
+#include "runtime/random/random_generator.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::fuzzing {
@@ -51,7 +53,10 @@ Process& process() {
 void beginInput() {
   (void)process();
   threadErrorClear();
+  seedRandomDraws();
 }
+
+void seedRandomDraws() { currentRandomGenerator().seed(1); }
 
 const std::filesystem::path& scratchFolder() {
   static const std::filesystem::path files = process().folder / "files";

@@ -15,9 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace tamrix::fuzzing {
 
 // Sets the process up once as a program's start does (services, the thread's
-// state, settings and temporary files in a fresh folder) and clears the
-// thread's error record; every input starts with it.
+// state, settings and temporary files in a fresh folder), clears the
+// thread's error record and seeds its random draws (seedRandomDraws);
+// every input starts with it.
 void beginInput();
+
+// Seeds the thread's random generator with one fixed seed, so that what an
+// input's expressions draw (NRND, RND) is the same in every run of it and
+// in each reading of it that a target compares.
+void seedRandomDraws();
 
 // A folder of this process for files the targets write.
 const std::filesystem::path& scratchFolder();

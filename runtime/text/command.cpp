@@ -588,6 +588,8 @@ std::vector<std::string> commandTokens(const std::string& text) {
   return words;
 }
 
+bool readsBackAsToken(std::string_view token) { return token.empty() || token.back() != '@'; }
+
 std::string upperCasedOutsideQuotes(const std::string& text) {
   vstring v(text.c_str());
   v.upperCaseOutsideQuotes();

@@ -137,6 +137,10 @@ bool isExpressionDelimiter(char c);
 // Every token of the text as command::nextToken reads it, up to the first
 // empty one.
 std::vector<std::string> commandTokens(const std::string& text);
+// Whether a token reads back as itself when it is written before a blank, a
+// comma or the end of a text: one that ends in "@" (X@ read before the lone
+// "@" of X@@) would lose its "@", which there ends the text instead.
+bool readsBackAsToken(std::string_view token);
 // The text upper-cased outside its quotes.
 std::string upperCasedOutsideQuotes(const std::string& text);
 

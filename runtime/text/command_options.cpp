@@ -115,6 +115,45 @@ vstring& optionValue(const char* name, const vstring* options, int32_t n) {
   return nextTempString().clear();
 }
 
+namespace {
+
+// Whether a value stands in option text as it is: splitting the options,
+// trimming the setting and unquoting its value leave it the same.
+bool readsWhole(std::string_view value) {
+  if (value.empty()) return true;
+  if (isBlankIn(value.front(), BlankSet::kTextBlank) || isBlankIn(value.back(), BlankSet::kTextBlank))
+    return false;
+  bool quoted = false;
+  int32_t depth = 0;
+  for (const char c : value) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',' && depth == 0) return false;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  if (quoted || depth != 0) return false;
+  vstring unquoted;
+  unquoted.assignView(value);
+  return unquoted.unquoteDoubled().view() == value;
+}
+
+}  // namespace
+
+std::string optionValueText(std::string_view value) {
+  if (readsWhole(value)) return std::string(value);
+  vstring quoted;
+  quoted.assignView(value);
+  return std::string(quoted.quoteDoubled().view());
+}
+
+std::string optionSettingText(std::string_view name, std::string_view value) {
+  std::string text(name);
+  text += '=';
+  text += optionValueText(value);
+  return text;
+}
+
 bool hasLetterOption(char letter, const vstring* options, int32_t n) {
   const std::span<const vstring> all = firstOptions(options, n);
   return std::any_of(all.begin(), all.end(),

@@ -64,6 +64,18 @@ bool hasSetting(std::span<const std::string> options, std::string_view name);
 // unquoted, as a temporary; empty when no option sets it.
 vstring& optionValue(const char* name, const vstring* options, int32_t n);
 
+// The text of a value written back after "name=" that optionValue reads as
+// the value again: the value itself when reading takes it whole (no blank
+// at its ends, its quotes paired, its parentheses matched outside them with
+// no comma outside both, and not one quoted string whose quotes reading
+// would take off), else the value in double quotes with every quote inside
+// doubled, the command language's one way of quoting a text. Every value
+// can be written so. Every writer of an option's value as text goes
+// through it.
+std::string optionValueText(std::string_view value);
+// "name=" and the value's text, as optionValueText writes it.
+std::string optionSettingText(std::string_view name, std::string_view value);
+
 // Whether one of the first n options starts with the letter (either case).
 bool hasLetterOption(char letter, const vstring* options, int32_t n);
 // The value of the first of the first n options that starts with the

@@ -143,7 +143,7 @@ int32_t CovarBaseSpecTran::writeOptions(std::vector<std::string>& slots, int32_t
   };
   if (weightMethod != 0) {
     put("wgtmethod=" + weightMethodKeywords[static_cast<size_t>(weightMethod)]);
-    if (!weightText.empty()) put("wgt=" + weightText);
+    if (!weightText.empty()) put(optionSettingText("wgt", weightText));
   }
   if (dfCorrect) put("df");
   if (!balanced) put("pairwise");

@@ -39,12 +39,12 @@ std::string optionName(const std::string& option) {
   return parts.isSetting ? asciiUpperCopy(parts.name) : std::string();
 }
 
-// The unquoted value of the first option of that name.
+// The unquoted value of the first option of that name, as optionValue
+// reads it.
 std::string optionValueOf(std::span<const std::string> options, const char* name) {
-  std::string value(settingValue(options, name));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    value = value.substr(1, value.size() - 2);
-  return value;
+  vstring value;
+  value.assignView(settingValue(options, name));
+  return std::string(value.unquoteDoubled().view());
 }
 
 std::string firstValue(std::span<const std::string> options, std::span<const char* const> names) {
@@ -181,12 +181,12 @@ int32_t WeightSpec::writeOptions(std::span<std::string> slots, int32_t start) co
     ++at;
   };
   if ((disabledParts & kWeightNoVarianceWeights) == 0 && type != kWeightNone && !weightText.empty()) {
-    put("W=" + weightText);
+    put(optionSettingText("W", weightText));
     if (type != kWeightInverseStdDev) put(std::string("WTYPE=") + kKeywords[type]);
     if (scaling != kWeightScaleDefault) put(std::string("WSCALE=") + kScalingKeywords[scaling]);
   }
-  if (hasFrequencyWeights()) put("FWGT=" + frequencyText);
-  if (!scaleText.empty()) put("SCALE=" + scaleText);
+  if (hasFrequencyWeights()) put(optionSettingText("FWGT", frequencyText));
+  if (!scaleText.empty()) put(optionSettingText("SCALE", scaleText));
   return std::min(at, static_cast<int32_t>(slots.size()));
 }
 

@@ -80,16 +80,16 @@ int32_t HacSettings::writeOptions(std::span<vstring> slots, int32_t start, const
     at = words::put(slots, at, prefix, vstring("kern=").concatChars(hacKernelShortName(kernel)), upperCase);
   }
   if (kernel == kHacKernelUser) {
-    at = words::put(slots, at, prefix, vstring("kernwgt=").concat(words::nameCased(userKernelName)), upperCase);
+    at = words::putSetting(slots, at, prefix, "kernwgt", words::nameCased(userKernelName), upperCase);
   }
   if (bandwidthMethod == kHacBandwidthUser) {
-    at = words::put(slots, at, prefix, vstring("bw=").concat(words::nameCased(userBandwidthText)), upperCase);
+    at = words::putSetting(slots, at, prefix, "bw", words::nameCased(userBandwidthText), upperCase);
   } else if (bandwidthMethod == kHacBandwidthAndrews || bandwidthMethod == kHacBandwidthNeweyWest) {
     at = words::put(slots, at, prefix, vstring("bw=").concatChars(hacBandwidthMethodShortName(bandwidthMethod)),
                     upperCase);
   }
   if (bandwidthMethod == kHacBandwidthNeweyWest && !isRuleLag(neweyWestLagText)) {
-    at = words::put(slots, at, prefix, vstring("nwlag=").concat(words::nameCased(neweyWestLagText)), upperCase);
+    at = words::putSetting(slots, at, prefix, "nwlag", words::nameCased(neweyWestLagText), upperCase);
   }
   if (integerBandwidth != 0) at = words::put(slots, at, prefix, vstring("bwint"), upperCase);
   return at;

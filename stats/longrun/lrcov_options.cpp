@@ -105,16 +105,16 @@ int32_t LRCovOptions::writeOptions(std::span<vstring> slots, int32_t start, cons
   if (constant == 0 && (mode & kLRCovModeNoConstant) == 0) at = words::put(slots, at, prefix, "noc", upperCase);
   if (diagonal != 0 && (mode & kLRCovModeNoDiagonal) == 0) at = words::put(slots, at, prefix, "diag", upperCase);
   if (lagMethod == kLagMethodFixed) {
-    at = words::put(slots, at, prefix, vstring("lag=").concat(lagText), upperCase);
+    at = words::putSetting(slots, at, prefix, "lag", lagText, upperCase);
   } else if (isSelected(lagMethod)) {
     at = words::put(slots, at, prefix, "lag=a", upperCase);
     at = words::put(slots, at, prefix, vstring("info=").concatChars(criterionWord(lagMethod)), upperCase);
     if (!maxLagIsAuto()) {
-      at = words::put(slots, at, prefix, vstring("maxlag=").concat(trimmedCopy(maxLagText)), upperCase);
+      at = words::putSetting(slots, at, prefix, "maxlag", trimmedCopy(maxLagText), upperCase);
     }
   }
   if (!rowWeightsText.isEmpty() && (mode & kLRCovModeNoRowWeights) == 0) {
-    at = words::put(slots, at, prefix, vstring("rwgt=").concat(rowWeightsText), upperCase);
+    at = words::putSetting(slots, at, prefix, "rwgt", rowWeightsText, upperCase);
   }
   return at;
 }

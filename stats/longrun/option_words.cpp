@@ -33,6 +33,13 @@ int32_t put(std::span<vstring> slots, int32_t at, const vstring& prefix, const v
   return at + 1;
 }
 
+int32_t putSetting(std::span<vstring> slots, int32_t at, const vstring& prefix, const char* name,
+                   const vstring& value, bool upperCase) {
+  vstring text;
+  text.assignView(optionSettingText(name, value.view()));
+  return put(slots, at, prefix, text, upperCase);
+}
+
 vstring cut(const vstring& text, int32_t n) {
   vstring out(text);
   if (out.length() > n) out.truncateAt(n);

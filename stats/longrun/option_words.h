@@ -19,6 +19,10 @@ vstring nameCased(const vstring& text);
 // Writes prefix+text into slots[at] (upper-cased outside quotes with
 // upperCase) and answers the next slot; a slot past the end is dropped.
 int32_t put(std::span<vstring> slots, int32_t at, const vstring& prefix, const vstring& text, bool upperCase);
+// The same for prefix+name=value, the value quoted as option text needs it
+// to read back as it is (optionValueText).
+int32_t putSetting(std::span<vstring> slots, int32_t at, const vstring& prefix, const char* name,
+                   const vstring& value, bool upperCase);
 // The text cut to n characters.
 vstring cut(const vstring& text, int32_t n);
 // A failed check: the error and its detail when reporting as an error,

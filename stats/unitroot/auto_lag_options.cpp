@@ -96,17 +96,17 @@ void AutoLagOptions::parseOptions(std::span<const vstring> options, const vstrin
 int32_t AutoLagOptions::writeOptions(std::span<vstring> slots, int32_t start, const vstring& prefix) const {
   int32_t at = start;
   auto put = [&](const char* key, const vstring& value) {
-    at = words::put(slots, at, prefix, vstring(key).concat(trimmedCopy(value)), true);
+    at = words::putSetting(slots, at, prefix, key, trimmedCopy(value), true);
   };
   if (method == kAutoLagFixed) {
-    put("LAG=", lagText);
+    put("LAG", lagText);
     return at;
   }
   static constexpr const char* kWords[] = {"FIXED", "AIC", "SIC", "HQC", "MAIC", "MSIC", "MHQC", "TSTAT"};
-  if (method != 2) put("INFO=", vstring(kWords[method]));
-  if (!maxLagText.equalsChars("*")) put("MAXLAG=", maxLagText);
-  if (!trimmedCopy(minLagText).equalsChars("0")) put("MINLAG=", minLagText);
-  if (method == kAutoLagTStat && !trimmedCopy(pValueText).equalsChars("0.10")) put("LAGPVAL=", pValueText);
+  if (method != 2) put("INFO", vstring(kWords[method]));
+  if (!maxLagText.equalsChars("*")) put("MAXLAG", maxLagText);
+  if (!trimmedCopy(minLagText).equalsChars("0")) put("MINLAG", minLagText);
+  if (method == kAutoLagTStat && !trimmedCopy(pValueText).equalsChars("0.10")) put("LAGPVAL", pValueText);
   return at;
 }
 

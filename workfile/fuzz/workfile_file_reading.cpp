@@ -17,6 +17,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/fuzz/load_errors.h"
 #include "workfile/tests/probe_objects.h"
 
 namespace tamrix::fuzzing {
@@ -27,37 +28,15 @@ namespace {
 constexpr int32_t kMaxSections = 32;
 constexpr int32_t kMaxEntries = 4096;
 
-// The errors a reader of damaged files may report.
-bool isFileError(int32_t code) {
-  switch (code) {
-    case 0:
-    case 4:     // out of memory
-    case 8:     // two objects of one name
-    case 17:    // a name no object may take
-    case 51:    // not a workfile, or damaged
-    case 412:   // too many observations
-    case 456:   // an object this version cannot load
-    case 502:   // a read past a record
-    case 504:   // an entry outside the directory
-    case 512:   // a record size out of range
-    case 1094:  // a newer file
-    case 1790:  // too large
-    case 2101:  // a short read
-    case 2121:  // a text too long
-      return true;
-    default: return false;
-  }
-}
-
 void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void checkError() { check(isFileError(currentThreadErrorCode())); }
+void checkError() { check(isWorkfileLoadError(currentThreadErrorCode())); }
 
-// The errors of the matrix record readers: a file error, a header of
-// another view type (500) or dimensions beyond the engine's limits (1769).
-bool isMatrixRecordError(int32_t code) { return isFileError(code) || code == 500 || code == 1769; }
+// The errors of the matrix record readers: a file error (dimensions beyond
+// the engine's limits among them) or a header of another view type (500).
+bool isMatrixRecordError(int32_t code) { return isWorkfileLoadError(code) || code == 500; }
 
 // A matrix data record goes to every view type's reader; the view a reader
 // accepts holds exactly the record's trailing block.

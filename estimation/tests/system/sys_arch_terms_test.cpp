@@ -117,6 +117,27 @@ TEST_F(SysArchTermsTest, ExogenousTextReplacesRowsAndKeepsTheTypesOfNamesKept) {
   EXPECT_EQ(g.setExogText(command("u v w")), 3);
 }
 
+// An "@" before a blank or the end ends the text, so a name read before
+// such an "@" that itself ends in "@" (X@ of X@@) would lose it when written
+// back before a comma or the end: the grid refuses it, naming it, and keeps
+// its rows. An "@" inside a name is kept.
+TEST_F(SysArchTermsTest, ARegressorEndingInAnAtSignIsRefused) {
+  SysArchTerms g;
+  g.addTerm(kConstant, vstring("INDEF"), 0, 0, nullptr);
+  const vstring b("b");
+  g.addTerm(kExog, vstring("INDEF"), 0, 0, &b);
+  for (const char* text : {"x@@", "a x@@ c", "x@@@ y"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(g.setExogText(command(text)), 0);
+    EXPECT_EQ(currentThreadErrorCode(), 713);
+    EXPECT_NE(std::string(threadErrorRecord().detail.view()).find("x@"), std::string::npos);
+    threadErrorClear();
+    EXPECT_EQ(labels(g), (std::vector<std::string>{"CONSTANT", "B"}));
+  }
+  EXPECT_EQ(g.setExogText(command("a@b c")), 1);
+  EXPECT_EQ(labels(g), (std::vector<std::string>{"CONSTANT", "A@B", "C"}));
+}
+
 TEST_F(SysArchTermsTest, SpecificationTextsOfTheThreeModels) {
   struct Case {
     int32_t model;
