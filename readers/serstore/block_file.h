@@ -134,8 +134,11 @@ class CFdbDb final : public IFdbDb {
   // the path's own image when it holds that block, for it may be newer.
   [[nodiscard]] bool readLeaf(uint32_t block, uint8_t* image);
   // Whether a logical block can be a node: even, past the header, below the
-  // next free chunk.
+  // next free chunk, outside the free part of the data area.
   bool isNodeBlock(uint32_t block) const;
+  // Whether any of `count` logical blocks from `block` lies in the free part
+  // of the current data chunk, where the next record is stored.
+  bool isFreeData(uint32_t block, uint32_t count) const;
 
   // The data area, addressed in 16-byte units. A place for a record of
   // metadata size M and value size S: (M rounded up to 16) + (S + S/10

@@ -115,6 +115,67 @@ TEST(SerstoreDamagedFile, HeadersThatAreNotTheValidHeaderAreRefused) {
   EXPECT_EQ(readResult(fresh), kResultBadFile);
 }
 
+// A header whose free data holds nodes: the next record stored would
+// overwrite them, and the file a Save commits would not open again.
+TEST(SerstoreDamagedFile, NodesInTheFreeDataAreRefusedBeforeARecordOverwritesThem) {
+  const auto tree = [] {
+    return testing::craftedFile(32, {{32, testing::internalOf({"M"}, {34, 36})},
+                                     {34, testing::leafOf({"A"}, 38)},
+                                     {36, testing::internalOf({"T"}, {38, 40})},
+                                     {38, testing::leafOf({"N"}, 40)},
+                                     {40, testing::leafOf({"Z"})}});
+  };
+  const struct {
+    const char* what;
+    uint32_t firstFreeBlock;  // the free data reaches to block 48
+    uint32_t nextNode;
+    bool opens;
+  } cases[] = {
+      {"free data past the nodes", 48, 64, true},
+      {"the root in the free data", 32, 64, false},
+      {"a leaf two levels down in the free data", 40, 64, true},
+      {"the free nodes of the node chunk in the free data", 44, 42, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto disk = tree();
+    disk->patch(header::kDataPointer, le32(c.firstFreeBlock * (kBlockSize / kDataUnit)));
+    disk->patch(header::kDataBytesLeft, le32((48 - c.firstFreeBlock) * kBlockSize));
+    disk->patch(header::kNextNodeBlock, le32(c.nextNode));
+    EXPECT_EQ(readResult(disk) == kResultBadFile, c.firstFreeBlock < 48);
+    auto db = std::make_unique<CFdbDb>();
+    EXPECT_EQ(db->openOn(testing::pageFileOn(disk), kModeUpdate, false), c.opens ? kResultOk : kResultBadFile);
+    if (!db->isOpen()) {
+      EXPECT_EQ(disk->writes(), 0);
+      continue;
+    }
+    // What a writer stores and commits opens again with it; a lookup that
+    // reaches a node in the free data fails before anything is stored.
+    State expected = {{"A", ""}, {"N", ""}, {"Z", ""}};
+    bool stored = true;
+    for (uint32_t i = 0; stored && i < 12; ++i) {
+      const std::string name = "N" + std::to_string(i);
+      stored = testing::put(*db, name, testing::payloadOf(200 + 37 * i, i));
+      if (stored) expected[upperKey(name)] = testing::payloadOf(200 + 37 * i, i);
+    }
+    EXPECT_EQ(stored, c.firstFreeBlock == 48 || !c.opens);
+    if (!stored) {
+      EXPECT_EQ(db->lastFailure(), kResultBadFile);
+      continue;
+    }
+    ASSERT_EQ(db->Save(), kResultOk);
+    db.reset();
+    auto again = testing::openOn(disk->copy(), kModeRead, false);
+    ASSERT_NE(again, nullptr);
+    State read;
+    ASSERT_TRUE(testing::readState(*again, read));
+    EXPECT_EQ(read.size(), expected.size());
+    for (const auto& [name, payload] : expected) {
+      if (name.size() > 1) EXPECT_EQ(read[name], payload) << name;
+    }
+  }
+}
+
 // A raw node image: kind, next, count, used, entries, and the words from the end.
 std::string rawNode(uint32_t kind, uint32_t next, uint32_t count, uint32_t used, const std::string& entries,
                     const std::vector<uint32_t>& tail = {}) {
