@@ -246,14 +246,16 @@ bool CFdbDb::checkHeader() const {
   if (bytesLeft > 0x7FFFFFFFu || dataEnd > blockPosition(nextChunk)) return false;
   // The free nodes of the current node chunk are not free data as well: a
   // record stored there would overwrite the node made there later.
-  if (nextNode % kPageBlocks != 0 && isFreeData(nextNode, pageOf(nextNode) + kPageBlocks - nextNode)) return false;
+  if (nextNode % kPageBlocks != 0 && isFreeData(nextNode, pageOf(nextNode) + kPageBlocks - nextNode))
+    return false;
   return isNodeBlock(headerWord(header::kIndexRoot));
 }
 
 bool CFdbDb::isFreeData(uint32_t block, uint32_t count) const {
   const uint64_t start = static_cast<uint64_t>(headerWord(header::kDataPointer)) * kDataUnit;
   const uint64_t end = start + headerWord(header::kDataBytesLeft);
-  return blockPosition(block) < end && start < blockPosition(block) + static_cast<uint64_t>(count) * kBlockSize;
+  return blockPosition(block) < end &&
+         start < blockPosition(block) + static_cast<uint64_t>(count) * kBlockSize;
 }
 
 bool CFdbDb::isNodeBlock(uint32_t block) const {

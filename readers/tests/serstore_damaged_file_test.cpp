@@ -144,7 +144,8 @@ TEST(SerstoreDamagedFile, NodesInTheFreeDataAreRefusedBeforeARecordOverwritesThe
     disk->patch(header::kNextNodeBlock, le32(c.nextNode));
     EXPECT_EQ(readResult(disk) == kResultBadFile, c.firstFreeBlock < 48);
     auto db = std::make_unique<CFdbDb>();
-    EXPECT_EQ(db->openOn(testing::pageFileOn(disk), kModeUpdate, false), c.opens ? kResultOk : kResultBadFile);
+    EXPECT_EQ(db->openOn(testing::pageFileOn(disk), kModeUpdate, false),
+              c.opens ? kResultOk : kResultBadFile);
     if (!db->isOpen()) {
       EXPECT_EQ(disk->writes(), 0);
       continue;
