@@ -1,7 +1,8 @@
 // The model record as a workfile reader meets it: any bytes, taken for one
 // record of type 35 with its fixed and trailing parts, read through the
-// object factory. The reader may only refuse the record with an error of the
-// record layer or the format error; a model it accepts has a text no longer
+// object factory. The reader may only refuse the record with an error that
+// refuses a damaged workfile (its message log is a nested record of any type,
+// read by that type's reader); a model it accepts has a text no longer
 // than the trailing block, an active and an alternate scenario of its own
 // list, and writes itself again.
 //
@@ -19,22 +20,9 @@
 #include "output/fuzz/record_fuzz_input.h"
 #include "runtime/object.h"
 #include "runtime/thread_error.h"
+#include "workfile/fuzz/load_errors.h"
 
 namespace {
-
-bool isRecordError(int32_t code) {
-  switch (code) {
-    case 0:
-    case 4:     // out of memory
-    case 51:    // damaged
-    case 456:   // a string reference to a record of another type
-    case 502:   // a read past the record
-    case 512:   // a record size out of range
-    case 2101:  // a short read
-      return true;
-    default: return false;
-  }
-}
 
 void fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 7, claimed);
   {
     const std::unique_ptr<object> built = fuzzing::readFuzzedRecord("model35.bin", 35, bigEndian, minor, record);
-    if (!isRecordError(currentThreadErrorCode())) {
+    if (!fuzzing::isWorkfileLoadError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }
