@@ -1,8 +1,9 @@
 // The panel results records as a workfile reader meets them: any bytes,
 // taken for one record of type 73 (panel results), 76 (a key column) or 77
 // (an effects table) with its fixed and trailing parts, read through the
-// object factory. A reader may only refuse the record with an error of the
-// record layer or the format error, and what it builds holds what it says:
+// object factory. A reader may only refuse the record with an error that
+// refuses a damaged workfile (a nested reference may name a record of any
+// type, read by its type's reader), and what it builds holds what it says:
 // a table's columns have its rows, a key column whole rows.
 //
 // Input: byte 0 picks the type (modulo 3: 73, 76, 77), byte 1 the byte
@@ -23,24 +24,9 @@
 #include "output/text/text_object.h"
 #include "runtime/object.h"
 #include "runtime/thread_error.h"
+#include "workfile/fuzz/load_errors.h"
 
 namespace {
-
-bool isRecordError(int32_t code) {
-  switch (code) {
-    case 0:
-    case 4:     // out of memory
-    case 51:    // damaged
-    case 456:   // a nested reference to a record no reader takes
-    case 502:   // a read past the record
-    case 508:   // a field too large
-    case 512:   // a record size out of range
-    case 2101:  // a short read
-    case 2121:  // a text too long
-      return true;
-    default: return false;
-  }
-}
 
 void checkTable(const tamrix::FixedEffectSpec& table) {
   if (table.keyCount() < 1 || table.keyCount() > 8) std::abort();
@@ -72,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     const std::unique_ptr<object> built =
         fuzzing::readFuzzedRecord("panel.bin", type, bigEndian, minor, record);
-    if (!isRecordError(currentThreadErrorCode())) {
+    if (!fuzzing::isWorkfileLoadError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }

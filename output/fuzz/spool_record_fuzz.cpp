@@ -1,8 +1,9 @@
 // The spool record as a workfile reader meets it: any bytes, taken for one
 // record of type 107 with its fixed and trailing parts, read through the
-// object factory. The reader may only refuse the record with an error of the
-// record layer or the format error, and a spool it accepts holds no more
-// members than its declared length has room for.
+// object factory. The reader may only refuse the record with an error that
+// refuses a damaged workfile (its members are records of any type, read by
+// their types' readers), and a spool it accepts holds no more members than
+// its declared length has room for.
 //
 // Input: byte 0 the byte order (odd big-endian), a 32-bit fixed-part size,
 // the fixed part, and the trailing part (the rest).
@@ -17,24 +18,7 @@
 #include "output/spool/spool_object.h"
 #include "runtime/object.h"
 #include "runtime/thread_error.h"
-
-namespace {
-
-bool isRecordError(int32_t code) {
-  switch (code) {
-    case 0:
-    case 4:     // out of memory
-    case 51:    // damaged
-    case 456:   // a member record of a type nobody reads
-    case 502:   // a read past the record
-    case 512:   // a record size out of range
-    case 2101:  // a short read
-      return true;
-    default: return false;
-  }
-}
-
-}  // namespace
+#include "workfile/fuzz/load_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tamrix;
@@ -50,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 5, claimed);
   {
     const std::unique_ptr<object> built = fuzzing::readFuzzedRecord("spool.bin", 107, bigEndian, 613, record);
-    if (!isRecordError(currentThreadErrorCode())) {
+    if (!fuzzing::isWorkfileLoadError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }

@@ -1,7 +1,8 @@
 // Table records as a workfile reader meets them: any bytes, taken for one
 // record of type 57 or 29 with its fixed and trailing parts, read through the
-// object factory. A reader may only refuse the record with an error of the
-// record layer or the format error; the sanitizers watch memory, and no
+// object factory. A reader may only refuse the record with an error that
+// refuses a damaged workfile (a nested reference may name a record of any
+// type, read by its type's reader); the sanitizers watch memory, and no
 // allocation may grow with what the record claims rather than what it holds.
 //
 // Input: byte 0 picks the type (even 57, odd 29), byte 1 the byte order
@@ -18,25 +19,7 @@
 #include "output/fuzz/record_fuzz_input.h"
 #include "runtime/object.h"
 #include "runtime/thread_error.h"
-
-namespace {
-
-bool isRecordError(int32_t code) {
-  switch (code) {
-    case 0:
-    case 4:     // out of memory
-    case 51:    // damaged
-    case 456:   // a nested reference to a record no reader takes
-    case 502:   // a read past the record
-    case 512:   // a record size out of range
-    case 2101:  // a short read
-    case 2121:  // a text too long
-      return true;
-    default: return false;
-  }
-}
-
-}  // namespace
+#include "workfile/fuzz/load_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tamrix;
@@ -50,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     const std::unique_ptr<object> built =
         fuzzing::readFuzzedRecord("table.bin", type, bigEndian, minor, record);
-    if (!isRecordError(currentThreadErrorCode())) {
+    if (!fuzzing::isWorkfileLoadError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }
