@@ -172,7 +172,9 @@ TEST(SerstoreDamagedFile, NodesInTheFreeDataAreRefusedBeforeARecordOverwritesThe
     ASSERT_TRUE(testing::readState(*again, read));
     EXPECT_EQ(read.size(), expected.size());
     for (const auto& [name, payload] : expected) {
-      if (name.size() > 1) EXPECT_EQ(read[name], payload) << name;
+      if (name.size() > 1) {
+        EXPECT_EQ(read[name], payload) << name;
+      }
     }
   }
 }
