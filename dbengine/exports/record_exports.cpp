@@ -54,10 +54,13 @@ int read_record(int handle, int* found, char* buffer, int capacity, int* length,
 int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
                             const char* separator, int* size) {
   return tamrix::run_export([&] {
-    const counted_string options = tamrix::host_page_frequency();
+    tamrix::ObjectServer& server = tamrix::checked_server(handle);
+    const bool texts = server.next_selected_reads_texts();
+    const counted_string options = texts ? tamrix::host_page_frequency() : counted_string();
+    const counted_string listSeparator = texts ? export_text(separator) : counted_string();
     int32_t bytes = 0;
-    const int32_t result = tamrix::checked_server(handle).open_next_selected_record(
-        buffer, capacity, length, export_text(separator), bytes, &options);
+    const int32_t result =
+        server.open_next_selected_record(buffer, capacity, length, listSeparator, bytes, &options);
     if (found != nullptr) *found = result;
     if (size != nullptr) *size = bytes;
   });

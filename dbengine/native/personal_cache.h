@@ -59,6 +59,7 @@ class personal_cache : public personal_server {
                                     const counted_string* options) override {
     return ObjectServer::open_next_selected_record(buffer, capacity, length, separator, size, options);
   }
+  [[nodiscard]] bool next_selected_reads_texts() const override { return true; }
 
   // The remote side. Non-zero when the remote object is to be stored in the
   // cache, its stored length in `size`; `local_stamp` is the cached copy's

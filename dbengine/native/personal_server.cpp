@@ -542,11 +542,10 @@ void personal_server::load_record(int32_t id, int64_t* header) {
   if (header != nullptr) *header = -1;
   if (id == currentId_) return;
   store_current_record();
-  // The read gives the record its bytes: it starts with none.
-  record_view record(file_->layout(), 0);
-  const int64_t at = file_->read_record_header(id, record);
+  // The read checks the whole header record before it changes the view:
+  // a record that fails leaves the current one as it was.
+  const int64_t at = file_->read_record_header(id, current_);
   if (header != nullptr) *header = at;
-  current_ = record;
   currentId_ = id;
   recordRightsLoaded_ = false;
 }
@@ -602,21 +601,19 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
     int32_t id = -1;
     if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
     load_record(id);
-    openLoadedForRead(id, size, recordName(current_));
+    openLoadedForRead(id, size);
     return;
   }
 
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
 }
 
-void personal_server::openLoadedForRead(int32_t id, int32_t& size, const counted_string& name,
-                                        int64_t header) {
+void personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
   stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n) : file_->open_data_stream(id, n);
   size = n;
   openId_ = id;
-  openName_ = name;
   isWritableStream_ = false;
   newRecord_ = false;
 }
@@ -629,9 +626,9 @@ int32_t personal_server::open_next_selected_record(char* buffer, int32_t capacit
   // The header just read links the data: its slot is not looked up again.
   int64_t header = -1;
   if (next_selected_record(&header) == 0) return 0;
-  const counted_string name = recordName(current_);
-  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
-  openLoadedForRead(currentId_, size, name, header);
+  const record_name_chars name = record_view_name_chars(current_, field_context{});
+  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name.view());
+  openLoadedForRead(currentId_, size, header);
   copy_to_caller_buffer(name.view(), buffer, capacity, length);
   return 1;
 }

@@ -248,6 +248,9 @@ class personal_server : public ObjectServer {
   int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                     const counted_string& separator, int32_t& size,
                                     const counted_string* options) override;
+  // A stored record reads the same whatever page the host shows, and the
+  // pass lists the name alone.
+  [[nodiscard]] bool next_selected_reads_texts() const override { return false; }
 
   // Own operations.
   [[nodiscard]] counted_string get_default_extension() const;
@@ -400,9 +403,9 @@ class personal_server : public ObjectServer {
   // Record data.
   void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
-  // Opens the loaded record `id` of that name for reading (its read right
-  // checked), from its header record when its position is known.
-  void openLoadedForRead(int32_t id, int32_t& size, const counted_string& name, int64_t header = -1);
+  // Opens the loaded record `id` for reading (its read right checked), from
+  // its header record when its position is known.
+  void openLoadedForRead(int32_t id, int32_t& size, int64_t header = -1);
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
   void initialiseNewRecord(record_view& record, const counted_string& name);
@@ -467,6 +470,7 @@ class personal_server : public ObjectServer {
   index_text_table newTexts_;
   std::unique_ptr<subfile_handle> stream_;
   int32_t openId_ = -1;
+  // The name of a record open for writing.
   counted_string openName_;
   bool newRecord_ = false;
   bool isWritableStream_ = false;

@@ -65,8 +65,16 @@ std::vector<char> headerBytes(record_view& view) {
   return std::vector<char>(buffer.data(), buffer.data() + buffer.length());
 }
 
-uint32_t checkWord(const std::vector<char>& bytes) {
+uint32_t checkWord(std::span<const char> bytes) {
   return hashKey(bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+}
+
+// A stored word of the record file, whose byte order is little-endian.
+uint32_t fileWord(const char* bytes) { return stored_word(bytes, kLittleEndian); }
+
+bool isMarker(const char* bytes, uint8_t x) {
+  const marker_bytes marker = record_marker(x);
+  return std::memcmp(bytes, marker.bytes, 8) == 0;
 }
 
 }  // namespace
@@ -216,12 +224,27 @@ void record_file::verifyMarker(uint8_t x) {
   verify_bytes(marker.bytes, 8);
 }
 
-int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
+void record_file::checkRecordPlace(int64_t position, int64_t length) const {
   const int64_t data = position - kAreaStart;
   if (data < 4 || (data - 4) % 16 != 0) throw file_verify_failed(file_name());
   if (position + length > kAreaStart + area_end()) throw db_exception(kErrorLengthInconsistent, file_name());
+}
+
+int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
+  checkRecordPlace(position, length);
   // The record must lie in an allocated block of its own.
-  const auto tag = static_cast<int32_t>(read_word(data - 4));
+  const auto tag = static_cast<int32_t>(read_word(position - kAreaStart - 4));
+  checkRecordRoomOf(position, length, tag);
+  return tag;
+}
+
+int32_t record_file::readRecordHead(int64_t position, int64_t length, char* bytes, int32_t count) {
+  checkRecordPlace(position, length);
+  // The tag is the word before the record: both lie in the area, as the
+  // place was checked, and so within the file.
+  seek(position - 4);
+  read_block(bytes, 4 + count);
+  const auto tag = static_cast<int32_t>(fileWord(bytes));
   checkRecordRoomOf(position, length, tag);
   return tag;
 }
@@ -414,8 +437,11 @@ int64_t record_file::pageEntryOffset(int64_t page) {
 }
 
 int64_t record_file::pagePosition(int64_t page) {
+  if (page == keptPage_.page && keptPage_.changes == change_count()) return keptPage_.position;
   const int64_t offset = pageEntryOffset(page);
-  return offset < 0 ? -1 : readCheckedPosition(offset, kPageBlockBytes);
+  const int64_t position = offset < 0 ? -1 : readCheckedPosition(offset, kPageBlockBytes);
+  keptPage_ = {page, position, change_count()};
+  return position;
 }
 
 void record_file::seekRecordSlot(int32_t id) {
@@ -424,6 +450,14 @@ void record_file::seekRecordSlot(int32_t id) {
   if (page < 0) throw db_exception(kErrorInvalidId);
   seek(page + 8 + 4 * int64_t{id % kIdsPerPage});
 }
+
+int64_t record_file::slotPosition(int32_t id) {
+  seekRecordSlot(id);
+  const int64_t position = read_position(unit());
+  if (position < 0) throw db_exception(kErrorInvalidId);
+  return position;
+}
+
 
 int32_t record_file::allocate_record_id() {
   const int32_t id = next_record_id();
@@ -450,9 +484,7 @@ int32_t record_file::allocate_record_id() {
 }
 
 int64_t record_file::record_position(int32_t id) {
-  seekRecordSlot(id);
-  const int64_t position = read_position(unit());
-  if (position < 0) throw db_exception(kErrorInvalidId);
+  const int64_t position = slotPosition(id);
   checkRecordRoom(position, headerRecordBytes(headerWidth_));
   return position;
 }
@@ -497,10 +529,15 @@ int64_t record_file::readDataLength(int64_t position) {
 }
 
 int64_t record_file::readDataLength(int64_t position, int32_t tag) {
+  char head[kDataHeadBytes];
   seek(position);
-  verifyMarker(kDataBegin);
-  (void)read_long();
-  const int64_t n = read_ulong();
+  read_block(head, kDataHeadBytes);
+  return dataLengthOf(position, head, tag);
+}
+
+int64_t record_file::dataLengthOf(int64_t position, const char* head, int32_t tag) const {
+  if (!isMarker(head, kDataBegin)) throw file_verify_failed(file_name());
+  const int64_t n = fileWord(head + 12);
   if (n > kLargestData) throw file_verify_failed(file_name());
   checkRecordRoomOf(position, 32 + n, tag);
   return n;
@@ -538,11 +575,8 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_
 }
 
 std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n) {
-  // The data record's room is checked once, as its link is read.
-  int32_t tag = 0;
-  const int64_t position = readDataLink(header, &tag);
-  if (position < 0) throw db_exception(kErrorIncompleteObject);
-  const int64_t length = readDataLength(position, tag);
+  int64_t length = 0;
+  const int64_t position = dataOfHeader(header, length);
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
   n = static_cast<int32_t>(length);
@@ -618,22 +652,47 @@ void record_file::rewrite_record_header(int32_t id, record_view& view) {
 }
 
 int64_t record_file::read_record_header(int32_t id, record_view& view) {
-  const int64_t header = record_position(id);
-  seek(header);
-  verifyMarker(kHeaderBegin);
-  seek(header + 16);
-  if (read_long() != headerWidth_) throw file_verify_failed(file_name());
+  const int64_t header = slotPosition(id);
+  // The block's tag and the whole record come in one read, checked as
+  // record_position and the record's own checks check them.
+  const int64_t length = headerRecordBytes(headerWidth_);
   std::vector<char>& bytes = headerRead_;
-  bytes.resize(static_cast<size_t>(headerWidth_));
-  read_block(bytes.data(), headerWidth_);
-  if (read_ulong() != checkWord(bytes)) throw file_verify_failed(file_name());
-  verifyMarker(kHeaderEnd);
+  bytes.resize(static_cast<size_t>(4 + length));
+  (void)readRecordHead(header, length, bytes.data(), static_cast<int32_t>(length));
+  const char* record = bytes.data() + 4;
+  const auto width = static_cast<size_t>(headerWidth_);
+  const std::span<const char> fields(record + 20, width);
+  if (!isMarker(record, kHeaderBegin) || static_cast<int32_t>(fileWord(record + 16)) != headerWidth_ ||
+      fileWord(record + 20 + width) != checkWord(fields) || !isMarker(record + 24 + width, kHeaderEnd))
+    throw file_verify_failed(file_name());
+  lastHeader_ = {header, position_of_word(fileWord(record + 8), unit()), change_count()};
+  // The fields decode from the bytes just checked, not through a stream,
+  // into the view's own bytes where it has them unshared.
   view.layout = layout_;
-  view.bytes = shared_buffer(1, headerWidth_);
-  // The fields decode from the bytes just checked, not through a stream.
-  if (!record_view_read_bytes(view, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
+  if (view.bytes.count() != headerWidth_) view.bytes = shared_buffer(1, headerWidth_);
+  if (!record_view_read_bytes(view, std::span(reinterpret_cast<const uint8_t*>(fields.data()), width)))
     throw file_verify_failed(file_name());
   return header;
+}
+
+int64_t record_file::dataOfHeader(int64_t header, int64_t& length) {
+  // A header read last, with no change of the file since, was checked
+  // whole as it was read: its link is the one it holds.
+  int64_t position = -1;
+  if (header == lastHeader_.position && lastHeader_.changes == change_count()) {
+    position = lastHeader_.data_link;
+  } else {
+    seek(header);
+    verifyMarker(kHeaderBegin);
+    seek(header + 8);
+    position = read_position(unit());
+  }
+  if (position < 0) throw db_exception(kErrorIncompleteObject);
+  // The data record's room is checked once, as its head is read.
+  char head[4 + kDataHeadBytes];
+  const int32_t tag = readRecordHead(position, 32, head, kDataHeadBytes);
+  length = dataLengthOf(position, head + 4, tag);
+  return position;
 }
 
 void record_file::delete_record(int32_t id) {

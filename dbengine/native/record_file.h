@@ -275,6 +275,12 @@ class record_file : public list_allocated_file {
   // length against the size word already read (nothing written since).
   int32_t checkRecordRoom(int64_t position, int64_t length);
   void checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const;
+  // The checks of checkRecordRoom that need no tag.
+  void checkRecordPlace(int64_t position, int64_t length) const;
+  // checkRecordRoom with the block's tag and the record's first `count`
+  // bytes (at most `length`) read at once into `bytes`, the tag first;
+  // returns the tag.
+  int32_t readRecordHead(int64_t position, int64_t length, char* bytes, int32_t count);
   void writeStoredPosition(int64_t offset, int64_t position);
 
   // The file offset of page p's directory entry; 505 past the capacity.
@@ -283,6 +289,8 @@ class record_file : public list_allocated_file {
   int64_t pagePosition(int64_t page);
   // Positions the file at the id's slot; 505 as seek_record_slot raises it.
   void seekRecordSlot(int32_t id);
+  // The header position in the id's slot, unchecked; 505 when it has none.
+  int64_t slotPosition(int32_t id);
   // The ids that the listings cover: the next id, or the capacity when the
   // id space is full.
   int64_t listedIdCount();
@@ -302,6 +310,11 @@ class record_file : public list_allocated_file {
   // was checked against may be given, when the caller has just checked it.
   int64_t readDataLength(int64_t position);
   int64_t readDataLength(int64_t position, int32_t tag);
+  // The same from the record's first kDataHeadBytes bytes, already read.
+  int64_t dataLengthOf(int64_t position, const char* head, int32_t tag) const;
+  // The data record that the header record at `header` links, checked as
+  // readDataLink and readDataLength check it, and its length.
+  int64_t dataOfHeader(int64_t header, int64_t& length);
   // Whether the header record at `position` is whole (markers, width, check
   // word); its data link goes to `data_link`.
   bool headerIsWhole(int64_t position, int64_t& data_link);
@@ -309,9 +322,27 @@ class record_file : public list_allocated_file {
   bool created_ = false;
   int32_t linkType_ = -1;
   int32_t headerWidth_ = 0;
-  // The bytes of the header record read last, kept so that a pass over many
-  // records reads each into the same room.
+  // A data record's marker, serial and length.
+  static constexpr int32_t kDataHeadBytes = 16;
+  // The bytes of the header record read last (its block's tag first), kept
+  // so that a pass over many records reads each into the same room.
   std::vector<char> headerRead_;
+  // The header record read last and the data record it links, while the
+  // file's change count stays: opening its data needs no second look.
+  struct read_header {
+    int64_t position = -1;
+    int64_t data_link = -1;
+    uint64_t changes = 0;
+  };
+  read_header lastHeader_;
+  // The page block of the page looked up last, kept for the same span:
+  // the records of a selection mostly share their page.
+  struct kept_page {
+    int64_t page = -1;
+    int64_t position = -1;
+    uint64_t changes = 0;
+  };
+  kept_page keptPage_;
   uint32_t readDigest_ = 0xBEEFBEEFu;
   uint32_t digestSalt_ = 0xFFFFFFFFu;
   const field_layout* layout_ = nullptr;

@@ -153,12 +153,18 @@ void record_view_set(record_view& view, int32_t row, const field_value& value, i
   }
 }
 
-counted_string record_view_name_text(const record_view& view, const field_context& context) {
-  char text[65] = {};
+record_name_chars record_view_name_chars(const record_view& view, const field_context& context) {
+  record_name_chars chars;
   int32_t failed = 0;
   const field_value name = record_view_field(view, view.layout->special_row(specialrow::kName));
-  const int32_t n = field_value_format(name, text, 64, context, failed);
-  return counted_string(text, failed != 0 ? 0 : n);
+  const int32_t n = field_value_format(name, chars.text, 64, context, failed);
+  chars.length = failed != 0 ? 0 : n;
+  return chars;
+}
+
+counted_string record_view_name_text(const record_view& view, const field_context& context) {
+  const record_name_chars chars = record_view_name_chars(view, context);
+  return counted_string(chars.text, chars.length);
 }
 
 int32_t record_view_stored_width(const record_view& view) {

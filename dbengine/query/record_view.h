@@ -58,6 +58,13 @@ void record_view_set(record_view& view, int32_t row, const field_value& value, i
 
 // The name formatted as text (at most 64 characters).
 [[nodiscard]] counted_string record_view_name_text(const record_view& view, const field_context& context);
+// The same in room of its own, for a caller that keeps no text.
+struct record_name_chars {
+  char text[65] = {};
+  int32_t length = 0;
+  [[nodiscard]] std::string_view view() const { return {text, static_cast<size_t>(length)}; }
+};
+[[nodiscard]] record_name_chars record_view_name_chars(const record_view& view, const field_context& context);
 
 // Reads or writes every field the record has, in row order; both clear the
 // modified flag, and reading forgets the attribute text.

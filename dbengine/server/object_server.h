@@ -162,6 +162,10 @@ class ObjectServer {
   virtual int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                             const counted_string& separator, int32_t& size,
                                             const counted_string* options);
+  // Whether open_next_selected_record reads its separator and options (the
+  // host page's frequency): the export makes them, asking the host, only
+  // then. Default: it does, as read_record_information and open_record may.
+  [[nodiscard]] virtual bool next_selected_reads_texts() const { return true; }
   virtual void get_record_information(counted_string& information, const counted_string& separator,
                                       const counted_string& name, const counted_string& options);
   // Servers that keep records themselves override the record stream and

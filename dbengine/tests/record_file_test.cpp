@@ -490,34 +490,107 @@ TEST(RecordFile, DamagedRecordPositionsAreNeverFollowedPastTheFile) {
   }
   // The data position a block right behind the area would have.
   const int64_t past = fileSize(pristine) + 4;
+  constexpr int64_t kWidth = 152;
   struct Case {
     const char* what;
     int64_t offset;
     uint32_t word;
     int32_t error;
+    // When the data is opened by its id alone, without the header read
+    // whole first (whose fields that open does not check).
+    int32_t data_error;
   };
   const Case cases[] = {
-      {"page position past the end", 736, static_cast<uint32_t>((past + 64) / unit), 115},
-      {"page position inside a block", 736, static_cast<uint32_t>(page + 16 / unit), 108},
-      {"slot past the end", page * unit + 8, static_cast<uint32_t>(past / unit), 115},
-      {"slot naming a page block", page * unit + 8, static_cast<uint32_t>(page), 108},
-      {"data link past the end", header + 8, static_cast<uint32_t>((past + 16) / unit), 115},
-      {"data length past the end", data + 12, 1u << 20, 115},
-      {"header check word", header + 20 + 152, 0, 108},
-      {"data end marker", data + 24 + 4, 0, 108},
+      {"page position past the end", 736, static_cast<uint32_t>((past + 64) / unit), 115, 115},
+      {"page position inside a block", 736, static_cast<uint32_t>(page + 16 / unit), 108, 108},
+      {"slot past the end", page * unit + 8, static_cast<uint32_t>(past / unit), 115, 115},
+      {"slot naming a page block", page * unit + 8, static_cast<uint32_t>(page), 108, 108},
+      {"header block tag", header - 4, 16, 108, 108},
+      {"header begin marker", header, 0, 108, 108},
+      {"header width", header + 16, kWidth + 4, 108, 0},
+      {"data link past the end", header + 8, static_cast<uint32_t>((past + 16) / unit), 115, 115},
+      {"data link inside a block", header + 8, static_cast<uint32_t>((data + 16) / unit), 108, 108},
+      {"header check word", header + 20 + kWidth, 0, 108, 0},
+      {"header end marker", header + 24 + kWidth, 0, 108, 0},
+      {"data block tag", data - 4, 32, 108, 108},
+      {"data begin marker", data + 4, 0, 108, 108},
+      {"data length past the end", data + 12, 1u << 20, 115, 115},
+      {"data length beyond 2^30", data + 12, (1u << 30) + 1, 108, 108},
+      {"data end marker", data + 24 + 4, 0, 108, 108},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = freshPath("damaged.tdb");
     std::filesystem::copy_file(pristine, path);
     pokeWord(path, c.offset, c.word);
+    {
+      record_file file(cs(path), kOpenExisting, false, 0, kNoPassword, kOlderFormat);
+      ASSERT_EQ(file.header_width(), kWidth);
+      EXPECT_EQ(codeOf([&] {
+                  (void)headerTag(file, 0);
+                  (void)readData(file, 0);
+                }),
+                c.error);
+    }
     record_file file(cs(path), kOpenExisting, false, 0, kNoPassword, kOlderFormat);
-    EXPECT_EQ(codeOf([&] {
-                (void)headerTag(file, 0);
-                (void)readData(file, 0);
-              }),
-              c.error);
+    EXPECT_EQ(codeOf([&] { (void)readData(file, 0); }), c.data_error);
   }
+}
+
+// What a read keeps of the file (the page block of the slots, the data
+// link of the header read last) goes with every write through the file and
+// with bytes put back beneath it, as a rolled-back change puts them.
+TEST(RecordFile, ReadsFollowWritesAndBytesPutBackBeneathTheFile) {
+  const auto pageBlock = [](record_file& file, const std::string& path) {
+    file.flush();
+    return int64_t{peekWord(path, record_file::kPageDirectory)} * file.unit();
+  };
+  // Other bytes to put back: a longer description made first puts the
+  // page block elsewhere.
+  const std::string other = freshPath("other.tdb");
+  int64_t otherPage = 0;
+  {
+    record_file file(cs(other), kCreateNew, true, 0, kNoPassword, kFormat);
+    file.set_text_field(kDescription, cs(std::string(200, 'd')));
+    (void)storeRecord(file, "x0", 'x');
+    (void)storeRecord(file, "y0", 'y');
+    otherPage = pageBlock(file, other);
+  }
+
+  const std::string path = freshPath("kept.tdb");
+  record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
+  (void)storeRecord(file, "zero", 'a');
+  (void)storeRecord(file, "one", 'b');
+
+  // The header's data link moved in place after the header was read.
+  record_view view(file.layout());
+  const int64_t header = file.read_record_header(1, view);
+  file.set_data_position(1, writeData(file, "ONE"));
+  int32_t n = 0;
+  auto window = file.open_data_stream_of_header(header, n);
+  std::string data(static_cast<size_t>(n), '\0');
+  window->read_block(data.data(), n);
+  window.reset();
+  EXPECT_EQ(data, "ONE");
+
+  // Packed after its slots were read.
+  EXPECT_EQ(headerTag(file, 0), 'a');
+  file.set_text_field(kDescription, cs(std::string(300, 'e')));
+  file.pack_records();
+  EXPECT_EQ(headerTag(file, 0), 'a');
+  EXPECT_EQ(readData(file, 1), "ONE");
+
+  // The other file's bytes put back beneath this one, which is told so.
+  ASSERT_NE(pageBlock(file, path), otherPage);
+  {
+    const std::string bytes = fileBytes(other);
+    std::ofstream beneath(path, std::ios::binary | std::ios::trunc);
+    beneath.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  file.reload_after_rollback();
+  EXPECT_EQ(headerTag(file, 0), 'x');
+  EXPECT_EQ(readData(file, 1), "y0");
+  EXPECT_EQ(file.get_text_field(kDescription).view(), std::string(200, 'd'));
 }
 
 }  // namespace

@@ -18,6 +18,14 @@ namespace tamrix {
 inline constexpr int32_t kLittleEndian = 1;
 inline constexpr int32_t kBigEndian = 0;
 
+// The 32-bit word that four stored bytes hold in the byte order.
+[[nodiscard]] inline uint32_t stored_word(const void* bytes, int32_t byte_order) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  if (byte_order == kLittleEndian)
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  return uint32_t{b[3]} | uint32_t{b[2]} << 8 | uint32_t{b[1]} << 16 | uint32_t{b[0]} << 24;
+}
+
 // The input interface of the stream family.
 class readable_stream {
  public:

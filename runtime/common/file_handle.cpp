@@ -321,14 +321,29 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
   return done;
 }
 
+const char* file_handle::heldBytes(int64_t position, int32_t n) {
+  if (position >= bufferStart_ && position + n <= bufferStart_ + bufferBytes_)
+    return block() + (position - bufferStart_);
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k] ||
+        position + n > heldStart_[k] + heldBytes_[k])
+      continue;
+    lastUse_[k] = ++useClock_;
+    return buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes + (position - heldStart_[k]);
+  }
+  return nullptr;
+}
+
 void file_handle::read_block(void* buffer, int32_t n) {
-  // Bytes the block in use holds whole are copied straight, as the first
-  // step of read_chars would copy them.
-  if (n > 0 && position_ >= bufferStart_ && position_ + n <= bufferStart_ + bufferBytes_) {
-    activeSubfile_ = nullptr;
-    std::memcpy(buffer, block() + (position_ - bufferStart_), static_cast<size_t>(n));
-    position_ += n;
-    return;
+  // Bytes one block holds whole are copied straight, as read_chars would
+  // copy them, without making that block the one in use.
+  if (n > 0) {
+    if (const char* held = heldBytes(position_, n)) {
+      activeSubfile_ = nullptr;
+      std::memcpy(buffer, held, static_cast<size_t>(n));
+      position_ += n;
+      return;
+    }
   }
   if (n < 0) ioFailed();
   if (n == 0) {
@@ -352,6 +367,14 @@ bool file_handle::has_more() {
   return bufferedAt(position_) > 0 || fillAt(position_);
 }
 
+uint32_t file_handle::read_ulong() {
+  unsigned char b[4];
+  read_block(b, 4);
+  return stored_word(b, byte_order());
+}
+
+int32_t file_handle::read_long() { return static_cast<int32_t>(read_ulong()); }
+
 int32_t file_handle::read_line(char* buffer, int32_t capacity) {
   activeSubfile_ = nullptr;
   if (capacity <= 0) return 0;
@@ -370,6 +393,7 @@ void file_handle::write(const void* buffer, int32_t n) {
   activeSubfile_ = nullptr;
   requireWritable();
   if (n < 0) ioFailed();
+  ++changes_;
   const auto* in = static_cast<const char*>(buffer);
   int32_t done = 0;
   while (done < n) {
@@ -455,6 +479,7 @@ int64_t file_handle::file_length() {
 void file_handle::grow_to(int64_t length) {
   activeSubfile_ = nullptr;
   requireWritable();
+  ++changes_;
   if (ownBytes_) {
     // The system is given the length at the next flush; the blocks that
     // end at the old end go on in zeros.
@@ -483,6 +508,7 @@ void file_handle::grow_to(int64_t length) {
 void file_handle::set_length(int64_t length) {
   activeSubfile_ = nullptr;
   requireWritable();
+  ++changes_;
   writeAll();
   // A file of that length already is left alone: cutting it to its own
   // length would still cost the file system an update of its times.
@@ -505,6 +531,7 @@ void file_handle::sync() {
 
 void file_handle::discard_buffer() {
   activeSubfile_ = nullptr;
+  ++changes_;
   dirtyFrom_ = dirtyTo_ = 0;
   bufferBytes_ = 0;
   heldBytes_.fill(0);
@@ -528,6 +555,14 @@ void file_handle::hold_own_bytes(bool hold) {
 }
 
 void file_handle::verify_bytes(const void* expected, int32_t n) {
+  if (n > 0) {
+    if (const char* held = heldBytes(position_, n)) {
+      activeSubfile_ = nullptr;
+      position_ += n;
+      if (std::memcmp(held, expected, static_cast<size_t>(n)) != 0) throw file_verify_failed(name_);
+      return;
+    }
+  }
   const auto* wanted = static_cast<const unsigned char*>(expected);
   unsigned char buffer[kChunk];
   for (int32_t done = 0; done < n;) {
@@ -552,10 +587,7 @@ void file_handle::write_zeros(int64_t count) {
   flush();
 }
 
-int64_t file_handle::read_position(int64_t unit) {
-  const uint32_t word = read_ulong();
-  return word == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(word) * unit;
-}
+int64_t file_handle::read_position(int64_t unit) { return position_of_word(read_ulong(), unit); }
 
 void file_handle::write_position(int64_t position, int64_t unit) {
   write_ulong(position < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(position / unit));

@@ -71,6 +71,9 @@ class file_handle : public resizeable_stream {
   bool has_more() override;
   // The line feed is stored; the end of the file gives an empty text and 0.
   int32_t read_line(char* buffer, int32_t capacity) override;
+  // Words in the file's byte order, decoded where the buffer holds them.
+  int32_t read_long() override;
+  uint32_t read_ulong() override;
 
   void write(const void* buffer, int32_t n) override;
   using writeable_stream::write_line;
@@ -116,10 +119,18 @@ class file_handle : public resizeable_stream {
   void write_zeros(int64_t count);
   // A stored 32-bit position word: all ones is -1, else word x unit.
   int64_t read_position(int64_t unit);
+  [[nodiscard]] static int64_t position_of_word(uint32_t word, int64_t unit) {
+    return word == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(word) * unit;
+  }
   void write_position(int64_t position, int64_t unit);
 
   // The file's length; the position is kept.
   int64_t file_length();
+  // A count that moves on with every change of the file's bytes or length
+  // through this handle and whenever its buffer is discarded (bytes put
+  // back beneath it): what a reader kept of the bytes is still theirs
+  // while the count stays where it was.
+  [[nodiscard]] uint64_t change_count() const { return changes_; }
   const counted_string& file_name() const { return name_; }
   bool is_writable() const { return writable_; }
 
@@ -131,6 +142,10 @@ class file_handle : public resizeable_stream {
   [[noreturn]] void writeFailed(int error) const;
   // The buffer's bytes at the position; 0 when the position lies outside.
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
+  // The n bytes at the position where one block holds them all, the one in
+  // use or a held one (which counts as used now, staying where it is);
+  // null when none does.
+  [[nodiscard]] const char* heldBytes(int64_t position, int32_t n);
   // The length the system holds (kept while the file holds its bytes).
   int64_t systemLength();
   // The system was given bytes up to `end`.
@@ -196,6 +211,7 @@ class file_handle : public resizeable_stream {
   std::array<uint64_t, kFileBufferBlocks> lastUse_{};
   uint64_t useClock_ = 0;
   bool ownBytes_ = false;
+  uint64_t changes_ = 0;
   // A writer that holds its bytes grows the file in memory: the length the
   // system is given at the next flush (0: none), zeros beyond what the
   // system holds.
