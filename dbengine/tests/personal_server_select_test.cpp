@@ -153,6 +153,32 @@ TEST_F(ServerSelection, EachSelectedRecordOpensInThePassAsItOpensByName) {
             512);
 }
 
+// A pass goes on over records that the same server replaces between two of
+// its reads: each gives what it holds when it is reached.
+TEST_F(ServerSelection, APassReadsRecordsReplacedBetweenItsReads) {
+  auto server = create();
+  const std::vector<std::string> names = {"gdp_de", "gdp_uk", "gdp_us"};
+  for (const std::string& name : names) storeObject(*server, name, series(name, 40, {1, 2}));
+  server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+  char buffer[128];
+  int32_t length = 0;
+  int32_t size = -1;
+  std::vector<std::string> passed;
+  while (server->open_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr) != 0) {
+    passed.push_back(openRecordBytes(*server, size));
+    // The records still to come are stored again, longer, after each read.
+    for (size_t j = passed.size(); j < names.size(); ++j)
+      storeObject(*server, names[j], series(names[j], 40, std::vector<double>(passed.size() + 2, 7.0)));
+  }
+  ASSERT_EQ(passed.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    int32_t byName = 0;
+    server->open_record(cs(names[i]), recordmode::kExisting, 0, byName, nullptr);
+    EXPECT_EQ(passed[i], openRecordBytes(*server, byName)) << names[i];
+    if (i > 0) EXPECT_GT(passed[i].size(), passed[i - 1].size()) << names[i];
+  }
+}
+
 TEST_F(ServerSelection, OrderByTextsSortSmallSelectionsInMemory) {
   {
     auto server = create();
