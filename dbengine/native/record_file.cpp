@@ -258,7 +258,10 @@ void record_file::checkRecordRoomOf(int64_t position, int64_t length, int32_t ta
 
 int64_t record_file::readCheckedPosition(int64_t offset, int64_t length, int32_t* tag) {
   seek(offset);
-  const int64_t position = read_position(unit());
+  return checkedPosition(read_position(unit()), length, tag);
+}
+
+int64_t record_file::checkedPosition(int64_t position, int64_t length, int32_t* tag) {
   if (position < 0) return position;
   const int32_t checked = checkRecordRoom(position, length);
   if (tag != nullptr) *tag = checked;
@@ -458,7 +461,6 @@ int64_t record_file::slotPosition(int32_t id) {
   return position;
 }
 
-
 int32_t record_file::allocate_record_id() {
   const int32_t id = next_record_id();
   if (id == kDirectoryPages * kIdsPerPage && extensionPosition_ < 0 && extensionCapacity_ > 0) {
@@ -506,9 +508,13 @@ int64_t record_file::exchange_record_position(int32_t id, int64_t position) {
 }
 
 int64_t record_file::readDataLink(int64_t position, int32_t* tag) {
+  return checkedPosition(readUncheckedDataLink(position), 32, tag);
+}
+
+int64_t record_file::readUncheckedDataLink(int64_t position) {
   seek(position);
   verifyMarker(kHeaderBegin);
-  return readCheckedPosition(position + 8, 32, tag);
+  return read_position(unit());
 }
 
 int64_t record_file::data_position(int32_t id) {
@@ -682,10 +688,7 @@ int64_t record_file::dataOfHeader(int64_t header, int64_t& length) {
   if (header == lastHeader_.position && lastHeader_.changes == change_count()) {
     position = lastHeader_.data_link;
   } else {
-    seek(header);
-    verifyMarker(kHeaderBegin);
-    seek(header + 8);
-    position = read_position(unit());
+    position = readUncheckedDataLink(header);
   }
   if (position < 0) throw db_exception(kErrorIncompleteObject);
   // The data record's room is checked once, as its head is read.

@@ -270,6 +270,8 @@ class record_file : public list_allocated_file {
   // the area with room for `length` bytes (108 when it names no block, 115
   // when the bytes would run past the area); -1 for none.
   int64_t readCheckedPosition(int64_t offset, int64_t length, int32_t* tag = nullptr);
+  // The same check of a position already read.
+  int64_t checkedPosition(int64_t position, int64_t length, int32_t* tag = nullptr);
   // Checks that `position` names a block's data with room for `length`
   // bytes and returns the block's size word; the other checks a longer
   // length against the size word already read (nothing written since).
@@ -305,6 +307,8 @@ class record_file : public list_allocated_file {
   // the link; leaves the file after the data link. The tag of the block the
   // data record lies in goes to `tag` when one is given.
   int64_t readDataLink(int64_t position, int32_t* tag = nullptr);
+  // The same without the check of the data record's room.
+  int64_t readUncheckedDataLink(int64_t position);
   // The data length at a data record, checked to lie within 0 .. 2^30 and the
   // area; leaves the file after the length. The block tag the record's room
   // was checked against may be given, when the caller has just checked it.

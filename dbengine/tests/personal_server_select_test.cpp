@@ -175,7 +175,9 @@ TEST_F(ServerSelection, APassReadsRecordsReplacedBetweenItsReads) {
     int32_t byName = 0;
     server->open_record(cs(names[i]), recordmode::kExisting, 0, byName, nullptr);
     EXPECT_EQ(passed[i], openRecordBytes(*server, byName)) << names[i];
-    if (i > 0) EXPECT_GT(passed[i].size(), passed[i - 1].size()) << names[i];
+    if (i > 0) {
+      EXPECT_GT(passed[i].size(), passed[i - 1].size()) << names[i];
+    }
   }
 }
 
