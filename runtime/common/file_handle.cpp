@@ -136,8 +136,7 @@ void file_handle::writeHeld(int32_t k) {
   if (heldDirtyTo_[k] <= heldDirtyFrom_[k]) return;
   const int64_t n = heldDirtyTo_[k] - heldDirtyFrom_[k];
   errno = 0;
-  const int64_t put = platform::writeAt(descriptor_, buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes +
-                                                         heldDirtyFrom_[k],
+  const int64_t put = platform::writeAt(descriptor_, slot(k) + heldDirtyFrom_[k],
                                         n, heldStart_[k] + heldDirtyFrom_[k]);
   const int error = errno;
   wroteTo(heldStart_[k] + heldDirtyTo_[k]);
@@ -187,15 +186,15 @@ bool file_handle::writtenPast(int64_t position) const {
 
 void file_handle::growBlocks(int64_t end, int64_t length) {
   const auto grow = [&](int64_t start, int32_t& bytes, char* data) {
-    if (bytes >= kFileBufferBytes || start + bytes != end) return;
-    const auto to = static_cast<int32_t>(std::min<int64_t>(kFileBufferBytes, length - start));
+    if (bytes >= blockBytes() || start + bytes != end) return;
+    const auto to = static_cast<int32_t>(std::min<int64_t>(blockBytes(), length - start));
     std::memset(data + bytes, 0, static_cast<size_t>(to - bytes));
     bytes = to;
   };
   if (bufferBytes_ > 0 || bufferStart_ == end) grow(bufferStart_, bufferBytes_, block());
   for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
     if (k != current_ && heldBytes_[k] > 0)
-      grow(heldStart_[k], heldBytes_[k], buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes);
+      grow(heldStart_[k], heldBytes_[k], slot(k));
   }
 }
 
@@ -203,7 +202,7 @@ bool file_handle::useHeld(int64_t position, bool writing) {
   for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
     if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k]) continue;
     const int64_t end = heldStart_[k] + heldBytes_[k];
-    if (position >= end && !(writing && position == end && position < heldStart_[k] + kFileBufferBytes)) continue;
+    if (position >= end && !(writing && position == end && position < heldStart_[k] + blockBytes())) continue;
     if (heldBlocks() == 1) writeBuffer();
     heldStart_[current_] = bufferStart_;
     heldBytes_[current_] = bufferBytes_;
@@ -259,16 +258,16 @@ void file_handle::forgetHeld(int64_t from, int64_t to) {
 bool file_handle::fillAt(int64_t position) {
   if (useHeld(position, false)) return true;
   takeBlock();
-  const int64_t start = position - position % kFileBufferBytes;
+  const int64_t start = position - position % blockBytes();
   // What another block holds of these bytes, written, goes out first; it
   // then holds them no more.
-  forgetHeld(start, start + kFileBufferBytes);
+  forgetHeld(start, start + blockBytes());
   bufferStart_ = start;
-  int64_t got = platform::readAt(descriptor_, block(), kFileBufferBytes, start);
+  int64_t got = platform::readAt(descriptor_, block(), blockBytes(), start);
   if (got < 0) ioFailed();
-  if (ownBytes_ && got < kFileBufferBytes) {
+  if (ownBytes_ && got < blockBytes()) {
     // Past what the system holds the file may go on in memory, in zeros.
-    const int64_t end = std::min<int64_t>(file_length() - start, kFileBufferBytes);
+    const int64_t end = std::min<int64_t>(file_length() - start, blockBytes());
     if (end > got) {
       std::memset(block() + got, 0, static_cast<size_t>(end - got));
       got = end;
@@ -298,7 +297,7 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
       // of those before them, which read as zeros: they go out first (a
       // writer that holds its bytes reads through its blocks instead).
       if (!ownBytes_ && writtenPast(position_)) writeAll();
-      if (n - done >= kFileBufferBytes && !ownBytes_) {
+      if (n - done >= blockBytes() && !ownBytes_) {
         // A long read goes straight to the caller, the buffers' written
         // bytes of it first out to the file (a writer that holds its
         // bytes reads through its blocks, which know how far it grew).
@@ -329,7 +328,7 @@ const char* file_handle::heldBytes(int64_t position, int32_t n) {
         position + n > heldStart_[k] + heldBytes_[k])
       continue;
     lastUse_[k] = ++useClock_;
-    return buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes + (position - heldStart_[k]);
+    return slot(k) + (position - heldStart_[k]);
   }
   return nullptr;
 }
@@ -399,9 +398,9 @@ void file_handle::write(const void* buffer, int32_t n) {
   while (done < n) {
     // Bytes go into the buffer where they follow on from what it holds.
     const bool follows = position_ >= bufferStart_ &&
-                         position_ <= bufferStart_ + bufferBytes_ && position_ < bufferStart_ + kFileBufferBytes;
+                         position_ <= bufferStart_ + bufferBytes_ && position_ < bufferStart_ + blockBytes();
     if (!follows && !useHeld(position_, true)) {
-      if (n - done >= kFileBufferBytes) {
+      if (n - done >= blockBytes()) {
         // The blocks may hold some of these bytes as they were.
         writeBuffer();
         bufferBytes_ = 0;
@@ -422,7 +421,7 @@ void file_handle::write(const void* buffer, int32_t n) {
       }
     }
     const auto at = static_cast<int32_t>(position_ - bufferStart_);
-    const int32_t part = std::min(kFileBufferBytes - at, n - done);
+    const int32_t part = std::min(blockBytes() - at, n - done);
     // Other blocks that hold these bytes hold them as they were.
     forgetHeld(position_, position_ + part);
     std::memcpy(block() + at, in + done, static_cast<size_t>(part));

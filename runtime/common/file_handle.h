@@ -34,8 +34,11 @@ inline constexpr int32_t kOpenOrCreate = 2;
 inline constexpr int32_t kCreateOrTruncate = 3;
 
 // The bytes of a block of a file's buffer, which is read a block at a
-// time, and the blocks the buffer of a file open for reading holds.
+// time, and the blocks the buffer of a file open for reading holds. A file
+// open for reading, which no one changes while it is open, takes blocks
+// four times as large: a pass over it takes a quarter of the reads.
 inline constexpr int32_t kFileBufferBytes = 4096;
+inline constexpr int32_t kReadBufferBytes = 4 * kFileBufferBytes;
 inline constexpr int32_t kFileBufferBlocks = 8;
 
 // The interval at which a refused open is tried again.
@@ -184,7 +187,9 @@ class file_handle : public resizeable_stream {
   // one open for reading, which no one writes while it is open, and for a
   // writer that holds its bytes as its own.
   [[nodiscard]] int32_t heldBlocks() const { return writable_ && !ownBytes_ ? 1 : kFileBufferBlocks; }
-  [[nodiscard]] char* block() { return buffer_.data() + static_cast<size_t>(current_) * kFileBufferBytes; }
+  [[nodiscard]] int32_t blockBytes() const { return writable_ ? kFileBufferBytes : kReadBufferBytes; }
+  [[nodiscard]] char* slot(int32_t k) { return buffer_.data() + static_cast<size_t>(k) * kReadBufferBytes; }
+  [[nodiscard]] char* block() { return slot(current_); }
   // The next byte, or -1 at the end of the file.
   int nextByte();
 
@@ -200,7 +205,7 @@ class file_handle : public resizeable_stream {
   // hold bytes as the file has them (or as written since, for a writer that
   // holds its bytes as its own), block k those from heldStart_[k] on
   // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
-  std::array<char, kFileBufferBytes * kFileBufferBlocks> buffer_;
+  std::array<char, kReadBufferBytes * kFileBufferBlocks> buffer_;
   int32_t current_ = 0;
   std::array<int64_t, kFileBufferBlocks> heldStart_{};
   std::array<int32_t, kFileBufferBlocks> heldBytes_{};
