@@ -611,7 +611,8 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
 void personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
-  stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n) : file_->open_data_stream(id, n);
+  stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n, std::move(spareStream_))
+                        : file_->open_data_stream(id, n);
   size = n;
   openId_ = id;
   isWritableStream_ = false;
@@ -702,7 +703,7 @@ void personal_server::touch_current_record(int32_t seconds) {
 void personal_server::discardOpenRecord() {
   if (stream_ == nullptr) return;
   if (!isWritableStream_) {
-    stream_.reset();
+    spareStream_ = std::move(stream_);
     openId_ = -1;
     return;
   }
@@ -718,7 +719,7 @@ void personal_server::discardOpenRecord() {
 void personal_server::close_record() {
   if (stream_ == nullptr) return;
   if (!isWritableStream_) {
-    stream_.reset();
+    spareStream_ = std::move(stream_);
     openId_ = -1;
     return;
   }

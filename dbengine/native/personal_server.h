@@ -469,6 +469,9 @@ class personal_server : public ObjectServer {
   index_text_table oldTexts_;
   index_text_table newTexts_;
   std::unique_ptr<subfile_handle> stream_;
+  // A window read and closed, moved onto the next record a pass opens
+  // rather than another made.
+  std::unique_ptr<subfile_handle> spareStream_;
   int32_t openId_ = -1;
   // The name of a record open for writing.
   counted_string openName_;

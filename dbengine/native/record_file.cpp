@@ -580,13 +580,16 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_
   return open_data_stream_of_header(record_position(id), n);
 }
 
-std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n) {
+std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n,
+                                                                        std::unique_ptr<subfile_handle> window) {
   int64_t length = 0;
   const int64_t position = dataOfHeader(header, length);
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
   n = static_cast<int32_t>(length);
-  return std::make_unique<subfile_handle>(*this, position + 16, n, false);
+  if (window == nullptr) return std::make_unique<subfile_handle>(*this, position + 16, n, false);
+  window->move_to(position + 16, n);
+  return window;
 }
 
 counted_string record_file::read_record_data_text(int32_t id, int32_t start, int32_t count) {

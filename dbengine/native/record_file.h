@@ -174,8 +174,10 @@ class record_file : public list_allocated_file {
   // A read-only window on the id's data and its length.
   std::unique_ptr<subfile_handle> open_data_stream(int32_t id, int32_t& n);
   // The same from the id's header record at `header`, as read_record_header
-  // gave it (no write between).
-  std::unique_ptr<subfile_handle> open_data_stream_of_header(int64_t header, int32_t& n);
+  // gave it (no write between); a read-only window of this file, when one
+  // is given, is moved onto the data instead of a new one made.
+  std::unique_ptr<subfile_handle> open_data_stream_of_header(int64_t header, int32_t& n,
+                                                             std::unique_ptr<subfile_handle> window = nullptr);
   // `count` bytes of the id's data from `start`; -1 gives the empty text
   // without touching the file.
   counted_string read_record_data_text(int32_t id, int32_t start, int32_t count);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -615,6 +616,18 @@ subfile_handle::~subfile_handle() {
     }
   }
   if (parent_->activeSubfile_ == this) parent_->activeSubfile_ = nullptr;
+}
+
+void subfile_handle::move_to(int64_t base, int32_t length) {
+  assert(!writable_ && "only a read-only window moves");
+  file_handle& file = parent();
+  base_ = base;
+  length_ = std::max(length, 0);
+  position_ = 0;
+  highWater_ = 0;
+  failed_ = false;
+  file.seek(base);
+  file.activeSubfile_ = this;
 }
 
 file_handle& subfile_handle::parent() {

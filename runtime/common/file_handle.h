@@ -245,6 +245,9 @@ class subfile_handle : public seekable_stream {
 
   // A writable window on a file that is not writable raises 107.
   subfile_handle(file_handle& parent, int64_t base, int32_t length, bool writable);
+  // Moves a read-only window onto `length` bytes from `base`, standing as
+  // a window made there would.
+  void move_to(int64_t base, int32_t length);
   ~subfile_handle() override;
   subfile_handle(const subfile_handle&) = delete;
   subfile_handle& operator=(const subfile_handle&) = delete;

@@ -496,6 +496,19 @@ TEST(SubfileHandle, WindowsKeepToTheirBytes) {
     char line[8];
     EXPECT_EQ(other.read_line(line, sizeof line), 7) << "cut at the window's end";
     EXPECT_STREQ(line, "nopqrst");
+
+    // A failed window moved elsewhere stands as a new one made there, the
+    // other window read between.
+    window.move_to(25, 3);
+    EXPECT_FALSE(window.failed());
+    EXPECT_EQ(window.tell(), 0);
+    EXPECT_EQ(window.read_chars(bytes, 8), 3);
+    EXPECT_EQ(std::string(bytes, 3), "pqr");
+    other.seek(0);
+    EXPECT_EQ(other.read_char(), 'k');
+    window.seek(1);
+    EXPECT_EQ(window.read_char(), 'q');
+    EXPECT_THROW(window.read_block(bytes, 2), subfile_handle::bounds_violation);
   }
   {
     subfile_handle window(file, 30, 6, true);
