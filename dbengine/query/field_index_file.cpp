@@ -53,9 +53,12 @@ int32_t keyTextLength(const field_value& key) {
   return static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(key.data), width));
 }
 
-bool keyMatches(const field_value& key, const field_value& pattern, bool ignoreCase) {
-  return wildcard_match(reinterpret_cast<const char*>(key.data), keyTextLength(key),
-                        reinterpret_cast<const char*>(pattern.data), keyTextLength(pattern), ignoreCase);
+wildcard_pattern keyPattern(const field_value& pattern, bool ignoreCase) {
+  return wildcard_pattern(reinterpret_cast<const char*>(pattern.data), keyTextLength(pattern), ignoreCase);
+}
+
+bool keyMatches(const field_value& key, const wildcard_pattern& pattern) {
+  return pattern.matches(reinterpret_cast<const char*>(key.data), keyTextLength(key));
 }
 
 // Entries [begin, end) of a leaf that a relational code selects.
@@ -112,13 +115,16 @@ void appendRange(std::vector<int32_t>& out, field_index_file& file, int32_t code
   int32_t first = 0;
   int32_t last = -1;
   leafSpan(file.directory(), code, key, first, last);
+  // Each leaf is read into the room of the one before.
+  index_entries leaf(file.key_type());
+  const wildcard_pattern pattern = keyPattern(key, ignoreCase);
   for (int32_t i = first; i <= last; ++i) {
-    const index_entries leaf = file.read_leaf(i);
+    file.read_leaf_into(i, leaf);
     int32_t begin = 0;
     int32_t end = 0;
     leafRange(leaf, code, key, begin, end);
     for (int32_t j = begin; j < end; ++j) {
-      if (code == relcode::kMatches && !keyMatches(leaf.key(j), key, ignoreCase)) continue;
+      if (code == relcode::kMatches && !keyMatches(leaf.key(j), pattern)) continue;
       out.push_back(leaf.value(j));
     }
   }

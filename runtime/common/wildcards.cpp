@@ -19,10 +19,16 @@ WildcardFold cFold(bool ignoreCase) { return ignoreCase ? textchars::asciiLower 
 
 }  // namespace
 
+wildcard_pattern::wildcard_pattern(const char* pattern, int32_t length, bool ignore_case)
+    : pattern_(cutAtFirstBlank(viewOf(pattern, length))), ignoreCase_(ignore_case) {}
+
+bool wildcard_pattern::matches(const char* text, int32_t length) const {
+  return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, length)), pattern_, cFold(ignoreCase_));
+}
+
 bool wildcard_match(const char* text, int32_t text_length, const char* pattern, int32_t pattern_length,
                     bool ignore_case) {
-  return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, text_length)),
-                             cutAtFirstBlank(viewOf(pattern, pattern_length)), cFold(ignore_case));
+  return wildcard_pattern(pattern, pattern_length, ignore_case).matches(text, text_length);
 }
 
 bool counted_string_matches_pattern(const counted_string& s, const counted_string& pattern,

@@ -6,10 +6,24 @@
 // prefix comparison take their texts whole.
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/common/counted_string.h"
 
 namespace tamrix {
+
+// A pattern cut at its first blank once, for matching many texts against
+// it; its bytes must outlive it.
+class wildcard_pattern {
+ public:
+  // Negative lengths count as 0.
+  wildcard_pattern(const char* pattern, int32_t length, bool ignore_case);
+  [[nodiscard]] bool matches(const char* text, int32_t length) const;
+
+ private:
+  std::string_view pattern_;
+  bool ignoreCase_;
+};
 
 // True when the text matches the pattern. Negative lengths count as 0.
 [[nodiscard]] bool wildcard_match(const char* text, int32_t text_length, const char* pattern,
