@@ -374,6 +374,42 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
   }
 }
 
+// A file open for reading that is longer than all its blocks hold: reads
+// anywhere, across blocks and longer than one, and the words of the
+// stream, give the file's bytes while its blocks are taken back in turn.
+TEST(FileHandle, ReadersOfFilesLongerThanTheirBufferReadTheBytesThere) {
+  const fs::path path = freshFolder() / "long.dat";
+  std::string bytes(static_cast<size_t>(kFileBufferBlocks + 3) * kReadBufferBytes + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 4099);
+  writeFileBytes(path, bytes);
+  file_handle file(nameOf(path), kOpenExisting, false, 0);
+  uint64_t state = 2463534242u;
+  const auto next = [&state](uint64_t bound) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int64_t>(state % bound);
+  };
+  const auto size = static_cast<int64_t>(bytes.size());
+  for (int step = 0; step < 3000; ++step) {
+    const int64_t at = next(3) == 0 ? next(static_cast<uint64_t>(size)) : next(12) * kReadBufferBytes - next(8);
+    const auto n = static_cast<int32_t>(next(5) == 0 ? next(2 * kReadBufferBytes) : next(40) + 1);
+    file.seek(std::max<int64_t>(at, 0));
+    const int64_t from = file.tell();
+    if (next(4) == 0 && from + 4 <= size) {
+      const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + from);
+      ASSERT_EQ(file.read_ulong(), uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                       uint32_t{b[3]} << 24)
+          << "step " << step;
+      continue;
+    }
+    std::string got(static_cast<size_t>(n), '\0');
+    const int32_t read = file.read_chars(got.data(), n);
+    const std::string wanted = from < size ? bytes.substr(static_cast<size_t>(from), static_cast<size_t>(n)) : "";
+    ASSERT_EQ(got.substr(0, static_cast<size_t>(std::max(read, 0))), wanted) << "step " << step;
+  }
+}
+
 TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
   const fs::path path = freshFolder() / "be.dat";
   {
