@@ -81,7 +81,9 @@ std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool w
 
 file_handle::file_handle(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
                          int32_t byte_order)
-    : name_(name), writable_(writable) {
+    : name_(name),
+      writable_(writable),
+      buffer_(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kFileBufferBlocks) * blockBytes())) {
   set_byte_order(byte_order);
   file_ = openSharedStreamFile(name, mode, writable, wait_milliseconds);
   descriptor_ = fileno(file_);

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/stream_errors.h"
@@ -188,7 +189,7 @@ class file_handle : public resizeable_stream {
   // writer that holds its bytes as its own.
   [[nodiscard]] int32_t heldBlocks() const { return writable_ && !ownBytes_ ? 1 : kFileBufferBlocks; }
   [[nodiscard]] int32_t blockBytes() const { return writable_ ? kFileBufferBytes : kReadBufferBytes; }
-  [[nodiscard]] char* slot(int32_t k) { return buffer_.data() + static_cast<size_t>(k) * kReadBufferBytes; }
+  [[nodiscard]] char* slot(int32_t k) { return buffer_.get() + static_cast<size_t>(k) * blockBytes(); }
   [[nodiscard]] char* block() { return slot(current_); }
   // The next byte, or -1 at the end of the file.
   int nextByte();
@@ -205,7 +206,7 @@ class file_handle : public resizeable_stream {
   // hold bytes as the file has them (or as written since, for a writer that
   // holds its bytes as its own), block k those from heldStart_[k] on
   // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
-  std::array<char, kReadBufferBytes * kFileBufferBlocks> buffer_;
+  std::unique_ptr<char[]> buffer_;
   int32_t current_ = 0;
   std::array<int64_t, kFileBufferBlocks> heldStart_{};
   std::array<int32_t, kFileBufferBlocks> heldBytes_{};
