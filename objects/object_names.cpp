@@ -65,13 +65,14 @@ vstring& shortDateTime(int64_t seconds) {
 }  // namespace
 
 int32_t isValidObjectName(const vstring& name, bool report) {
-  const int32_t n = name.length();
-  bool legal = n > 0 && n <= kMaxNameLength && !isReservedName(name, false);
-  if (legal) legal = isUpperLetter(name[0]) || name[0] == '_';
+  const std::string_view text = name.view();
+  const auto n = static_cast<int32_t>(text.size());
+  bool legal = n > 0 && n <= kMaxNameLength && (isUpperLetter(text[0]) || text[0] == '_');
   for (int32_t i = 1; legal && i < n; ++i) {
-    const char c = name[i];
+    const char c = text[i];
     legal = isUpperLetter(c) || isDigit(c) || c == '_' || c == '$';
   }
+  if (legal) legal = !isReservedName(name, false);
   if (legal) return 0;
   if (report)
     threadErrorSetWithTexts(errorcode::kIllegalName,
@@ -103,16 +104,21 @@ vstring& nobject::contextName(const vstring& /*context*/) const { return nameTem
 
 bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   if (threadErrorPending() || name.isEmpty()) return false;
-  vstring wanted(name);
   // A name too long is refused whole, as every other illegal name is: cut
   // to its first 24 characters it would be a name the user never wrote.
-  if (validate && isValidObjectName(wanted, true) != 0) return false;
+  if (validate && isValidObjectName(name, true) != 0) return false;
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
-  return page->changeObjectName(*this, &wanted, listed, nullptr);
+  // A temporary is copied first: the naming takes temporaries of its own,
+  // and one of them could be the slot the name is read from.
+  if (isThreadTempString(name)) {
+    vstring wanted(name);
+    return page->changeObjectName(*this, &wanted, listed, nullptr);
+  }
+  return page->changeObjectName(*this, &name, listed, nullptr);
 }
 
 nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interactive, const nobject* source) {
