@@ -35,15 +35,16 @@ bool contains(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string replaceStars(const std::string& pattern, const std::string& name) {
-  std::string out;
+// The pattern with every "*" replaced by the name, written over `out`, whose
+// room is kept from one object to the next.
+void replaceStarsInto(std::string& out, std::string_view pattern, std::string_view name) {
+  out.clear();
   for (const char c : pattern) {
     if (c == '*')
-      out += name;
+      out.append(name);
     else
-      out += c;
+      out.push_back(c);
   }
-  return out;
 }
 
 // The base file name of a failure's text ("C:\data\x.db" gives "x.db").
@@ -197,10 +198,11 @@ void TransferState::setSource(workfile* page) {
 }
 
 bool TransferState::prepareNames(const nobject& object, bool ask) {
-  sourceName = asciiLowerCopy(object.name());
+  sourceName.assign(object.name());
+  textchars::asciiLowerInPlace(sourceName);
   if (pattern.find('*') == std::string::npos) pattern = "*";
-  pattern = asciiLowerCopy(pattern);
-  expandedName = replaceStars(pattern, sourceName);
+  textchars::asciiLowerInPlace(pattern);
+  replaceStarsInto(expandedName, pattern, sourceName);
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll && ask &&
       !commandProcessorState().programRunning) {
@@ -212,8 +214,23 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
 }
 
 vstring TransferState::destinationName() {
-  const std::string name = asciiUpperCopy(replaceStars(pattern.empty() ? "*" : pattern, sourceName));
-  vstring out(name.c_str());
+  // Written upper-cased straight into the one string it is returned in.
+  const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
+  size_t length = 0;
+  for (const char c : from) length += c == '*' ? sourceName.size() : 1;
+  vstring out;
+  if (length > 0 && length < static_cast<size_t>(kStringTooLarge)) {
+    char* area = out.reserve(static_cast<int32_t>(length));
+    if (area == nullptr) return vstring();
+    for (const char c : from) {
+      if (c != '*') {
+        *area++ = textchars::asciiUpper(c);
+        continue;
+      }
+      for (const char n : sourceName) *area++ = textchars::asciiUpper(n);
+    }
+    *area = '\0';
+  }
   if (isValidObjectName(out, true) != 0) return vstring();
   return out;
 }
