@@ -213,9 +213,10 @@ class Interpolation {
 // Pages whose observations have the same periods, one by one, and no dates
 // of identifier series: each observation of one is matched by the same
 // observation of the other alone.
-bool samePeriods(const PagePeriods& a, const PagePeriods& b) {
+// The frequency codes are the pages' own, as the caller read them.
+bool samePeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB) {
   const int32_t n = a.obsCount();
-  if (a.frequencyCode() != b.frequencyCode() || n != b.obsCount() || a.hasIdentifierDates() ||
+  if (frequencyOfA != frequencyOfB || n != b.obsCount() || a.hasIdentifierDates() ||
       b.hasIdentifierDates()) {
     return false;
   }
@@ -327,8 +328,10 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
                       bool strict, double probability, int32_t expansion, bool keepOutside, bool& touched) {
   touched = false;
   if (threadErrorPending()) return false;
-  const int32_t sourceCode = comparedFrequencyCode(sourcePage.frequencyCode());
-  const int32_t destinationCode = comparedFrequencyCode(destinationPage.frequencyCode());
+  const int32_t sourceFrequency = sourcePage.frequencyCode();
+  const int32_t destinationFrequency = destinationPage.frequencyCode();
+  const int32_t sourceCode = comparedFrequencyCode(sourceFrequency);
+  const int32_t destinationCode = comparedFrequencyCode(destinationFrequency);
   if (sourceCode < destinationCode) {
     if (sourceData.isText()) {
       threadErrorSet(kInterpolateAlphaError);
@@ -345,7 +348,7 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
   if (!keepOutside && !sourceData.isText() && out.texts == nullptr && keepsASingleValue(contraction) &&
       sourceData.count() >= sourcePage.obsCount() &&
       static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
-      samePeriods(sourcePage, destinationPage)) {
+      samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency)) {
     const auto n = static_cast<size_t>(destinationPage.obsCount());
     std::copy_n(sourceData.numbers.begin(), n, out.numbers.begin());
     touched = n > 0;
