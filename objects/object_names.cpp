@@ -1,5 +1,6 @@
 #include "objects/object_names.h"
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -28,8 +29,20 @@
 namespace tamrix {
 namespace {
 
-bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters of an object name by byte: those that may start one (A to
+// Z and the underscore) and those that may follow (also 0 to 9 and "$").
+constexpr uint8_t kStartsName = 1;
+constexpr uint8_t kContinuesName = 2;
+constexpr std::array<uint8_t, 256> kNameCharacters = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<size_t>(c)] = kStartsName | kContinuesName;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = kContinuesName;
+  table['_'] = kStartsName | kContinuesName;
+  table['$'] = kContinuesName;
+  return table;
+}();
+
+uint8_t nameCharacterClass(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 bool holdsOnlyBlanks(const vstring& name) {
   for (const char c : name.view()) {
@@ -67,11 +80,8 @@ vstring& shortDateTime(int64_t seconds) {
 int32_t isValidObjectName(const vstring& name, bool report) {
   const std::string_view text = name.view();
   const auto n = static_cast<int32_t>(text.size());
-  bool legal = n > 0 && n <= kMaxNameLength && (isUpperLetter(text[0]) || text[0] == '_');
-  for (int32_t i = 1; legal && i < n; ++i) {
-    const char c = text[i];
-    legal = isUpperLetter(c) || isDigit(c) || c == '_' || c == '$';
-  }
+  bool legal = n > 0 && n <= kMaxNameLength && (nameCharacterClass(text[0]) & kStartsName) != 0;
+  for (int32_t i = 1; legal && i < n; ++i) legal = (nameCharacterClass(text[i]) & kContinuesName) != 0;
   if (legal) legal = !isReservedName(name, false);
   if (legal) return 0;
   if (report)
