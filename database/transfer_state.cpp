@@ -35,16 +35,24 @@ bool contains(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-// The pattern with every "*" replaced by the name, written over `out`, whose
-// room is kept from one object to the next.
+// The characters of the pattern with every "*" replaced by the name, handed
+// to `put` one by one.
+template <class Put>
+void forEachExpandedChar(std::string_view pattern, std::string_view name, Put&& put) {
+  for (const char c : pattern) {
+    if (c != '*') {
+      put(c);
+      continue;
+    }
+    for (const char n : name) put(n);
+  }
+}
+
+// The expanded pattern written over `out`, whose room is kept from one
+// object to the next.
 void replaceStarsInto(std::string& out, std::string_view pattern, std::string_view name) {
   out.clear();
-  for (const char c : pattern) {
-    if (c == '*')
-      out.append(name);
-    else
-      out.push_back(c);
-  }
+  forEachExpandedChar(pattern, name, [&out](char c) { out.push_back(c); });
 }
 
 // The base file name of a failure's text ("C:\data\x.db" gives "x.db").
@@ -217,18 +225,12 @@ vstring TransferState::destinationName() {
   // Written upper-cased straight into the one string it is returned in.
   const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
   size_t length = 0;
-  for (const char c : from) length += c == '*' ? sourceName.size() : 1;
+  forEachExpandedChar(from, sourceName, [&length](char /*c*/) { ++length; });
   vstring out;
   if (length > 0 && length < static_cast<size_t>(kStringTooLarge)) {
     char* area = out.reserve(static_cast<int32_t>(length));
     if (area == nullptr) return vstring();
-    for (const char c : from) {
-      if (c != '*') {
-        *area++ = textchars::asciiUpper(c);
-        continue;
-      }
-      for (const char n : sourceName) *area++ = textchars::asciiUpper(n);
-    }
+    forEachExpandedChar(from, sourceName, [&area](char c) { *area++ = textchars::asciiUpper(c); });
     *area = '\0';
   }
   if (isValidObjectName(out, true) != 0) return vstring();
