@@ -106,8 +106,6 @@ vstring::vstring(const vstring& other) { assign(other); }
 
 vstring::vstring(TextBuffer& buffer) { assignFromBuffer(buffer); }
 
-vstring::~vstring() { release(); }
-
 int32_t vstring::recordedSize() const {
   return text_ == nullptr ? 0 : stringPoolRecordedSize(text_ - kBlockHeader);
 }
