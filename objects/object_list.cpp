@@ -42,6 +42,8 @@ constexpr int32_t kTextRoom = 128;     // kept free behind each name of a names 
 constexpr int32_t kListingRoom = 416;  // kept free behind each line of the listing
 constexpr int32_t kTextGrowth = 65536;
 constexpr int32_t kDescriptionCapacity = 300;
+// Lists of up to this many objects find one by a pass over their slots.
+constexpr int32_t kPassedOverAtOnce = 8;
 
 bool isReservedListName(const char* name) {
   return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, kResidName) == 0;
@@ -201,7 +203,8 @@ int32_t objectList::indexOf(const object* o, bool report) const {
   }
   // A list in name order holds an object where its name sorts, unless the
   // name changed while it was listed: then a pass over the list finds it.
-  if (isSorted() && o != nullptr && count_ > 0) {
+  // A list of a few objects is passed over at once, which compares no names.
+  if (isSorted() && o != nullptr && count_ > kPassedOverAtOnce) {
     const int32_t at = searchSorted(o->name());
     if (at >= 0 && slots()[at] == o) return at;
   }
