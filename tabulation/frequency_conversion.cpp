@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -236,6 +237,29 @@ bool samePeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& 
   return true;
 }
 
+// Dated pages of one calendar, its positions renumbered between them, and
+// no dates of identifier series: observation j of b is observation
+// j + offset of a.
+bool shiftedPeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB,
+                    int32_t& offset) {
+  if (frequencyOfA != frequencyOfB || frequencyOfA == kUndatedCode || a.hasIdentifierDates() ||
+      b.hasIdentifierDates()) {
+    return false;
+  }
+  const PagePeriods::CalendarPositions onA = a.calendarPositions();
+  const PagePeriods::CalendarPositions onB = b.calendarPositions();
+  if (onA.calendar == nullptr || onB.calendar == nullptr) return false;
+  // b's calendar is a's with position `moved` as its position 0.
+  const int64_t moved = static_cast<int64_t>(onB.calendar->startOffset()) - onA.calendar->startOffset();
+  const int64_t at = static_cast<int64_t>(onB.first) + moved - onA.first;
+  if (moved < INT32_MIN || moved > INT32_MAX || at < INT32_MIN || at > INT32_MAX) return false;
+  FrequencyCalendar renumbered = *onA.calendar;
+  renumbered.movePositions(static_cast<int32_t>(moved));
+  if (!(renumbered == *onB.calendar)) return false;
+  offset = static_cast<int32_t>(at);
+  return true;
+}
+
 // Contractions that give a single value (a number or NA) back unchanged.
 bool keepsASingleValue(int32_t contraction) {
   switch (contraction) {
@@ -341,18 +365,30 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
     return interpolateToHigherFrequency(out.numbers, sourcePage, destinationPage, sourceData, expansion,
                                         keepOutside, unused);
   }
-  // Between pages of the same periods a contraction that keeps one value
-  // copies the values across, as the match of each observation to itself
-  // would place them (a merge that keeps what the destination holds keeps
-  // it where the source is NA).
+  // Between pages of the same periods, or of one calendar from two
+  // positions, a contraction that keeps one value copies the values across,
+  // as the match of each observation to the one of its period would place
+  // them, and NA where the source has no observation of the period (a merge
+  // that keeps what the destination holds keeps it where the source is NA).
   if (!keepOutside && !sourceData.isText() && out.texts == nullptr && keepsASingleValue(contraction) &&
-      sourceData.count() >= sourcePage.obsCount() &&
-      static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
-      samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency)) {
-    const auto n = static_cast<size_t>(destinationPage.obsCount());
-    std::copy_n(sourceData.numbers.begin(), n, out.numbers.begin());
-    touched = n > 0;
-    return true;
+      static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount()) {
+    int32_t offset = 0;
+    const bool same = sourceData.count() >= sourcePage.obsCount() &&
+                      samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency);
+    if (same || shiftedPeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency, offset)) {
+      // The destination observations first to last that the source holds.
+      const auto count = static_cast<int64_t>(out.numbers.size());
+      const int64_t sourceCount = std::min(sourcePage.obsCount(), sourceData.count());
+      const int64_t first = std::clamp<int64_t>(-static_cast<int64_t>(offset), 0, count);
+      const int64_t last = std::clamp<int64_t>(sourceCount - offset, first, count);
+      const auto at = [&out](int64_t j) { return out.numbers.begin() + static_cast<std::ptrdiff_t>(j); };
+      std::fill(at(0), at(first), NA);
+      std::copy(sourceData.numbers.begin() + static_cast<std::ptrdiff_t>(first + offset),
+                sourceData.numbers.begin() + static_cast<std::ptrdiff_t>(last + offset), at(first));
+      std::fill(at(last), at(count), NA);
+      touched = last > first;
+      return true;
+    }
   }
   MatchOptions options;
   options.contraction = contraction;
