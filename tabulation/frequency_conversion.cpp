@@ -217,8 +217,7 @@ class Interpolation {
 // The frequency codes are the pages' own, as the caller read them.
 bool samePeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB) {
   const int32_t n = a.obsCount();
-  if (frequencyOfA != frequencyOfB || n != b.obsCount() || a.hasIdentifierDates() ||
-      b.hasIdentifierDates()) {
+  if (frequencyOfA != frequencyOfB || n != b.obsCount() || a.hasIdentifierDates() || b.hasIdentifierDates()) {
     return false;
   }
   // One calendar from one position gives the same periods.

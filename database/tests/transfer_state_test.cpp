@@ -232,10 +232,16 @@ TEST_F(Transfer, DestinationNamesExpandEveryStar) {
     const char* expected;  // "" for an illegal result
   };
   const Case cases[] = {
-      {"*", "gdp", "GDP"},          {"", "gdp", "GDP"},           {"*_*", "x1", "X1_X1"},
-      {"a*b", "Mixed_Case", "AMIXED_CASEB"}, {"*", "and", ""},    {"*x", "", "X"},
+      {"*", "gdp", "GDP"},
+      {"", "gdp", "GDP"},
+      {"*_*", "x1", "X1_X1"},
+      {"a*b", "Mixed_Case", "AMIXED_CASEB"},
+      {"*", "and", ""},
+      {"*x", "", "X"},
       {"**", "abcdefghijkl", "ABCDEFGHIJKLABCDEFGHIJKL"},
-      {"*$", "s", "S$"},            {"*", "_u", "_U"},            {"*", "a b", ""},
+      {"*$", "s", "S$"},
+      {"*", "_u", "_U"},
+      {"*", "a b", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " over " + c.source);

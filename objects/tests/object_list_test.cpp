@@ -107,8 +107,9 @@ TEST(SortedLists, LookupsFindWhatAPassOverTheListFinds) {
     names.push_back(name);
   }
   std::vector<std::string> sortedNames = names;
-  std::sort(sortedNames.begin(), sortedNames.end(),
-            [](const std::string& a, const std::string& b) { return compareNamesForSort(a.c_str(), b.c_str()) < 0; });
+  std::sort(sortedNames.begin(), sortedNames.end(), [](const std::string& a, const std::string& b) {
+    return compareNamesForSort(a.c_str(), b.c_str()) < 0;
+  });
   std::vector<std::string> reversed(sortedNames.rbegin(), sortedNames.rend());
   struct Order {
     const char* what;

@@ -691,7 +691,8 @@ TEST(StringPool, ThreadsKeepShortTextsAndGiveThemBackWhenTheyEnd) {
     reinterpret_cast<unsigned char*>(stale)[3] = 0x80;  // INT32_MIN, little-endian
     stringPool().free(stale);
     std::vector<void*> held;
-    while (held.size() < 5000 && (held.empty() || held.back() != stale)) held.push_back(stringPoolAllocate(20));
+    while (held.size() < 5000 && (held.empty() || held.back() != stale))
+      held.push_back(stringPoolAllocate(20));
     ASSERT_EQ(held.back(), stale) << "the pool hands the freed chunk out again";
     held.pop_back();
     stringPoolFree(stale);

@@ -83,7 +83,8 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   // A link's values are those of the series it holds them in.
   const series* values = &source;
   // A link reports the link type; only then is the class asked.
-  if (const auto* link = source.typeCode() == typecode::kLink ? dynamic_cast<const seriesLink*>(&source) : nullptr)
+  if (const auto* link =
+          source.typeCode() == typecode::kLink ? dynamic_cast<const seriesLink*>(&source) : nullptr)
     if (link->materializedSeries() != nullptr) values = link->materializedSeries();
   const auto* alpha =
       values->valueKind() == typecode::kAlpha ? dynamic_cast<const seriesAlpha*>(values) : nullptr;
@@ -100,7 +101,8 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   bool touched = false;
   bool ok = false;
   // A numeric series is no alpha series (those report the alpha or link type).
-  if (auto* alphaTarget = target.typeCode() == typecode::kSeries ? nullptr : dynamic_cast<seriesAlpha*>(&target)) {
+  if (auto* alphaTarget =
+          target.typeCode() == typecode::kSeries ? nullptr : dynamic_cast<seriesAlpha*>(&target)) {
     ok = withAlphaCellTarget(*alphaTarget, [&](TextCellTarget& cells) {
       return convertFrequency(SeriesTarget{{}, &cells}, from, to, data, contraction, methods.propagateNA,
                               quantile, methods.lowToHigh, false, touched);
