@@ -236,9 +236,11 @@ bool samePeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& 
   return true;
 }
 
-// Dated pages of one calendar, its positions renumbered between them, and
-// no dates of identifier series: observation j of b is observation
-// j + offset of a.
+// Dated pages whose calendars have one unit and one number of units an
+// observation, no folding, and a period of each that starts and ends
+// together, and no dates of identifier series: as the periods of both are
+// runs of the same units from aligned starts, observation j of b is
+// observation j + offset of a.
 bool shiftedPeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB,
                     int32_t& offset) {
   if (frequencyOfA != frequencyOfB || frequencyOfA == kUndatedCode || a.hasIdentifierDates() ||
@@ -248,13 +250,19 @@ bool shiftedPeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriod
   const PagePeriods::CalendarPositions onA = a.calendarPositions();
   const PagePeriods::CalendarPositions onB = b.calendarPositions();
   if (onA.calendar == nullptr || onB.calendar == nullptr) return false;
-  // b's calendar is a's with position `moved` as its position 0.
-  const int64_t moved = static_cast<int64_t>(onB.calendar->startOffset()) - onA.calendar->startOffset();
+  const FrequencyCalendar& ca = *onA.calendar;
+  const FrequencyCalendar& cb = *onB.calendar;
+  if (ca.baseUnit() != cb.baseUnit() || ca.unitsPerObservation() != cb.unitsPerObservation() || ca.hasFolding() ||
+      cb.hasFolding() || ca.outerLength() != 0 || cb.outerLength() != 0) {
+    return false;
+  }
+  // The position of a's calendar whose period is position 0's of b's.
+  const DatePair start = cb.indexToDate(0, false);
+  if (start.isNA()) return false;
+  const int32_t moved = ca.dateToIndex(start, false);
+  if (ca.indexToDate(moved, false) != start || ca.indexToDate(moved, true) != cb.indexToDate(0, true)) return false;
   const int64_t at = static_cast<int64_t>(onB.first) + moved - onA.first;
-  if (moved < INT32_MIN || moved > INT32_MAX || at < INT32_MIN || at > INT32_MAX) return false;
-  FrequencyCalendar renumbered = *onA.calendar;
-  renumbered.movePositions(static_cast<int32_t>(moved));
-  if (!(renumbered == *onB.calendar)) return false;
+  if (at < INT32_MIN || at > INT32_MAX) return false;
   offset = static_cast<int32_t>(at);
   return true;
 }

@@ -307,8 +307,9 @@ class UndatedPage final : public PagePeriods {
 // without comparing them; the same periods from two calendars are found by
 // comparing; pages of one calendar from two positions (shorter, longer,
 // shifted either way, overlapping in part or not at all, the source's values
-// fewer than its observations) are copied at the offset between them; two
-// anchors share no periods.
+// fewer than its observations), or of calendars of one unit anchored at two
+// period starts, are copied at the offset between them; two anchors whose
+// periods start apart share no periods.
 TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives) {
   const UndatedPage undated(5);
   const UndatedPage undatedLonger(6);
@@ -332,6 +333,17 @@ TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives)
   const CalendarPagePeriods adjoiningYears = annualPage(4, 20);
   // From position 6 of a calendar whose position 0 is four years before 2001.
   const CalendarPagePeriods movedYears(FrequencyCalendar(dateunit::kYear, 1, -4), 6, 8);
+  // Years of a calendar anchored at 1990 (as a page's own calendar is at
+  // its first date), and years and quarters whose periods start elsewhere.
+  FrequencyCalendar from1990(dateunit::kYear, 1);
+  from1990.setPlain(dateunit::kYear, 1, DatePair{kDay20010101 - 4018, 0}, 0, false);
+  const CalendarPagePeriods anchoredYears(from1990, 0, 31);
+  FrequencyCalendar fromJuly(dateunit::kYear, 1);
+  fromJuly.setPlain(dateunit::kYear, 1, DatePair{kDay20010101 + 181, 0}, 0, false);
+  const CalendarPagePeriods julyYears(fromJuly, -3, 8);
+  FrequencyCalendar fromFebruary(dateunit::kQuarter, 1);
+  fromFebruary.setPlain(dateunit::kQuarter, 1, DatePair{kDay20010101 + 31, 0}, 0, false);
+  const CalendarPagePeriods februaryQuarters(fromFebruary, 1, 6);
   const CalendarPagePeriods quarters = quarterlyPage(6);
   const CalendarPagePeriods laterQuarters = quarterlyPage(7, 3);
   const struct {
@@ -359,6 +371,11 @@ TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives)
                {"from the adjoining years", &adjoiningYears, &years},
                {"from years of a moved calendar", &movedYears, &years},
                {"into years of a moved calendar", &years, &movedYears},
+               {"from years anchored at 1990", &anchoredYears, &years},
+               {"into years anchored at 1990", &years, &anchoredYears},
+               {"from years that start in July", &julyYears, &years},
+               {"into years that start in July", &years, &julyYears},
+               {"from quarters that start in February", &februaryQuarters, &quarters},
                {"from later quarters", &laterQuarters, &quarters},
                {"into later quarters", &quarters, &laterQuarters}};
   // A value of its own at each of 31 observations, one of them NA: an offset
