@@ -35,15 +35,24 @@ bool contains(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string replaceStars(const std::string& pattern, const std::string& name) {
-  std::string out;
+// The characters of the pattern with every "*" replaced by the name, handed
+// to `put` one by one.
+template <class Put>
+void forEachExpandedChar(std::string_view pattern, std::string_view name, Put&& put) {
   for (const char c : pattern) {
-    if (c == '*')
-      out += name;
-    else
-      out += c;
+    if (c != '*') {
+      put(c);
+      continue;
+    }
+    for (const char n : name) put(n);
   }
-  return out;
+}
+
+// The expanded pattern written over `out`, whose room is kept from one
+// object to the next.
+void replaceStarsInto(std::string& out, std::string_view pattern, std::string_view name) {
+  out.clear();
+  forEachExpandedChar(pattern, name, [&out](char c) { out.push_back(c); });
 }
 
 // The base file name of a failure's text ("C:\data\x.db" gives "x.db").
@@ -197,10 +206,11 @@ void TransferState::setSource(workfile* page) {
 }
 
 bool TransferState::prepareNames(const nobject& object, bool ask) {
-  sourceName = asciiLowerCopy(object.name());
+  sourceName.assign(object.name());
+  textchars::asciiLowerInPlace(sourceName);
   if (pattern.find('*') == std::string::npos) pattern = "*";
-  pattern = asciiLowerCopy(pattern);
-  expandedName = replaceStars(pattern, sourceName);
+  textchars::asciiLowerInPlace(pattern);
+  replaceStarsInto(expandedName, pattern, sourceName);
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll && ask &&
       !commandProcessorState().programRunning) {
@@ -212,8 +222,17 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
 }
 
 vstring TransferState::destinationName() {
-  const std::string name = asciiUpperCopy(replaceStars(pattern.empty() ? "*" : pattern, sourceName));
-  vstring out(name.c_str());
+  // Written upper-cased straight into the one string it is returned in.
+  const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
+  size_t length = 0;
+  forEachExpandedChar(from, sourceName, [&length](char /*c*/) { ++length; });
+  vstring out;
+  if (length > 0 && length < static_cast<size_t>(kStringTooLarge)) {
+    char* area = out.reserve(static_cast<int32_t>(length));
+    if (area == nullptr) return vstring();
+    forEachExpandedChar(from, sourceName, [&area](char c) { *area++ = textchars::asciiUpper(c); });
+    *area = '\0';
+  }
   if (isValidObjectName(out, true) != 0) return vstring();
   return out;
 }

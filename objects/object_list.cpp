@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <iterator>
@@ -41,6 +42,8 @@ constexpr int32_t kTextRoom = 128;     // kept free behind each name of a names 
 constexpr int32_t kListingRoom = 416;  // kept free behind each line of the listing
 constexpr int32_t kTextGrowth = 65536;
 constexpr int32_t kDescriptionCapacity = 300;
+// Lists of up to this many objects find one by a pass over their slots.
+constexpr int32_t kPassedOverAtOnce = 8;
 
 bool isReservedListName(const char* name) {
   return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, kResidName) == 0;
@@ -147,17 +150,47 @@ void objectList::clearSlots() {
 }
 
 int32_t objectList::searchSorted(const char* name) const {
+  const auto orderAt = [this, name](int32_t i) { return compareNamesForSort(slots()[i]->name(), name); };
+  std::atomic_ref<int32_t> remembered(searchHint_);
   int32_t low = 0;
   int32_t high = count_ - 1;
+  // The place the last search ended at is tried first, between its two
+  // neighbours: a lookup that misses and the insertion under that name, or
+  // names taken in their order, find it in two comparisons. The comparisons
+  // only narrow the range searched, so a place left from another list's
+  // state, or a name far from it, costs those two and nothing else.
+  const int32_t hint = remembered.load(std::memory_order_relaxed);
+  if (hint >= 0 && hint <= count_) {
+    if (hint > 0) {
+      const int32_t order = orderAt(hint - 1);
+      if (order == 0) return hint - 1;
+      if (order < 0)
+        low = hint;
+      else
+        high = hint - 2;
+    }
+    if (low == hint && hint < count_) {
+      const int32_t order = orderAt(hint);
+      if (order == 0) return hint;
+      if (order < 0)
+        low = hint + 1;
+      else
+        high = hint - 1;
+    }
+  }
   while (low <= high) {
     const int32_t middle = low + (high - low) / 2;
-    const int32_t order = compareNamesForSort(slots()[middle]->name(), name);
-    if (order == 0) return middle;
+    const int32_t order = orderAt(middle);
+    if (order == 0) {
+      remembered.store(middle, std::memory_order_relaxed);
+      return middle;
+    }
     if (order < 0)
       low = middle + 1;
     else
       high = middle - 1;
   }
+  remembered.store(low, std::memory_order_relaxed);
   return -1 - low;
 }
 
@@ -170,7 +203,8 @@ int32_t objectList::indexOf(const object* o, bool report) const {
   }
   // A list in name order holds an object where its name sorts, unless the
   // name changed while it was listed: then a pass over the list finds it.
-  if (isSorted() && o != nullptr && count_ > 0) {
+  // A list of a few objects is passed over at once, which compares no names.
+  if (isSorted() && o != nullptr && count_ > kPassedOverAtOnce) {
     const int32_t at = searchSorted(o->name());
     if (at >= 0 && slots()[at] == o) return at;
   }
@@ -284,6 +318,8 @@ bool objectList::insert(object* o, bool skipCheck) {
   object** s = slots();
   std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
   s[position] = o;
+  // A name taken next in order goes right behind this one.
+  if (isSorted()) std::atomic_ref<int32_t>(searchHint_).store(position + 1, std::memory_order_relaxed);
   indexElement(o);
   if (o->isListed() && isActivePageList()) touchActivePage();
   return true;

@@ -161,6 +161,10 @@ class objectList : public PtrList<object> {
   // The name index takes in an element just inserted, or is given up.
   void indexElement(object* o);
   int32_t sorted_;
+  // Where the last search of a sorted list ended: the first place the next
+  // one tries. Read and written as an atomic, since lookups of one list may
+  // run on several threads; any value is safe, as it is checked before use.
+  mutable int32_t searchHint_ = 0;
   std::unique_ptr<objectList> nameIndex_;
 };
 

@@ -1,5 +1,6 @@
 #include "objects/object_names.h"
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -28,8 +29,20 @@
 namespace tamrix {
 namespace {
 
-bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters of an object name by byte: those that may start one (A to
+// Z and the underscore) and those that may follow (also 0 to 9 and "$").
+constexpr uint8_t kStartsName = 1;
+constexpr uint8_t kContinuesName = 2;
+constexpr std::array<uint8_t, 256> kNameCharacters = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<size_t>(c)] = kStartsName | kContinuesName;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = kContinuesName;
+  table['_'] = kStartsName | kContinuesName;
+  table['$'] = kContinuesName;
+  return table;
+}();
+
+uint8_t nameCharacterClass(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 bool holdsOnlyBlanks(const vstring& name) {
   for (const char c : name.view()) {
@@ -65,13 +78,11 @@ vstring& shortDateTime(int64_t seconds) {
 }  // namespace
 
 int32_t isValidObjectName(const vstring& name, bool report) {
-  const int32_t n = name.length();
-  bool legal = n > 0 && n <= kMaxNameLength && !isReservedName(name, false);
-  if (legal) legal = isUpperLetter(name[0]) || name[0] == '_';
-  for (int32_t i = 1; legal && i < n; ++i) {
-    const char c = name[i];
-    legal = isUpperLetter(c) || isDigit(c) || c == '_' || c == '$';
-  }
+  const std::string_view text = name.view();
+  const auto n = static_cast<int32_t>(text.size());
+  bool legal = n > 0 && n <= kMaxNameLength && (nameCharacterClass(text[0]) & kStartsName) != 0;
+  for (int32_t i = 1; legal && i < n; ++i) legal = (nameCharacterClass(text[i]) & kContinuesName) != 0;
+  if (legal) legal = !isReservedName(name, false);
   if (legal) return 0;
   if (report)
     threadErrorSetWithTexts(errorcode::kIllegalName,
@@ -103,16 +114,21 @@ vstring& nobject::contextName(const vstring& /*context*/) const { return nameTem
 
 bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   if (threadErrorPending() || name.isEmpty()) return false;
-  vstring wanted(name);
   // A name too long is refused whole, as every other illegal name is: cut
   // to its first 24 characters it would be a name the user never wrote.
-  if (validate && isValidObjectName(wanted, true) != 0) return false;
+  if (validate && isValidObjectName(name, true) != 0) return false;
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
-  return page->changeObjectName(*this, &wanted, listed, nullptr);
+  // A temporary is copied first: the naming takes temporaries of its own,
+  // and one of them could be the slot the name is read from.
+  if (isThreadTempString(name)) {
+    vstring wanted(name);
+    return page->changeObjectName(*this, &wanted, listed, nullptr);
+  }
+  return page->changeObjectName(*this, &name, listed, nullptr);
 }
 
 nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interactive, const nobject* source) {

@@ -6,6 +6,7 @@
 #include "platform/sys/virtual_memory.h"
 #include "runtime/error_codes.h"
 #include "runtime/heap_lock.h"
+#include "runtime/thread_chunk_cache.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -33,9 +34,7 @@ int32_t chunkBytesOfBin(int32_t bin) { return (bin < kSmallBins ? bin : bin - kS
 
 struct ThreadChunkCache {
   TamrixObjectAllocator* owner = nullptr;
-  int32_t bytes = 0;
-  uint8_t counts[kBins] = {};
-  void* chunks[kBins][kPerBin];
+  ThreadChunkStacks<kBins, kPerBin> stacks;
 
   ThreadChunkCache() = default;
   ThreadChunkCache(const ThreadChunkCache&) = delete;
@@ -64,8 +63,7 @@ TamrixObjectAllocator::~TamrixObjectAllocator() {
   ThreadChunkCache& cache = threadChunkCache;
   if (cache.owner == this) {
     cache.owner = nullptr;
-    cache.bytes = 0;
-    std::fill(std::begin(cache.counts), std::end(cache.counts), uint8_t{0});
+    cache.stacks.forget();
   }
   HeapLockGuard guard;
   for (int32_t i = manager_.blockCount() - 1; i >= 0; --i) {
@@ -126,16 +124,12 @@ void TamrixObjectAllocator::holdOrRelease(MemBlock* block) {
 void TamrixObjectAllocator::flushThreadCache() {
   ThreadChunkCache& cache = threadChunkCache;
   if (cache.owner != this) return;
-  for (int32_t bin = 0; bin < kBins; ++bin) {
-    MultiBlockListAllocator& owner = bin < kSmallBins ? small_ : medium_;
-    while (cache.counts[bin] > 0) owner.free(cache.chunks[bin][--cache.counts[bin]]);
-  }
-  cache.bytes = 0;
+  cache.stacks.drain([this](int32_t bin, void* p) { (bin < kSmallBins ? small_ : medium_).free(p); });
 }
 
 int32_t TamrixObjectAllocator::threadCacheBytes() const {
   const ThreadChunkCache& cache = threadChunkCache;
-  return cache.owner == this ? cache.bytes : 0;
+  return cache.owner == this ? cache.stacks.bytes() : 0;
 }
 
 void TamrixObjectAllocator::releaseHeldBlocks() {
@@ -189,9 +183,8 @@ void* TamrixObjectAllocator::allocate(int64_t len) {
   if (threadCaches_ && len >= 0 && len <= kCachedLengthLimit) {
     ThreadChunkCache& cache = threadChunkCache;
     const int32_t bin = binOf(static_cast<int32_t>(len));
-    if (cache.owner == this && cache.counts[bin] > 0) {
-      void* p = cache.chunks[bin][--cache.counts[bin]];
-      cache.bytes -= chunkBytesOfBin(bin);
+    void* p = cache.owner == this ? cache.stacks.take(bin, chunkBytesOfBin(bin)) : nullptr;
+    if (p != nullptr) {
       writeLength(p, static_cast<int32_t>(len));
       return p;
     }
@@ -216,10 +209,8 @@ void TamrixObjectAllocator::release(void* p) {
     if (cache.owner == nullptr) cache.owner = this;
     const int32_t bin = binOf(len);
     const int32_t bytes = chunkBytesOfBin(bin);
-    if (cache.owner == this && cache.counts[bin] < kPerBin && cache.bytes + bytes <= kThreadCacheBytes) {
+    if (cache.owner == this && cache.stacks.keep(bin, p, bytes, kThreadCacheBytes)) {
       writeLength(p, kCachedMark);
-      cache.chunks[bin][cache.counts[bin]++] = p;
-      cache.bytes += bytes;
       return;
     }
   }

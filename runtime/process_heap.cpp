@@ -10,6 +10,7 @@
 #include "runtime/block_list_allocator.h"
 #include "runtime/global_texts.h"
 #include "runtime/object_allocator.h"
+#include "runtime/text/string_pool.h"
 
 namespace tamrix {
 namespace {
@@ -57,6 +58,7 @@ TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
 
 void trimProcessHeapAtIdle() {
   objectAllocator().flushThreadCache();
+  flushStringPoolThreadCache();
   objectAllocator().releaseHeldBlocks();
   addressSpaceManager().decommitFreePages();
 }

@@ -113,6 +113,11 @@ vstring& nextTempString() {
   return b.tempRing[b.tempRingIndex];
 }
 
+bool isThreadTempString(const vstring& text) {
+  const vstring* ring = block.tempRing.get();
+  return ring != nullptr && &text >= ring && &text < ring + kTempRingSize;
+}
+
 char* threadScratchText() {
   ThreadLocalBlock& b = block;
   if (b.scratchText == nullptr) {

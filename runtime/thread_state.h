@@ -90,6 +90,9 @@ void freeThreadState();
 // The next slot of the thread's ring of temporaries (slot 1 first, 0 after 95).
 // It still holds its old text; the caller assigns into it.
 vstring& nextTempString();
+// Whether the string is a slot of the calling thread's ring of temporaries,
+// whose text a later nextTempString may overwrite.
+bool isThreadTempString(const vstring& text);
 
 // The thread's scratch text buffer of scratchTextCapacity + 8 bytes.
 char* threadScratchText();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -213,10 +214,10 @@ class Interpolation {
 // Pages whose observations have the same periods, one by one, and no dates
 // of identifier series: each observation of one is matched by the same
 // observation of the other alone.
-bool samePeriods(const PagePeriods& a, const PagePeriods& b) {
+// The frequency codes are the pages' own, as the caller read them.
+bool samePeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB) {
   const int32_t n = a.obsCount();
-  if (a.frequencyCode() != b.frequencyCode() || n != b.obsCount() || a.hasIdentifierDates() ||
-      b.hasIdentifierDates()) {
+  if (frequencyOfA != frequencyOfB || n != b.obsCount() || a.hasIdentifierDates() || b.hasIdentifierDates()) {
     return false;
   }
   // One calendar from one position gives the same periods.
@@ -232,6 +233,37 @@ bool samePeriods(const PagePeriods& a, const PagePeriods& b) {
   for (int32_t i = 0; i < n; ++i) {
     if (!samePeriod(i)) return false;
   }
+  return true;
+}
+
+// Dated pages whose calendars have one unit and one number of units an
+// observation, no folding, and a period of each that starts and ends
+// together, and no dates of identifier series: as the periods of both are
+// runs of the same units from aligned starts, observation j of b is
+// observation j + offset of a.
+bool shiftedPeriods(const PagePeriods& a, int32_t frequencyOfA, const PagePeriods& b, int32_t frequencyOfB,
+                    int32_t& offset) {
+  if (frequencyOfA != frequencyOfB || frequencyOfA == kUndatedCode || a.hasIdentifierDates() ||
+      b.hasIdentifierDates()) {
+    return false;
+  }
+  const PagePeriods::CalendarPositions onA = a.calendarPositions();
+  const PagePeriods::CalendarPositions onB = b.calendarPositions();
+  if (onA.calendar == nullptr || onB.calendar == nullptr) return false;
+  const FrequencyCalendar& ca = *onA.calendar;
+  const FrequencyCalendar& cb = *onB.calendar;
+  if (ca.baseUnit() != cb.baseUnit() || ca.unitsPerObservation() != cb.unitsPerObservation() || ca.hasFolding() ||
+      cb.hasFolding() || ca.outerLength() != 0 || cb.outerLength() != 0) {
+    return false;
+  }
+  // The position of a's calendar whose period is position 0's of b's.
+  const DatePair start = cb.indexToDate(0, false);
+  if (start.isNA()) return false;
+  const int32_t moved = ca.dateToIndex(start, false);
+  if (ca.indexToDate(moved, false) != start || ca.indexToDate(moved, true) != cb.indexToDate(0, true)) return false;
+  const int64_t at = static_cast<int64_t>(onB.first) + moved - onA.first;
+  if (at < INT32_MIN || at > INT32_MAX) return false;
+  offset = static_cast<int32_t>(at);
   return true;
 }
 
@@ -327,8 +359,10 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
                       bool strict, double probability, int32_t expansion, bool keepOutside, bool& touched) {
   touched = false;
   if (threadErrorPending()) return false;
-  const int32_t sourceCode = comparedFrequencyCode(sourcePage.frequencyCode());
-  const int32_t destinationCode = comparedFrequencyCode(destinationPage.frequencyCode());
+  const int32_t sourceFrequency = sourcePage.frequencyCode();
+  const int32_t destinationFrequency = destinationPage.frequencyCode();
+  const int32_t sourceCode = comparedFrequencyCode(sourceFrequency);
+  const int32_t destinationCode = comparedFrequencyCode(destinationFrequency);
   if (sourceCode < destinationCode) {
     if (sourceData.isText()) {
       threadErrorSet(kInterpolateAlphaError);
@@ -338,18 +372,30 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
     return interpolateToHigherFrequency(out.numbers, sourcePage, destinationPage, sourceData, expansion,
                                         keepOutside, unused);
   }
-  // Between pages of the same periods a contraction that keeps one value
-  // copies the values across, as the match of each observation to itself
-  // would place them (a merge that keeps what the destination holds keeps
-  // it where the source is NA).
+  // Between pages of the same periods, or of one calendar from two
+  // positions, a contraction that keeps one value copies the values across,
+  // as the match of each observation to the one of its period would place
+  // them, and NA where the source has no observation of the period (a merge
+  // that keeps what the destination holds keeps it where the source is NA).
   if (!keepOutside && !sourceData.isText() && out.texts == nullptr && keepsASingleValue(contraction) &&
-      sourceData.count() >= sourcePage.obsCount() &&
-      static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
-      samePeriods(sourcePage, destinationPage)) {
-    const auto n = static_cast<size_t>(destinationPage.obsCount());
-    std::copy_n(sourceData.numbers.begin(), n, out.numbers.begin());
-    touched = n > 0;
-    return true;
+      static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount()) {
+    int32_t offset = 0;
+    const bool same = sourceData.count() >= sourcePage.obsCount() &&
+                      samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency);
+    if (same || shiftedPeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency, offset)) {
+      // The destination observations first to last that the source holds.
+      const auto count = static_cast<int64_t>(out.numbers.size());
+      const int64_t sourceCount = std::min(sourcePage.obsCount(), sourceData.count());
+      const int64_t first = std::clamp<int64_t>(-static_cast<int64_t>(offset), 0, count);
+      const int64_t last = std::clamp<int64_t>(sourceCount - offset, first, count);
+      const auto at = [&out](int64_t j) { return out.numbers.begin() + static_cast<std::ptrdiff_t>(j); };
+      std::fill(at(0), at(first), NA);
+      std::copy(sourceData.numbers.begin() + static_cast<std::ptrdiff_t>(first + offset),
+                sourceData.numbers.begin() + static_cast<std::ptrdiff_t>(last + offset), at(first));
+      std::fill(at(last), at(count), NA);
+      touched = last > first;
+      return true;
+    }
   }
   MatchOptions options;
   options.contraction = contraction;

@@ -561,11 +561,14 @@ void workfile::switchToPage(workfile* page) {
 void workfile::forgetObject(const object* gone) {
   // A workbook's match index cache drops the orders keyed by a series that goes.
   // Every object that goes passes here: a plain page, and an object in its
-  // own destructor, are told by their exact type without a cast.
+  // own destructor, are told by their exact type without a cast; a page of
+  // another class (a holder page) is a workbook only when it is its own
+  // workbook, as every workbook is.
   const std::type_info& pageType = typeid(*this);
   workbook* book = &pageType == &typeid(workfile)   ? nullptr
                    : &pageType == &typeid(workbook) ? static_cast<workbook*>(this)
-                                                    : dynamic_cast<workbook*>(this);
+                   : owner_ == this                 ? dynamic_cast<workbook*>(this)
+                                                    : nullptr;
   // Only named objects (nobject and what derives from it) say they are.
   if (book != nullptr && gone != nullptr && gone->isNamedObject()) {
     book->linkIndexes().forgetGoingSeries(static_cast<const nobject*>(gone));
@@ -584,7 +587,8 @@ void workfile::forgetObject(const object* gone) {
       c.currentSample = nullptr;
       c.currentSampleText.clear();
     }
-    if (c.selection != nullptr && c.selection->contains(gone)) c.selection->remove(gone, false);
+    if (c.selection != nullptr && c.selection->count() > 0 && c.selection->contains(gone))
+      c.selection->remove(gone, false);
   }
   if (thisObjectHeld != nullptr && gone == static_cast<const object*>(thisObjectHeld)) {
     thisObjectHeld = nullptr;

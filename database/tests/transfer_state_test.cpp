@@ -223,6 +223,43 @@ TEST_F(Transfer, DestinationNamesMustBeLegal) {
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalName);
 }
 
+// Every "*" of the pattern stands for the source name, and the result is
+// upper-cased; the pattern a fetch was given reads in lower case first.
+TEST_F(Transfer, DestinationNamesExpandEveryStar) {
+  struct Case {
+    const char* pattern;
+    const char* source;
+    const char* expected;  // "" for an illegal result
+  };
+  const Case cases[] = {
+      {"*", "gdp", "GDP"},
+      {"", "gdp", "GDP"},
+      {"*_*", "x1", "X1_X1"},
+      {"a*b", "Mixed_Case", "AMIXED_CASEB"},
+      {"*", "and", ""},
+      {"*x", "", "X"},
+      {"**", "abcdefghijkl", "ABCDEFGHIJKLABCDEFGHIJKL"},
+      {"*$", "s", "S$"},
+      {"*", "_u", "_U"},
+      {"*", "a b", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " over " + c.source);
+    threadErrorClear();
+    TransferState& state = transferState();
+    state.sourceName = c.source;
+    state.pattern = c.pattern;
+    EXPECT_EQ(std::string(state.destinationName().view()), c.expected);
+    EXPECT_EQ(currentThreadErrorCode(), *c.expected == '\0' ? errorcode::kIllegalName : 0);
+  }
+  threadErrorClear();
+  TransferState& state = transferState();
+  state.sourceName = "abcdefghijkl";
+  state.pattern = "*x*";
+  EXPECT_TRUE(state.destinationName().isEmpty()) << "25 characters";
+  threadErrorClear();
+}
+
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {
   TransferPage p;
   p.frequency = frequency;

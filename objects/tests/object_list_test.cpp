@@ -94,6 +94,60 @@ TEST(SortedLists, KeepNameOrderAndRefuseDuplicates) {
   EXPECT_EQ(list.indexOf(&second, false), -1);
 }
 
+// A search starts where the last one ended; whatever order names are taken
+// and looked up in, each lookup finds what a pass over the list finds and
+// the list stays in name order.
+TEST(SortedLists, LookupsFindWhatAPassOverTheListFinds) {
+  std::mt19937 random(7);
+  const std::string letters = "AB_09Z";
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < 300; ++i) {
+    std::string name(1 + random() % 4, 'A');
+    for (char& c : name) c = letters[random() % letters.size()];
+    names.push_back(name);
+  }
+  std::vector<std::string> sortedNames = names;
+  std::sort(sortedNames.begin(), sortedNames.end(), [](const std::string& a, const std::string& b) {
+    return compareNamesForSort(a.c_str(), b.c_str()) < 0;
+  });
+  std::vector<std::string> reversed(sortedNames.rbegin(), sortedNames.rend());
+  struct Order {
+    const char* what;
+    std::vector<std::string> names;
+  };
+  const Order orders[] = {{"random", names}, {"ascending", sortedNames}, {"descending", reversed}};
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    std::vector<std::unique_ptr<TestObject>> objects;
+    objectList list(0, true);
+    const auto byPass = [&list](const std::string& name) {
+      for (int32_t i = 0; i < list.count(); ++i)
+        if (compareNamesForSort(list.at(i)->name(), name.c_str()) == 0) return i;
+      return -1;
+    };
+    for (const std::string& name : order.names) {
+      // Looked up before it is taken (a duplicate is found), then taken, then
+      // a name of the list and one that may be anywhere looked up.
+      const int32_t before = byPass(name);
+      ASSERT_EQ(list.indexOfName(name.c_str()), before) << name;
+      if (before < 0) {
+        objects.push_back(std::make_unique<TestObject>(44));
+        vstring n(name.c_str());
+        (void)objects.back()->setName(n, false);
+        ASSERT_TRUE(list.insert(objects.back().get(), true)) << name;
+        ASSERT_EQ(list.indexOfName(name.c_str()), byPass(name)) << name;
+      }
+      const std::string& other = names[random() % names.size()];
+      ASSERT_EQ(list.indexOfName(other.c_str()), byPass(other)) << other;
+      const std::string absent = other + "$";
+      ASSERT_EQ(list.indexOfName(absent.c_str()), -1) << absent;
+    }
+    for (int32_t i = 1; i < list.count(); ++i)
+      ASSERT_LT(compareNamesForSort(list.at(i - 1)->name(), list.at(i)->name()), 0) << i;
+    for (int32_t i = 0; i < list.count(); ++i) EXPECT_EQ(list.indexOf(list.at(i), false), i);
+  }
+}
+
 TEST(UnsortedLists, InsertAtPositions) {
   auto objects = namedObjects({{"A", 44}, {"B", 44}, {"C", 44}, {"D", 44}});
   objectList list;

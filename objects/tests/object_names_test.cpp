@@ -45,6 +45,12 @@ TEST(ObjectNames, LegalAndIllegalNames) {
       {"C", true},
       {"RESID", true},
       {"", false},
+      {"Z9_$", true},
+      {"A\xE9", false},  // bytes from 128 up are no name characters
+      {"\xC9T", false},
+      {"A\x7F", false},
+      {"A@", false},
+      {"A[", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "runtime/heap_lock.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
+#include "runtime/text/string_pool.h"
 #include "runtime/text/text_sink.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -653,6 +654,74 @@ TEST(ProcessHeap, ThreadsShareTheHeapSafely) {
   for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t + 1);
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// Short texts released on a thread come back to that thread's next requests
+// of their size, within the cache's bound; a thread's kept chunks go back to
+// the pool when it ends, and a flush empties the calling thread's.
+TEST(StringPool, ThreadsKeepShortTextsAndGiveThemBackWhenTheyEnd) {
+  std::thread fresh([] {
+    const auto inUse = [] {
+      HeapLockGuard guard;
+      return chunksInUse(stringPool());
+    };
+    const int32_t before = inUse();
+    void* p = stringPoolAllocate(20);
+    ASSERT_NE(p, nullptr);
+    const int32_t chunk = stringPoolRecordedSize(p);
+    EXPECT_EQ(chunk, 28);  // 20 + 8 rounded up to 4
+    stringPoolFree(p);
+    EXPECT_EQ(stringPoolThreadCacheBytes(), chunk);
+    stringPoolFree(p);  // a second release finds it kept
+    EXPECT_EQ(stringPoolThreadCacheBytes(), chunk);
+    void* q = stringPoolAllocate(17);  // a request of the same chunk size
+    EXPECT_EQ(q, p);
+    void* r = stringPoolAllocate(20);
+    EXPECT_NE(r, p) << "kept once, handed out once";
+    EXPECT_EQ(stringPoolThreadCacheBytes(), 0);
+    stringPoolFree(q);
+    stringPoolFree(r);
+
+    // The bound holds whatever is released; the rest, and every chunk above
+    // 128 bytes, goes to the pool.
+    // A chunk is no kept one whatever its memory held before: here the mark
+    // a kept chunk carries, left by a use of the pool's memory outside it.
+    void* stale = stringPool().allocateLocked(20);
+    std::memset(stale, 0, 4);
+    reinterpret_cast<unsigned char*>(stale)[3] = 0x80;  // INT32_MIN, little-endian
+    stringPool().free(stale);
+    std::vector<void*> held;
+    while (held.size() < 5000 && (held.empty() || held.back() != stale))
+      held.push_back(stringPoolAllocate(20));
+    ASSERT_EQ(held.back(), stale) << "the pool hands the freed chunk out again";
+    held.pop_back();
+    stringPoolFree(stale);
+    EXPECT_EQ(stringPoolThreadCacheBytes(), chunk);
+    flushStringPoolThreadCache();
+    for (void* h : held) stringPool().free(h);
+
+    std::vector<void*> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(stringPoolAllocate(i % 300));
+    for (void* m : many) stringPoolFree(m);
+    EXPECT_GT(stringPoolThreadCacheBytes(), 0);
+    EXPECT_LE(stringPoolThreadCacheBytes(), 16 * 1024);
+
+    // Texts made here and released on another thread go to that thread's
+    // cache, which empties when it ends.
+    std::vector<vstring> texts(60);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i].assignChars(std::string(i % 90 + 1, 'x').c_str());
+    std::thread worker([&texts] {
+      texts.clear();
+      vstring own("abc");
+      own.appendChars("def");
+      EXPECT_GT(stringPoolThreadCacheBytes(), 0);
+    });
+    worker.join();
+    flushStringPoolThreadCache();
+    EXPECT_EQ(stringPoolThreadCacheBytes(), 0);
+    EXPECT_EQ(inUse(), before);
+  });
+  fresh.join();
 }
 
 // The report of a small heap in a state built step by step; every figure is

@@ -40,6 +40,26 @@ TEST(VString, EmptyFormsHaveNoBlock) {
   }
 }
 
+// A string made from a text or another string takes a block of its own of
+// the text's length, none for an empty text, and a huge one is flagged as an
+// assignment flags it.
+TEST(VString, MadeStringsTakeABlockOfTheirOwn) {
+  const char* none = nullptr;
+  for (const vstring& empty : {vstring(none), vstring(""), vstring(vstring())}) EXPECT_EQ(empty.recordedSize(), 0);
+  const vstring made("abcdefgh");
+  const vstring copy(made);
+  EXPECT_EQ(copy.view(), "abcdefgh");
+  EXPECT_NE(copy.text(), made.text());
+  EXPECT_EQ(copy.length(), 8);
+  EXPECT_TRUE(servesRequest(made.recordedSize(), 8 + 9));
+  EXPECT_TRUE(servesRequest(copy.recordedSize(), 8 + 9));
+  const std::string big(kStringTooLarge, 'q');
+  const vstring huge(big.c_str());
+  EXPECT_EQ(huge.length(), kStringTooLarge);
+  EXPECT_EQ(currentThreadErrorCode(), 2121);
+  threadErrorClear();
+}
+
 TEST(VString, OfATextTakesItsCharactersUpToTheFirstNul) {
   // A view inside a longer text ends where the view ends, not at a NUL.
   const std::string whole = "abcdef";

@@ -21,7 +21,15 @@ constexpr int32_t stringPoolChunkSize(int32_t bytes) {
 
 // A chunk of at least `bytes` usable bytes, or null with error 4 pending.
 [[nodiscard]] void* stringPoolAllocate(int32_t bytes);
+// Small chunks (up to 128 bytes) are kept by the releasing thread, a few of
+// each size, and handed out again to that thread's requests of their size
+// without the heap lock; a second release of a kept chunk does nothing. They
+// go back to the pool when the thread ends or flushes its cache.
 void stringPoolFree(void* p);
+// Returns the calling thread's kept chunks to the pool.
+void flushStringPoolThreadCache();
+// The bytes of the chunks the calling thread keeps.
+int32_t stringPoolThreadCacheBytes();
 
 // The size word in front of a chunk from the pool.
 int32_t stringPoolRecordedSize(const void* p);

@@ -98,15 +98,26 @@ double scanCDouble(const char* p) {
   return negative ? -value : value;
 }
 
+// A string being made takes the text into one block of its length (none for
+// an empty text): it has no block of its own to reuse or to read from.
+void takeIntoNewString(vstring& made, std::string_view text) {
+  if (text.empty()) return;
+  const auto n = static_cast<int32_t>(text.size());
+  char* area = made.allocateBlock(n);
+  if (area == nullptr) return;
+  std::memcpy(area, text.data(), text.size());
+  area[n] = '\0';
+}
+
 }  // namespace
 
-vstring::vstring(const char* text) { assignChars(text); }
+vstring::vstring(const char* text) {
+  if (text != nullptr) takeIntoNewString(*this, std::string_view(text));
+}
 
-vstring::vstring(const vstring& other) { assign(other); }
+vstring::vstring(const vstring& other) { takeIntoNewString(*this, other.view()); }
 
 vstring::vstring(TextBuffer& buffer) { assignFromBuffer(buffer); }
-
-vstring::~vstring() { release(); }
 
 int32_t vstring::recordedSize() const {
   return text_ == nullptr ? 0 : stringPoolRecordedSize(text_ - kBlockHeader);

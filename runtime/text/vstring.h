@@ -35,7 +35,10 @@ class vstring {
   vstring(const vstring& other);
   vstring(vstring&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
   explicit vstring(TextBuffer& buffer);
-  ~vstring();
+  // Inline: most strings that go are empty, and give nothing back.
+  ~vstring() {
+    if (text_ != nullptr) release();
+  }
 
   vstring& operator=(const vstring& other) { return assign(other); }
   vstring& operator=(vstring&& other) noexcept {

@@ -305,7 +305,11 @@ class UndatedPage final : public PagePeriods {
 // the same frequency but other periods take the match merge as before.
 // Pages of one calendar from one position are known to share their periods
 // without comparing them; the same periods from two calendars are found by
-// comparing, and one calendar from two positions, or two anchors, shares none.
+// comparing; pages of one calendar from two positions (shorter, longer,
+// shifted either way, overlapping in part or not at all, the source's values
+// fewer than its observations), or of calendars of one unit anchored at two
+// period starts, are copied at the offset between them; two anchors whose
+// periods start apart share no periods.
 TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives) {
   const UndatedPage undated(5);
   const UndatedPage undatedLonger(6);
@@ -319,6 +323,29 @@ TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives)
   const CalendarPagePeriods weeks(FrequencyCalendar(dateunit::kWeek, 1), 0, 5);
   const CalendarPagePeriods wednesdayWeeks(fromWednesday, 0, 5);
   const DayRangePage ranges(months.frequencyCode(), {{0, 2}, {3, 3}, {4, 9}, {10, 11}, {12, 20}});
+  const CalendarPagePeriods years = annualPage(20);
+  const CalendarPagePeriods longerYears = annualPage(31, -11);
+  const CalendarPagePeriods fewYears = annualPage(3, 2);
+  const CalendarPagePeriods laterYears = annualPage(20, 4);
+  const CalendarPagePeriods earlierYears = annualPage(8, -5);
+  const CalendarPagePeriods yearsAfter = annualPage(5, 40);
+  const CalendarPagePeriods yearsBefore = annualPage(5, -30);
+  const CalendarPagePeriods adjoiningYears = annualPage(4, 20);
+  // From position 6 of a calendar whose position 0 is four years before 2001.
+  const CalendarPagePeriods movedYears(FrequencyCalendar(dateunit::kYear, 1, -4), 6, 8);
+  // Years of a calendar anchored at 1990 (as a page's own calendar is at
+  // its first date), and years and quarters whose periods start elsewhere.
+  FrequencyCalendar from1990(dateunit::kYear, 1);
+  from1990.setPlain(dateunit::kYear, 1, DatePair{kDay20010101 - 4018, 0}, 0, false);
+  const CalendarPagePeriods anchoredYears(from1990, 0, 31);
+  FrequencyCalendar fromJuly(dateunit::kYear, 1);
+  fromJuly.setPlain(dateunit::kYear, 1, DatePair{kDay20010101 + 181, 0}, 0, false);
+  const CalendarPagePeriods julyYears(fromJuly, -3, 8);
+  FrequencyCalendar fromFebruary(dateunit::kQuarter, 1);
+  fromFebruary.setPlain(dateunit::kQuarter, 1, DatePair{kDay20010101 + 31, 0}, 0, false);
+  const CalendarPagePeriods februaryQuarters(fromFebruary, 1, 6);
+  const CalendarPagePeriods quarters = quarterlyPage(6);
+  const CalendarPagePeriods laterQuarters = quarterlyPage(7, 3);
   const struct {
     const char* name;
     const PagePeriods* from;
@@ -331,8 +358,32 @@ TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives)
                {"later observations", &undated, &undatedLater},
                {"the same months of two calendars", &movedMonths, &laterMonths},
                {"months of a moved calendar", &months, &movedMonths},
-               {"weeks of two anchors", &weeks, &wednesdayWeeks}};
-  const std::vector<std::vector<double>> sources{{1.5, NA, -3, 0, 7}, {NA, NA, NA, NA, NA}, {4, 4, 4, 4, 4, 4}};
+               {"weeks of two anchors", &weeks, &wednesdayWeeks},
+               {"from a longer page", &longerYears, &years},
+               {"into a longer page", &years, &longerYears},
+               {"from a page of a few years", &fewYears, &years},
+               {"into a page of a few years", &years, &fewYears},
+               {"from later years", &laterYears, &years},
+               {"from earlier years", &earlierYears, &years},
+               {"into earlier years", &years, &earlierYears},
+               {"from years after", &yearsAfter, &years},
+               {"from years before", &yearsBefore, &years},
+               {"from the adjoining years", &adjoiningYears, &years},
+               {"from years of a moved calendar", &movedYears, &years},
+               {"into years of a moved calendar", &years, &movedYears},
+               {"from years anchored at 1990", &anchoredYears, &years},
+               {"into years anchored at 1990", &years, &anchoredYears},
+               {"from years that start in July", &julyYears, &years},
+               {"into years that start in July", &years, &julyYears},
+               {"from quarters that start in February", &februaryQuarters, &quarters},
+               {"from later quarters", &laterQuarters, &quarters},
+               {"into later quarters", &quarters, &laterQuarters}};
+  // A value of its own at each of 31 observations, one of them NA: an offset
+  // copied wrong puts another value there.
+  std::vector<double> distinct;
+  for (int32_t i = 0; i < 31; ++i) distinct.push_back(i == 7 ? NA : 100.0 + i);
+  const std::vector<std::vector<double>> sources{
+      {1.5, NA, -3, 0, 7}, {NA, NA, NA, NA, NA}, {4, 4, 4, 4, 4, 4}, distinct};
   for (const auto& pair : pairs) {
     for (int32_t contraction = kContractMean; contraction <= kContractDefault; ++contraction) {
       for (const bool strict : {false, true}) {

@@ -82,7 +82,9 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   (void)source.hold();
   // A link's values are those of the series it holds them in.
   const series* values = &source;
-  if (const auto* link = dynamic_cast<const seriesLink*>(&source))
+  // A link reports the link type; only then is the class asked.
+  if (const auto* link =
+          source.typeCode() == typecode::kLink ? dynamic_cast<const seriesLink*>(&source) : nullptr)
     if (link->materializedSeries() != nullptr) values = link->materializedSeries();
   const auto* alpha =
       values->valueKind() == typecode::kAlpha ? dynamic_cast<const seriesAlpha*>(values) : nullptr;
@@ -98,7 +100,9 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   const WorkfilePagePeriods to(destinationPage);
   bool touched = false;
   bool ok = false;
-  if (auto* alphaTarget = dynamic_cast<seriesAlpha*>(&target)) {
+  // A numeric series is no alpha series (those report the alpha or link type).
+  if (auto* alphaTarget =
+          target.typeCode() == typecode::kSeries ? nullptr : dynamic_cast<seriesAlpha*>(&target)) {
     ok = withAlphaCellTarget(*alphaTarget, [&](TextCellTarget& cells) {
       return convertFrequency(SeriesTarget{{}, &cells}, from, to, data, contraction, methods.propagateNA,
                               quantile, methods.lowToHigh, false, touched);
