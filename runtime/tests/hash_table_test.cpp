@@ -37,17 +37,20 @@ TEST(HashKey, LongTextsHashAsByteByByteSteps) {
   EXPECT_EQ(hashKey(bytes.data(), 1000, 0), 2375821089u);
   EXPECT_EQ(hashKey(bytes.data(), 1000, 0xDEADBEEFu), 1612146400u);
   EXPECT_EQ(hashKey(bytes.data(), 13, 5), 1793965696u);
-  // Every length about the groups of bytes taken at once, against the
+  // Every length about the groups of bytes taken at once (eight, and 32 on
+  // vectors from 64 bytes on), from two alignments, against the
   // definition's one step a byte.
   const auto stepwise = [](const char* text, int32_t length, uint32_t seed) {
     uint32_t h = seed ^ 0xFE51983Bu;
     for (int32_t i = 0; i < length; ++i) h = h * 33u + static_cast<unsigned char>(text[i]);
     return hashMix(h);
   };
-  for (int32_t length = 0; length <= 40; ++length) {
-    for (const uint32_t seed : {0u, 7u, 0xFFFFFFFFu}) {
-      EXPECT_EQ(hashKey(bytes.data() + 3, length, seed), stepwise(bytes.data() + 3, length, seed))
-          << length << " " << seed;
+  for (int32_t length = 0; length <= 200; ++length) {
+    for (const int32_t start : {0, 3}) {
+      for (const uint32_t seed : {0u, 7u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(hashKey(bytes.data() + start, length, seed), stepwise(bytes.data() + start, length, seed))
+            << length << " " << start << " " << seed;
+      }
     }
   }
 }

@@ -1,11 +1,74 @@
 #include "runtime/text/hash_key.h"
 
+#include <array>
+#include <cstddef>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAMRIX_HASH_VECTORS 1
+#endif
+
 namespace tamrix {
 namespace {
 
 constexpr uint32_t kKeySeedWord = 0xFE51983Bu;
 
 uint32_t foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+#ifdef TAMRIX_HASH_VECTORS
+
+// 33 to the power n, modulo 2^32 as every step of the hash is.
+constexpr uint32_t powerOf33(int n) {
+  uint32_t p = 1;
+  for (int i = 0; i < n; ++i) p *= 33u;
+  return p;
+}
+
+constexpr int32_t kVectorStep = 32;
+
+// The steps of h = byte + 33 h over whole groups of 32 bytes, on 256-bit
+// vectors: byte j of each group goes to lane j of four accumulators, each
+// multiplied by 33^32 at every group, so that after the last group lane j
+// holds the sum of its bytes times the powers of 33^32 they would be
+// multiplied by. Weighted by 33^(31 - j) and added up, the lanes give what
+// the steps add to h 33^(32 groups): the same word, modulo 2^32, as the
+// steps one byte at a time.
+__attribute__((target("avx2"))) uint32_t groupSteps(const unsigned char* b, int32_t groups, uint32_t h) {
+  constexpr uint32_t kStepPower = powerOf33(kVectorStep);
+  const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(kStepPower));
+  __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                    _mm256_setzero_si256()};
+  for (int32_t g = 0; g < groups; ++g, b += kVectorStep) {
+    for (int r = 0; r < 4; ++r) {
+      const __m256i bytes =
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 8 * r)));
+      acc[r] = _mm256_add_epi32(_mm256_mullo_epi32(acc[r], step), bytes);
+    }
+    h *= kStepPower;
+  }
+  // Lane j's weight 33^(31 - j), as words for the vector loads.
+  static constexpr auto weights = [] {
+    std::array<uint32_t, kVectorStep> w{};
+    for (int j = 0; j < kVectorStep; ++j) w[static_cast<size_t>(j)] = powerOf33(kVectorStep - 1 - j);
+    return w;
+  }();
+  __m256i sum = _mm256_setzero_si256();
+  for (int r = 0; r < 4; ++r) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights.data() + 8 * r));
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(acc[r], w));
+  }
+  const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  const __m128i pairs = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
+  const __m128i one = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));
+  return h + static_cast<uint32_t>(_mm_cvtsi128_si32(one));
+}
+
+bool hasVectorSteps() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
 
 }  // namespace
 
@@ -24,9 +87,18 @@ uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   uint32_t h = seed ^ kKeySeedWord;
   int32_t i = 0;
+#ifdef TAMRIX_HASH_VECTORS
+  // Records of the native database (a header of some 250 bytes at every
+  // read) take groups of 32 bytes on vectors where the processor has them.
+  if (length >= 2 * kVectorStep && hasVectorSteps()) {
+    const int32_t groups = length / kVectorStep;
+    h = groupSteps(b, groups, h);
+    i = groups * kVectorStep;
+  }
+#endif
   for (; i + 8 <= length; i += 8) {
-    h = h * p8 + (b[i] * p7 + b[i + 1] * p6) + (b[i + 2] * p5 + b[i + 3] * p4) + (b[i + 4] * p3 + b[i + 5] * p2) +
-        (b[i + 6] * p1 + b[i + 7]);
+    h = h * p8 + (b[i] * p7 + b[i + 1] * p6) + (b[i + 2] * p5 + b[i + 3] * p4) +
+        (b[i + 4] * p3 + b[i + 5] * p2) + (b[i + 6] * p1 + b[i + 7]);
   }
   for (; i < length; ++i) h = h * 33u + b[i];
   return hashMix(h);
