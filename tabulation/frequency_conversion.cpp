@@ -322,6 +322,10 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
   return true;
 }
 
+bool copiesValuesAcross(const PagePeriods& sourcePage, const PagePeriods& destinationPage, int32_t contraction) {
+  return keepsASingleValue(contraction) && samePeriods(sourcePage, destinationPage);
+}
+
 bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
                       const PagePeriods& destinationPage, const SeriesData& sourceData, int32_t contraction,
                       bool strict, double probability, int32_t expansion, bool keepOutside, bool& touched) {
@@ -342,10 +346,9 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
   // copies the values across, as the match of each observation to itself
   // would place them (a merge that keeps what the destination holds keeps
   // it where the source is NA).
-  if (!keepOutside && !sourceData.isText() && out.texts == nullptr && keepsASingleValue(contraction) &&
-      sourceData.count() >= sourcePage.obsCount() &&
+  if (!keepOutside && !sourceData.isText() && out.texts == nullptr && sourceData.count() >= sourcePage.obsCount() &&
       static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
-      samePeriods(sourcePage, destinationPage)) {
+      copiesValuesAcross(sourcePage, destinationPage, contraction)) {
     const auto n = static_cast<size_t>(destinationPage.obsCount());
     std::copy_n(sourceData.numbers.begin(), n, out.numbers.begin());
     touched = n > 0;

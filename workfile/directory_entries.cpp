@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "objects/dependency_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
+#include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/records/object_directory.h"
@@ -22,10 +24,12 @@
 namespace tamrix {
 namespace {
 
+thread_local bool unlistedNames = false;
+
 // Tries the name; true when the object took it. A refusal for an illegal
 // or reserved name is cleared so that the next name can be tried.
 bool tryName(nobject& o, const vstring& name) {
-  if (o.rename(name, true, true)) return true;
+  if (nameLoadedObject(o, name)) return true;
   if (currentThreadErrorCode() == errorcode::kIllegalName) threadErrorClear();
   return false;
 }
@@ -66,6 +70,30 @@ class WorkfileRecordObjects final : public RecordObjects {
 };
 
 }  // namespace
+
+UnlistedEntryNames::UnlistedEntryNames() : outer_(std::exchange(unlistedNames, true)) {}
+
+UnlistedEntryNames::~UnlistedEntryNames() { unlistedNames = outer_; }
+
+bool UnlistedEntryNames::isOpen() { return unlistedNames; }
+
+bool nameLoadedObject(nobject& o, const vstring& name) {
+  const workfile* page = activePage();
+  if (!unlistedNames || page == nullptr || page->objects().count() != 0) return o.rename(name, true, true);
+  // What the rename checks in a page that lists nothing: the name itself
+  // and the page's placeholders waiting for it.
+  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0 ||
+      !dependencyHooks().mayTakeName(o, name))
+    return false;
+  ObjectHeader* h = o.header();
+  if (h == nullptr) {
+    threadErrorSet(errorcode::kOutOfMemory);
+    return false;
+  }
+  h->listed = 1;
+  (void)o.setName(name, false);
+  return true;
+}
 
 void fillDirectoryEntry(workIOFile& file, DirEntry& entry, object& o) {
   if (threadErrorPending()) return;

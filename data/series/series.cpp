@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,6 +159,18 @@ series::~series() {
   keepValMapName(vstring());
   setValMap(nullptr);
   forgetUnnamedDerived(this);
+}
+
+// A member added to the series must be looked at by holdsOnlyValuesBeyond.
+static_assert(sizeof(series) == 168, "holdsOnlyValuesBeyond reads every member of the series");
+
+bool series::holdsOnlyValuesBeyond(const series& made) const {
+  const auto bare = [](const series& s) {
+    return s.valMapName_.isEmpty() && s.displayText_ == nullptr && s.valMap() == nullptr &&
+           s.ownsSettledElements() && s.cachedColumnPointers() == nullptr;
+  };
+  return typeid(*this) == typeid(made) && bare(*this) && bare(made) && kind_ == made.kind_ &&
+         sortOrder_ == made.sortOrder_ && displayFormat() == made.displayFormat() && headerSettingsMatch(made);
 }
 
 void series::initKind(int32_t kind) {

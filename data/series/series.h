@@ -197,6 +197,14 @@ class series : public Vector, public IdentifierValues {
   // range, and that range's observation count; false with no page or after
   // an error.
   static bool pageRebasePlacement(const vsample& oldRange, int32_t& offset, int32_t& newCount);
+  // Whether the series holds nothing that `made` (a new numeric series of
+  // the same page, as its constructor left it) does not, beyond its values,
+  // labels, name and stamps: the same class, kind, spreadsheet order and
+  // display format, no value map (named or attached) and no display text,
+  // elements of its own, and the header settings of nobject's
+  // headerSettingsMatch. A new series given its values and labels is then
+  // this series.
+  bool holdsOnlyValuesBeyond(const series& made) const;
   // Takes the source's conversion code, value map name, display format,
   // graph attributes and specification text, with withLabels its labels.
   void copyAttributesFrom(const series& source, bool withLabels);

@@ -34,6 +34,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "workfile/directory_entries.h"
 #include "workfile/files/databank_files.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/group_options.h"
@@ -155,6 +156,30 @@ HelperWF::HelperWF(HelperWF& source, int32_t index) : HelperWF(source.range(), s
 
 HelperWF::~HelperWF() = default;
 
+void HelperWF::UnlistedDelete::operator()(nobject* o) const {
+  // Its name is in no list: the page it would look for it in holds
+  // another object of that name, if any.
+  o->clearName();
+  nobject::deleteUnlisted(o);
+}
+
+void HelperWF::holdUnlisted(nobject* loaded) { unlisted_.reset(loaded); }
+
+std::unique_ptr<nobject> HelperWF::takeUnlisted() {
+  nobject* taken = unlisted_.release();
+  if (taken != nullptr) taken->clearName();
+  return std::unique_ptr<nobject>(taken);
+}
+
+const series& HelperWF::madeSeriesFor(workfile& page) {
+  if (madeSeries_ == nullptr || madeSeriesPage_ != &page) {
+    ActivePageScope scope(&page);
+    madeSeries_ = std::make_unique<series>(serieskind::kNumeric);
+    madeSeriesPage_ = &page;
+  }
+  return *madeSeries_;
+}
+
 int32_t HelperWF::calendarKind() const {
   const int32_t frequency = range().frequency();
   if (frequency == kUndatedCode || frequency == kNoFrequency) return kUndatedUnit;
@@ -247,25 +272,34 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
   return dynamic_cast<nobject*>(loaded);
 }
 
+bool HelperWF::isPlacedAlone(const nobject* object) const {
+  return object != nullptr && isDataObject(object->typeCode()) && !isFixedBuiltIn(object) &&
+         !isConstantSeries(object);
+}
+
+bool HelperWF::placeAlone(nobject* only, int32_t handle, const vstring& name) {
+  if (!isPlacedAlone(only)) return false;
+  ActivePageScope scope(activePage());
+  (void)databaseFetch().fetchObject(*only, *this, handle, name);
+  return true;
+}
+
+void HelperWF::transferUnlistedToActivePage(int32_t handle, const vstring& name) {
+  setDatabase(handle, name);
+  if (activePage() == nullptr || threadErrorPending() || dateSeries_ != nullptr) return;
+  (void)placeAlone(unlistedObject(), handle, name);
+}
+
 void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   setDatabase(handle, name);
   workfile* target = activePage();
   if (target == nullptr || threadErrorPending()) return;
   const auto stopped = [] { return fetchNameAnswer() == kCancelAll || threadErrorPending(); };
-  const auto isPlacedAlone = [this](const nobject* object) {
-    return object != nullptr && isDataObject(object->typeCode()) && !isFixedBuiltIn(object) &&
-           !isConstantSeries(object);
-  };
   // A helper that holds one data object alone is already the helper of its
   // own that the object is placed from (a fetch of many stored objects
   // loads each into a helper of this kind).
-  if (objects().count() == 1 && dateSeries_ == nullptr) {
-    if (nobject* only = asNamedObject(objects().at(0)); isPlacedAlone(only)) {
-      ActivePageScope scope(target);
-      (void)databaseFetch().fetchObject(*only, *this, handle, name);
-      return;
-    }
-  }
+  if (objects().count() == 1 && dateSeries_ == nullptr && placeAlone(asNamedObject(objects().at(0)), handle, name))
+    return;
   // Data objects one at a time, each from a helper of its own.
   for (int32_t i = 0; i < objects().count() && !stopped();) {
     auto* object = dynamic_cast<nobject*>(objects().at(i));
@@ -384,6 +418,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   const HeldGroupReading definitionsOnly;
   nobject* object = asNamedObject(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
+  // One loaded without a place in the helper's lists is the helper's.
+  if (UnlistedEntryNames::isOpen() && object->hasName() && !helper.objects().contains(object))
+    helper.holdUnlisted(object);
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
   if (const auto* held = !object->isSeriesLike() && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
@@ -400,7 +437,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
       cut == std::string_view::npos ? vstring() : vstring(std::string(wanted.view().substr(cut + 1)).c_str());
   const vstring& newName = cut == std::string_view::npos ? wanted : split;
   if (!newName.equalsChars(object->name())) {
-    if (!object->assignName(newName, true, true)) return nullptr;
+    const bool named = helper.unlistedObject() == object ? nameLoadedObject(*object, newName)
+                                                         : object->assignName(newName, true, true);
+    if (!named) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {
       object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);
     }
@@ -435,22 +474,32 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     holder_->setDiscardsPlacedObjects(true);
     holderRange_ = range;
   }
-  nobject* loaded = image.loadInto(*holder_, 0, objectName);
+  // The holder lists nothing: the object is loaded without a place in its
+  // lists, as its own, and placed from there.
+  nobject* loaded = nullptr;
+  {
+    const UnlistedEntryNames unlisted;
+    loaded = image.loadInto(*holder_, 0, objectName);
+  }
   if (loaded == nullptr || threadErrorPending()) {
     holder_.reset();
     return false;
   }
   {
     ActivePageScope scope(target);
-    holder_->transferToActivePage(0, databaseName_);
+    if (holder_->unlistedObject() == loaded)
+      holder_->transferUnlistedToActivePage(0, databaseName_);
+    else
+      holder_->transferToActivePage(0, databaseName_);
   }
   if (threadErrorPending()) {
     holder_.reset();
     return false;
   }
-  // A series is placed as a copy: the one read goes before the next image
-  // comes (nothing in the holder depends on it). Anything else left makes
-  // the next image a holder of its own.
+  // The series read goes before the next image comes, unless the page took
+  // it as its own (nothing in the holder depends on it). Anything else left
+  // makes the next image a holder of its own.
+  holder_->dropUnlisted();
   ActivePageScope scope(holder_.get());
   if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
     delete loaded;

@@ -71,7 +71,38 @@ class HelperWF : public workfile {
   bool discardsPlacedObjects() const { return discardsPlaced_; }
   void setDiscardsPlacedObjects(bool discards) { discardsPlaced_ = discards; }
 
+  // The object a batch loaded for the helper without a place in its lists
+  // (its name in its header alone, directory_entries.h): the helper owns it
+  // until a placing takes it, and deletes it when another is held, when
+  // it is dropped, or with the helper. Null when none is held.
+  void holdUnlisted(nobject* loaded);
+  nobject* unlistedObject() const { return unlisted_.get(); }
+  // The held object, unnamed, no longer the helper's; null when none.
+  std::unique_ptr<nobject> takeUnlisted();
+  void dropUnlisted() { unlisted_.reset(); }
+  // Places the held object into the active page as transferToActivePage
+  // places a helper's one data object; the helper keeps it unless the
+  // placing took it.
+  void transferUnlistedToActivePage(int32_t handle, const vstring& name);
+  // A new numeric series of the page as its constructor makes it, which a
+  // placing compares a held series with; kept while the helper serves the
+  // page.
+  const series& madeSeriesFor(workfile& page);
+
  private:
+  struct UnlistedDelete {
+    void operator()(nobject* o) const;
+  };
+  // Data objects (series, alphas, links, matrices, vectors, strings) but
+  // the page's own are placed one by one, each from a helper of its own.
+  bool isPlacedAlone(const nobject* object) const;
+  // The one data object placed from a helper of its own, as the transfer
+  // places it; false when the object is not placed alone.
+  bool placeAlone(nobject* only, int32_t handle, const vstring& name);
+
+  std::unique_ptr<nobject, UnlistedDelete> unlisted_;
+  std::unique_ptr<series> madeSeries_;
+  const workfile* madeSeriesPage_ = nullptr;
   bool discardsPlaced_ = false;
   const series* dateSeries_ = nullptr;
   int32_t databaseHandle_ = 0;
