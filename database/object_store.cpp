@@ -379,8 +379,10 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
   ImageBatchPlacing placing(vstring(text.c_str()));
   bool any = false;
   bool cancelled = false;
-  // The image's path, "database::NAME", made in one buffer for every record.
+  // The image's path, "database::NAME", made in one buffer for every record
+  // and kept in one text.
   std::string path;
+  vstring imagePath;
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
@@ -396,7 +398,8 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
         // The record's name, kept by its source for as long as the image is
         // open (the name is not copied again).
         const vstring& objectName = held->pathString();
-        OpenedImage image(std::move(held), vstring(path.c_str()));
+        imagePath.assignView(path);
+        OpenedImage image(std::move(held), imagePath);
         if (!image.isOpen()) return false;
         if (!ImageBatchPlacing::takes(image)) {
           others.push_back(stored);

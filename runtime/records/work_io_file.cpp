@@ -243,6 +243,10 @@ bool workIOFile::readAt(int64_t position, int32_t n, void* destination) {
     threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
+  // A source read (not written) that reads at a position gives the bytes in
+  // one call; one that does not, or gives fewer, is read (and reports its
+  // errors) as a stream.
+  if (!writing_ && target_->readBytesAt(position, destination, n) == n) return true;
   target_->seekForRead(position, 0);
   const int32_t got = target_->readBytes(destination, n);
   if (got != n && !threadErrorPending()) threadErrorSet(errorcode::kReadPastEnd);

@@ -346,7 +346,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   return loadHelperImage(std::move(source), path, 0, objectName);
 }
 
-OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, vstring path) : path_(std::move(path)) {
+OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
   if (threadErrorPending() || source == nullptr) return;
   lastSource() = path_;
   reading_ = std::make_unique<WorkfileReading>(false);
@@ -676,12 +676,10 @@ bool isUsableFetchName(const vstring& name) {
   const size_t cut = all.rfind('\\');
   const std::string_view object = cut == std::string_view::npos ? all : all.substr(cut + 1);
   if (asciiEqualsNoCase(object, kCoefficientsName) || asciiEqualsNoCase(object, kResidualsName)) return false;
-  const ThreadErrorScope kept;
-  // A name without a folder part is checked as it stands, without a copy.
-  const bool legal = cut == std::string_view::npos ? isValidObjectName(name, false) == 0
-                                                   : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
-  threadErrorClear();
-  return legal;
+  // Checked without a report, which leaves the thread's error as it was; a
+  // name without a folder part as it stands, without a copy.
+  return cut == std::string_view::npos ? isValidObjectName(name, false) == 0
+                                       : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
 }
 
 vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const vstring& dateText) {

@@ -128,7 +128,8 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
 // place of loading it.
 class OpenedImage {
  public:
-  OpenedImage(std::unique_ptr<IOSpecification> source, vstring path);
+  // The path must outlive the image.
+  OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
@@ -156,7 +157,7 @@ class OpenedImage {
   nobject* loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName);
 
  private:
-  vstring path_;
+  const vstring& path_;
   std::unique_ptr<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
 };
