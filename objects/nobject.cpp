@@ -75,7 +75,8 @@ void nobject::announceGone() {
 }
 
 // A field added to the header must be looked at here.
-static_assert(sizeof(ObjectHeader) == 112, "asAllocated and headerSettingsMatch read every field of the header");
+static_assert(sizeof(ObjectHeader) == 112,
+              "asAllocated and headerSettingsMatch read every field of the header");
 
 bool nobject::asAllocated() const {
   const ObjectHeader* h = header();
@@ -93,8 +94,8 @@ bool nobject::asAllocated() const {
 bool nobject::headerSettingsMatch(const nobject& other) const {
   const ObjectHeader* h = header();
   const ObjectHeader* o = other.header();
-  if (h == nullptr || o == nullptr || holdCount() != 0 || other.holdCount() != 0 || flags() != other.flags() ||
-      isRunningReceiver() || other.isRunningReceiver())
+  if (h == nullptr || o == nullptr || holdCount() != 0 || other.holdCount() != 0 ||
+      flags() != other.flags() || isRunningReceiver() || other.isRunningReceiver())
     return false;
   const auto bare = [](const ObjectHeader& x) {
     return x.window == nullptr && x.dependencies == nullptr && x.specificationText == nullptr &&
@@ -103,7 +104,8 @@ bool nobject::headerSettingsMatch(const nobject& other) const {
   const bool sameShape = h->rows == o->rows && h->columns == o->columns && h->rowOrigin == o->rowOrigin &&
                          h->elementCount == o->elementCount && h->orientation == o->orientation;
   const bool sameCodes = h->seriesSetting == o->seriesSetting && h->lastViewCode == o->lastViewCode &&
-                         std::equal(h->displayCodes, h->displayCodes + 4, o->displayCodes) && h->state == o->state;
+                         std::equal(h->displayCodes, h->displayCodes + 4, o->displayCodes) &&
+                         h->state == o->state;
   return bare(*h) && bare(*o) && sameShape && sameCodes;
 }
 

@@ -322,7 +322,8 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
   return true;
 }
 
-bool copiesValuesAcross(const PagePeriods& sourcePage, const PagePeriods& destinationPage, int32_t contraction) {
+bool copiesValuesAcross(const PagePeriods& sourcePage, const PagePeriods& destinationPage,
+                        int32_t contraction) {
   return keepsASingleValue(contraction) && samePeriods(sourcePage, destinationPage);
 }
 
@@ -346,7 +347,8 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
   // copies the values across, as the match of each observation to itself
   // would place them (a merge that keeps what the destination holds keeps
   // it where the source is NA).
-  if (!keepOutside && !sourceData.isText() && out.texts == nullptr && sourceData.count() >= sourcePage.obsCount() &&
+  if (!keepOutside && !sourceData.isText() && out.texts == nullptr &&
+      sourceData.count() >= sourcePage.obsCount() &&
       static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
       copiesValuesAcross(sourcePage, destinationPage, contraction)) {
     const auto n = static_cast<size_t>(destinationPage.obsCount());

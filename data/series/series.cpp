@@ -170,7 +170,8 @@ bool series::holdsOnlyValuesBeyond(const series& made) const {
            s.ownsSettledElements() && s.cachedColumnPointers() == nullptr;
   };
   return typeid(*this) == typeid(made) && bare(*this) && bare(made) && kind_ == made.kind_ &&
-         sortOrder_ == made.sortOrder_ && displayFormat() == made.displayFormat() && headerSettingsMatch(made);
+         sortOrder_ == made.sortOrder_ && displayFormat() == made.displayFormat() &&
+         headerSettingsMatch(made);
 }
 
 void series::initKind(int32_t kind) {

@@ -298,7 +298,8 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   // A helper that holds one data object alone is already the helper of its
   // own that the object is placed from (a fetch of many stored objects
   // loads each into a helper of this kind).
-  if (objects().count() == 1 && dateSeries_ == nullptr && placeAlone(asNamedObject(objects().at(0)), handle, name))
+  if (objects().count() == 1 && dateSeries_ == nullptr &&
+      placeAlone(asNamedObject(objects().at(0)), handle, name))
     return;
   // Data objects one at a time, each from a helper of its own.
   for (int32_t i = 0; i < objects().count() && !stopped();) {

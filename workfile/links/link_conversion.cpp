@@ -9,12 +9,12 @@
 #include "data/series/series_alpha.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "tabulation/conversion_methods.h"
 #include "tabulation/frequency_conversion.h"
 #include "tabulation/match_merge.h"
-#include "runtime/settings/settings.h"
-#include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/page_periods_of_page.h"
@@ -86,12 +86,13 @@ bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinati
   if (threadErrorPending() || source.valueKind() == typecode::kAlpha || source.elements() == nullptr ||
       dynamic_cast<const seriesLink*>(&source) != nullptr)
     return false;
-  const int32_t contraction =
-      contractionOfHighToLowMethod(linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
+  const int32_t contraction = contractionOfHighToLowMethod(
+      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
   if (contraction < 0 || source.obsCount() != std::max(sourcePage.obsCount(), 0) ||
       source.obsCount() != destinationPage.obsCount())
     return false;
-  return copiesValuesAcross(WorkfilePagePeriods(sourcePage), WorkfilePagePeriods(destinationPage), contraction);
+  return copiesValuesAcross(WorkfilePagePeriods(sourcePage), WorkfilePagePeriods(destinationPage),
+                            contraction);
 }
 
 bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinationPage, series& source,
