@@ -150,9 +150,10 @@ std::vector<series*> usersOf(const Index& index, const Key& key) {
 
 series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
 
-series::series(int32_t kind, ForRecord)
-    : Vector(checkedDenseShape(1, 1), denseMatrixPayload(checkedDenseShape(1, 1))) {
-  initKind(kind);
+series::series(int32_t kind, ForRecord record)
+    : Vector(checkedDenseShape(1, std::max(record.values, 1)),
+             denseMatrixPayload(checkedDenseShape(1, std::max(record.values, 1)))) {
+  initKind(kind, true);
 }
 
 series::~series() {
@@ -174,7 +175,7 @@ bool series::holdsOnlyValuesBeyond(const series& made) const {
          headerSettingsMatch(made);
 }
 
-void series::initKind(int32_t kind) {
+void series::initKind(int32_t kind, bool valuesFollow) {
   kind_ = kind;
   displayText_.reset();
   setValMap(nullptr);
@@ -183,7 +184,7 @@ void series::initKind(int32_t kind) {
     useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
                       scratch == nullptr ? 0 : scratch->elementCount());
     if (threadErrorPending()) return;
-  } else {
+  } else if (!valuesFollow) {
     setAllElements(NA);
   }
   sortOrder_ = static_cast<uint8_t>(globalSettings().spreadsheetSortOrder);

@@ -350,7 +350,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
 OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
   if (threadErrorPending() || source == nullptr) return;
   lastSource() = path_;
-  reading_ = std::make_unique<WorkfileReading>(false);
+  reading_.emplace(false);
   auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
       (!threadErrorPending() && !isObjectImage(*file))) {

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "objects/databases/database_links.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/error_codes.h"
@@ -20,7 +22,6 @@ namespace tamrix {
 
 class IOSpecification;
 class series;
-class WorkfileReading;
 class workIOFile;
 
 // Errors of fetching.
@@ -158,7 +159,7 @@ class OpenedImage {
 
  private:
   const vstring& path_;
-  std::unique_ptr<WorkfileReading> reading_;
+  std::optional<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
 };
 
