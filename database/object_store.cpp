@@ -383,6 +383,8 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
   // and kept in one text.
   std::string path;
   vstring imagePath;
+  // One image reads every record in turn, each closed when it was placed.
+  OpenedImage image(imagePath);
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
@@ -393,23 +395,25 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
           return true;
         }
         path.assign(text).append("::").append(stored);
-        auto held = std::make_unique<HeldBytesSpec>(
-            record.bytes.data(), static_cast<int64_t>(record.bytes.size()), vstring(stored.c_str()), true);
-        // The record's name, kept by its source for as long as the image is
-        // open (the name is not copied again).
-        const vstring& objectName = held->pathString();
         imagePath.assignView(path);
-        OpenedImage image(std::move(held), imagePath);
-        if (!image.isOpen()) return false;
-        if (!ImageBatchPlacing::takes(image)) {
-          others.push_back(stored);
-          return true;
-        }
-        ActivePageScope scope(&page);
-        if (placing.place(image, objectName)) return true;
-        cancelled = !threadErrorPending();
-        reportMissingAs(reported, objectName);
-        return false;
+        const bool placed = [&] {
+          if (!image.openHeld(record.bytes.data(), static_cast<int64_t>(record.bytes.size()), stored))
+            return false;
+          // The record's name, kept by the image's source until the next
+          // record is opened (the name is not copied again).
+          const vstring& objectName = image.heldName();
+          if (!ImageBatchPlacing::takes(image)) {
+            others.push_back(stored);
+            return true;
+          }
+          ActivePageScope scope(&page);
+          if (placing.place(image, objectName)) return true;
+          cancelled = !threadErrorPending();
+          reportMissingAs(reported, objectName);
+          return false;
+        }();
+        image.close();
+        return placed;
       });
   (void)read;
   if (cancelled) return OnePass::kCancelled;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "objects/dependency_hooks.h"
@@ -49,6 +50,24 @@ void nameFromEntry(nobject& o, const vstring& name) {
     }
   }
   showStatusMessage(name.concatChars(" is reserved - renamed to ").concat(taken));
+}
+
+// Names the object by its entry's name, held in a text each thread keeps
+// for it, so that a load of many objects takes no block for each name. A
+// naming that loads an entry itself gives the inner name a text of its own.
+void nameFromEntryText(nobject& o, std::string_view name) {
+  static thread_local vstring text;
+  static thread_local bool inUse = false;
+  if (inUse) {
+    vstring own;
+    own.assignView(name);
+    nameFromEntry(o, own);
+    return;
+  }
+  inUse = true;
+  text.assignView(name);
+  nameFromEntry(o, text);
+  inUse = false;
 }
 
 class WorkfileRecordObjects final : public RecordObjects {
@@ -121,7 +140,7 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
   nobject* named = asNamedObject(&o);
   if (named == nullptr) return;
   const std::string_view name = entry.name();
-  if (!name.empty()) nameFromEntry(*named, vstring(std::string(name).c_str()));
+  if (!name.empty()) nameFromEntryText(*named, name);
   if (threadErrorPending()) return;
   if (ObjectHeader* header = named->header()) {
     const IOSpecification* target = file.target();

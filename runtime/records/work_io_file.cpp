@@ -47,6 +47,7 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
   topObject_ = topObject;
   const bool counting = databaseName != nullptr && std::strcmp(databaseName, kSizeCounterName) == 0;
   singleObject_ = singleObjectRequest && databaseName != nullptr;
+  singleObjectAsked_ = singleObject_;
   header_.setSingleObject(singleObject_);
   if (counting) {
     target_ = std::make_unique<DummySpec>();
@@ -65,10 +66,39 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
 
 workIOFile::workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode, int32_t lastIndex,
                        object* topObject, bool singleObject)
-    : target_(std::move(target)), topObject_(topObject), singleObject_(singleObject) {
+    : target_(std::move(target)),
+      topObject_(topObject),
+      singleObject_(singleObject),
+      singleObjectAsked_(singleObject) {
   ++liveCount_;
   header_.setSingleObject(singleObject_);
   start(openMode, lastIndex, false);
+}
+
+void workIOFile::restartReading() {
+  if (writing_) {
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
+    return;
+  }
+  close();
+  // Every field as the constructor leaves it before the target is opened.
+  header_ = WorkfileHeader();
+  directory_.reset();
+  sectionPosition_ = 0;
+  readSize_ = 0;
+  writeEnd_ = 0;
+  labelTextPosition_ = 0;
+  labelTextLength_ = -1;
+  nesting_ = 0;
+  passedOver_ = false;
+  lastSection_ = true;
+  singleObject_ = singleObjectAsked_;
+  overwrite_ = false;
+  open_ = false;
+  needsFinish_ = false;
+  finished_ = false;
+  header_.setSingleObject(singleObject_);
+  start(kRead, 0, false);
 }
 
 void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {

@@ -77,6 +77,11 @@ class workIOFile {
              bool singleObject);
   // Closes the target; a file being written is kept only when complete.
   virtual ~workIOFile();
+  // A reader made over a target (open mode 0) reads its target again from
+  // the start as a new reader made so reads it: nothing of the reading
+  // before is kept. The caller may point the target at other bytes first.
+  // A file being written is left as it is, with error 500 (internal).
+  void restartReading();
   workIOFile(const workIOFile&) = delete;
   workIOFile& operator=(const workIOFile&) = delete;
 
@@ -213,6 +218,8 @@ class workIOFile {
   bool passedOver_ = false;
   bool lastSection_ = true;
   bool singleObject_ = false;
+  // What the constructor was asked for, before a header said otherwise.
+  bool singleObjectAsked_ = false;
   bool overwrite_ = false;
   bool open_ = false;
   bool writing_ = false;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/file_access.h"
@@ -255,6 +256,9 @@ class MemorySpec : public IOSpecification {
 class HeldBytesSpec : public IOSpecification {
  public:
   HeldBytesSpec(const uint8_t* bytes, int64_t size, vstring name, bool database);
+  // Reads other bytes under another name from now on, as a new source of
+  // them of the same kind would (read from their start).
+  void hold(const uint8_t* bytes, int64_t size, std::string_view name);
 
   [[nodiscard]] bool openForRead(bool binary) override;
   int32_t readBytes(void* buffer, int32_t n) override;

@@ -29,6 +29,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/records/workfile_header.h"
+#include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
@@ -351,23 +352,61 @@ OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring&
   if (threadErrorPending() || source == nullptr) return;
   lastSource() = path_;
   reading_.emplace(false);
-  auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  file_ = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  checkOpened();
+  if (!open_) file_.reset();
+}
+
+OpenedImage::OpenedImage(const vstring& path) : path_(path) {}
+
+void OpenedImage::checkOpened() {
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
-      (!threadErrorPending() && !isObjectImage(*file))) {
+      (!threadErrorPending() && !isObjectImage(*file_))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
   }
-  if (!threadErrorPending()) file_ = std::move(file);
+  open_ = !threadErrorPending();
+}
+
+bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view name) {
+  close();
+  if (threadErrorPending()) return false;
+  lastSource() = path_;
+  reading_.emplace(false);
+  if (held_ == nullptr || file_ == nullptr) {
+    vstring kept;
+    kept.assignView(name);
+    auto source = std::make_unique<HeldBytesSpec>(bytes, size, std::move(kept), true);
+    held_ = source.get();
+    file_ = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  } else {
+    held_->hold(bytes, size, name);
+    file_->restartReading();
+  }
+  checkOpened();
+  if (!open_) file_->close();
+  return open_;
+}
+
+const vstring& OpenedImage::heldName() const {
+  static const vstring none;
+  return held_ == nullptr ? none : held_->pathString();
 }
 
 // The file closes before the reading's mark is taken down.
-OpenedImage::~OpenedImage() = default;
+void OpenedImage::close() {
+  open_ = false;
+  if (file_ != nullptr) file_->close();
+  reading_.reset();
+}
 
-vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
+OpenedImage::~OpenedImage() { close(); }
+
+vsample OpenedImage::pageRange() const { return open_ ? pageRangeFromHeader(*file_) : vsample(); }
 
 OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   RangeBytes bytes{};
-  if (file_ == nullptr) return bytes;
+  if (!open_) return bytes;
   const WorkfileHeader& header = file_->header();
   // The range record and the observations (122-143), the descriptor (148-179).
   std::copy_n(header.bytes() + 122, 22, bytes.begin());
@@ -377,25 +416,25 @@ OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   return bytes;
 }
 
-bool OpenedImage::isSingleObject() const { return file_ != nullptr && file_->isSingleObject(); }
+bool OpenedImage::isSingleObject() const { return open_ && file_->isSingleObject(); }
 
 int16_t OpenedImage::objectRecordType() const {
-  return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
+  return open_ ? file_->header().objectRef().type : recordtype::kNone;
 }
 
 int32_t OpenedImage::observationCount() const {
-  return file_ == nullptr ? 0 : file_->header().observationCount();
+  return open_ ? file_->header().observationCount() : 0;
 }
 
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
-  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  if (threadErrorPending() || !open_) return nullptr;
   auto helper = std::make_unique<HelperWF>(pageRange(), observationCount(), 1);
   if (loadInto(*helper, databaseHandle, objectName) == nullptr) return nullptr;
   return helper;
 }
 
 nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName) {
-  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  if (threadErrorPending() || !open_) return nullptr;
   workIOFile& file = *file_;
   // The object's name in capitals; a name given in capitals (as a fetch of
   // stored names gives each) is taken as it stands, without a copy.

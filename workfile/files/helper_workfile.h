@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "objects/databases/database_links.h"
 #include "objects/sample_range.h"
@@ -20,6 +21,7 @@
 
 namespace tamrix {
 
+class HeldBytesSpec;
 class IOSpecification;
 class series;
 class workIOFile;
@@ -131,12 +133,26 @@ class OpenedImage {
  public:
   // The path must outlive the image.
   OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
+  // An image that holds nothing until openHeld opens one.
+  explicit OpenedImage(const vstring& path);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
 
+  // Opens the image in the bytes (a database record read whole, which the
+  // caller keeps until the image is closed) under the record's name, as an
+  // image made over a source of those bytes and that name opens it. The
+  // image open before is closed first; the source and the reader made for
+  // the first bytes read each later ones (a fetch of many records reads
+  // them one after the other). False with the error pending as isOpen.
+  bool openHeld(const uint8_t* bytes, int64_t size, std::string_view name);
+  // The name openHeld gave the bytes, kept until the next openHeld.
+  const vstring& heldName() const;
+  // Closes the image as its destructor does.
+  void close();
+
   // False with the error pending when the source holds no image.
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
   // The range of the page the image was written from.
   vsample pageRange() const;
   // The type of the record that holds the image's object.
@@ -158,9 +174,15 @@ class OpenedImage {
   nobject* loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName);
 
  private:
+  // Error 491 naming the path when the file read holds no image.
+  void checkOpened();
+
   const vstring& path_;
   std::optional<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
+  // The file's source when openHeld made it.
+  HeldBytesSpec* held_ = nullptr;
+  bool open_ = false;
 };
 
 // The placing of the images a fetch of many stored objects reads, each as
