@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <typeinfo>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -126,7 +127,9 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   const vstring name = state.destinationName();
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
-  auto* helper = dynamic_cast<HelperWF*>(&holder);
+  // A fetch's holder is mostly a helper of that exact type: it spares the cast.
+  auto* helper = &typeid(holder) == &typeid(HelperWF) ? static_cast<HelperWF*>(&holder)
+                                                      : dynamic_cast<HelperWF*>(&holder);
   series* kept = nullptr;
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;
@@ -219,7 +222,8 @@ class PlacingFetch final : public DatabaseFetch {
       threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
-    auto* s = dynamic_cast<series*>(&object);
+    // A numeric series of that exact type spares the cast.
+    auto* s = &typeid(object) == &typeid(series) ? static_cast<series*>(&object) : dynamic_cast<series*>(&object);
     if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
       return placeSeries(*s, source, *target);
     if (auto* group = dynamic_cast<series_list*>(&object))

@@ -165,16 +165,6 @@ void workIOFile::close() {
   target_->close();
 }
 
-int64_t workIOFile::fileSize() const {
-  if (!open_ || target_ == nullptr) return 0;
-  return writing_ ? writeEnd_ : readSize_;
-}
-
-bool workIOFile::holds(int64_t position, int64_t n) const {
-  if (position < 0 || n < 0) return false;
-  return position + n <= fileSize();
-}
-
 void workIOFile::syncEndWithTarget() {
   if (threadErrorPending() || !open_ || !writing_) return;
   const int64_t end = target_->length();

@@ -125,7 +125,9 @@ class workIOFile {
   // Whether the file is open for reading by a target that readAtFromAnyThread can read.
   bool readsFromAnyThread() const;
   // Whether the file holds n bytes at the position (nothing is reported).
-  bool holds(int64_t position, int64_t n) const;
+  bool holds(int64_t position, int64_t n) const {
+    return position >= 0 && n >= 0 && position + n <= fileSize();
+  }
   // The reference stored at a position, in the file's byte order.
   ObjRef readObjectRefAt(int32_t position);
   // The object factory (record_objects.h): the object the record holds, owned
@@ -194,7 +196,10 @@ class workIOFile {
   void start(int32_t openMode, int32_t lastIndex, bool counting);
   // The file's size: fixed while reading, the end of what was written while
   // writing (records are only appended, so no size query is needed).
-  int64_t fileSize() const;
+  int64_t fileSize() const {
+    if (!open_ || target_ == nullptr) return 0;
+    return writing_ ? writeEnd_ : readSize_;
+  }
   // Writes n bytes at a position of a file being written.
   void writeAt(int64_t position, const void* bytes, int32_t n);
   // Checks a record's sizes and fills `ref` for it; the position it will
