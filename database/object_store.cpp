@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/series/series.h"
@@ -11,6 +12,7 @@
 #include "database/store_targets.h"
 #include "database/transfer_state.h"
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
@@ -389,12 +391,15 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
         if (fetchStopped(state)) return false;
-        const std::string stored = asciiUpperCopy(record.name);
+        // The path ends in the stored name, which is upper-cased in place.
+        path.assign(text).append("::");
+        const size_t start = path.size();
+        for (const char c : record.name) path.push_back(textchars::asciiUpper(c));
+        const std::string_view stored = std::string_view(path).substr(start);
         if (!record.held) {
-          others.push_back(stored);
+          others.emplace_back(stored);
           return true;
         }
-        path.assign(text).append("::").append(stored);
         imagePath.assignView(path);
         const bool placed = [&] {
           if (!image.openHeld(record.bytes.data(), static_cast<int64_t>(record.bytes.size()), stored))
@@ -403,7 +408,7 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
           // record is opened (the name is not copied again).
           const vstring& objectName = image.heldName();
           if (!ImageBatchPlacing::takes(image)) {
-            others.push_back(stored);
+            others.emplace_back(stored);
             return true;
           }
           ActivePageScope scope(&page);

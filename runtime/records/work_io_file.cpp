@@ -82,6 +82,7 @@ void workIOFile::restartReading() {
   }
   close();
   // Every field as the constructor leaves it before the target is opened.
+  heldBytes_ = nullptr;
   header_ = WorkfileHeader();
   directory_.reset();
   sectionPosition_ = 0;
@@ -110,6 +111,7 @@ void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
     if (!target_->openForRead(true)) return;
     open_ = true;
     readSize_ = target_->length();
+    heldBytes_ = target_->heldBytes();
     readNextHeader();
     return;
   }
@@ -151,6 +153,7 @@ bool workIOFile::open(const std::filesystem::path& path) {
 }
 
 void workIOFile::close() {
+  heldBytes_ = nullptr;
   if (target_ == nullptr || !open_) return;
   open_ = false;
   if (writing_ && needsFinish_ && !finished_) {
@@ -263,9 +266,13 @@ bool workIOFile::readAt(int64_t position, int32_t n, void* destination) {
     threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
-  // A source read (not written) that reads at a position gives the bytes in
-  // one call; one that does not, or gives fewer, is read (and reports its
-  // errors) as a stream.
+  // A source read (not written) that holds its bytes gives them directly;
+  // one that reads at a position gives them in one call; one that does
+  // not, or gives fewer, is read (and reports its errors) as a stream.
+  if (heldBytes_ != nullptr) {
+    std::memcpy(destination, heldBytes_ + position, static_cast<size_t>(n));
+    return true;
+  }
   if (!writing_ && target_->readBytesAt(position, destination, n) == n) return true;
   target_->seekForRead(position, 0);
   const int32_t got = target_->readBytes(destination, n);

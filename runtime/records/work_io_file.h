@@ -211,6 +211,8 @@ class workIOFile {
   void syncEndWithTarget();
 
   std::unique_ptr<IOSpecification> target_;
+  // The target's bytes while it is open for reading and holds them all.
+  const uint8_t* heldBytes_ = nullptr;
   WorkfileHeader header_;
   std::unique_ptr<NobTable> directory_;
   object* topObject_ = nullptr;
