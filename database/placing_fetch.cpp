@@ -223,7 +223,8 @@ class PlacingFetch final : public DatabaseFetch {
       return false;
     }
     // A numeric series of that exact type spares the cast.
-    auto* s = &typeid(object) == &typeid(series) ? static_cast<series*>(&object) : dynamic_cast<series*>(&object);
+    auto* s =
+        &typeid(object) == &typeid(series) ? static_cast<series*>(&object) : dynamic_cast<series*>(&object);
     if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
       return placeSeries(*s, source, *target);
     if (auto* group = dynamic_cast<series_list*>(&object))

@@ -377,7 +377,7 @@ TEST(DiskBuffer, DisplayBlocksAreReadWholeInTheFilesByteOrder) {
 TEST(DiskBuffer, SmallAndLargeFixedPartsReadAlike) {
   workIOFile file;
   ASSERT_TRUE(file.create(bufferFilePath("bound.bin")));
-  const int32_t sizes[] = {diskBuffer::kHeldBytes + 1, 1, diskBuffer::kHeldBytes, diskBuffer::kHeldBytes - 1,
+  const int32_t sizes[] = {diskBuffer::kHeldBytes + 1,  1, diskBuffer::kHeldBytes, diskBuffer::kHeldBytes - 1,
                            diskBuffer::kHeldBytes + 40, 8};
   std::vector<ObjRef> refs;
   for (const int32_t size : sizes) {

@@ -97,8 +97,8 @@ TEST_F(WorkfileSections, HeldBytesReadAsTheFileOnDisk) {
   const std::vector<uint8_t> bytes = testing::runFileBytes("held.wf1");
   const auto size = static_cast<int64_t>(bytes.size());
   workIOFile onDisk(textPath("held.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-  workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), size, vstring("BANK::X"), true), workIOFile::kRead,
-                  0, nullptr, false);
+  workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), size, vstring("BANK::X"), true),
+                  workIOFile::kRead, 0, nullptr, false);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   const struct {
     int64_t at;

@@ -422,9 +422,7 @@ int16_t OpenedImage::objectRecordType() const {
   return open_ ? file_->header().objectRef().type : recordtype::kNone;
 }
 
-int32_t OpenedImage::observationCount() const {
-  return open_ ? file_->header().observationCount() : 0;
-}
+int32_t OpenedImage::observationCount() const { return open_ ? file_->header().observationCount() : 0; }
 
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || !open_) return nullptr;

@@ -336,8 +336,9 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
   ASSERT_NE(quarterly, nullptr);
   series* y = addSeries(*quarterly->currentPage(), "Y", {8, 7, 6, 5, 4, 3, 2, 1});
   ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(folder_ / "y.img")), *y));
-  const std::vector<uint8_t> images[] = {bytesOf(folder_ / "x.img"), bytesOf(folder_ / "y.img"), bytesOf(whole),
-                                         bytesOf(folder_ / "y.img"), bytesOf(folder_ / "x.img")};
+  const std::vector<uint8_t> images[] = {bytesOf(folder_ / "x.img"), bytesOf(folder_ / "y.img"),
+                                         bytesOf(whole), bytesOf(folder_ / "y.img"),
+                                         bytesOf(folder_ / "x.img")};
   const char* names[] = {"X", "Y", "WHOLE", "Y", "X"};
 
   const auto describe = [](OpenedImage& image, const char* name) {
@@ -356,7 +357,8 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
     text += " named " + std::string(loaded->name()) + " values";
     for (int32_t i = 0; i < helper->obsCount(); ++i) text += " " + std::to_string(loaded->valueAt(i));
     const LabelRecord* labels = loaded->labelRecord();
-    return text + " description " + (labels == nullptr ? std::string() : std::string(labels->description.view()));
+    return text + " description " +
+           (labels == nullptr ? std::string() : std::string(labels->description.view()));
   };
 
   const vstring path("BANK::RECORD");
