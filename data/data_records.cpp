@@ -10,6 +10,8 @@
 #include "data/string/string_object.h"
 #include "data/valmap/value_map.h"
 #include "runtime/records/disk_buffer.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -25,8 +27,20 @@ object* readMatrixObject(diskBuffer& record, Args... args) {
   return m;
 }
 
+// The values a record of doubles holds by the length of its trailing part,
+// when that part lies in the file; one for any other record.
+int32_t doublesOfRecord(diskBuffer& record) {
+  const ObjRef& ref = record.reference();
+  constexpr int32_t kDouble = static_cast<int32_t>(sizeof(double));
+  if (ref.type != recordtype::kSeriesDouble || ref.trailingSize < kDouble ||
+      ref.trailingSize % kDouble != 0 || !record.file().holds(ref.trailingPosition(), ref.trailingSize))
+    return 1;
+  return ref.trailingSize / kDouble;
+}
+
 object* readSeries(diskBuffer& record, int32_t) {
-  auto* s = new series(serieskind::kNumeric, series::ForRecord{});
+  // Made with the storage its read takes as it is.
+  auto* s = new series(serieskind::kNumeric, series::ForRecord{doublesOfRecord(record)});
   (void)s->readSeriesRecord(record);
   return s;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/series/series.h"
@@ -11,6 +12,7 @@
 #include "database/store_targets.h"
 #include "database/transfer_state.h"
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
@@ -379,34 +381,44 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
   ImageBatchPlacing placing(vstring(text.c_str()));
   bool any = false;
   bool cancelled = false;
-  // The image's path, "database::NAME", made in one buffer for every record.
+  // The image's path, "database::NAME", made in one buffer for every record
+  // and kept in one text.
   std::string path;
+  vstring imagePath;
+  // One image reads every record in turn, each closed when it was placed.
+  OpenedImage image(imagePath);
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
         if (fetchStopped(state)) return false;
-        const std::string stored = asciiUpperCopy(record.name);
+        // The path ends in the stored name, which is upper-cased in place.
+        path.assign(text).append("::");
+        const size_t start = path.size();
+        for (const char c : record.name) path.push_back(textchars::asciiUpper(c));
+        const std::string_view stored = std::string_view(path).substr(start);
         if (!record.held) {
-          others.push_back(stored);
+          others.emplace_back(stored);
           return true;
         }
-        path.assign(text).append("::").append(stored);
-        auto held = std::make_unique<HeldBytesSpec>(
-            record.bytes.data(), static_cast<int64_t>(record.bytes.size()), vstring(stored.c_str()), true);
-        // The record's name, kept by its source for as long as the image is
-        // open (the name is not copied again).
-        const vstring& objectName = held->pathString();
-        OpenedImage image(std::move(held), vstring(path.c_str()));
-        if (!image.isOpen()) return false;
-        if (!ImageBatchPlacing::takes(image)) {
-          others.push_back(stored);
-          return true;
-        }
-        ActivePageScope scope(&page);
-        if (placing.place(image, objectName)) return true;
-        cancelled = !threadErrorPending();
-        reportMissingAs(reported, objectName);
-        return false;
+        imagePath.assignView(path);
+        const bool placed = [&] {
+          if (!image.openHeld(record.bytes.data(), static_cast<int64_t>(record.bytes.size()), stored))
+            return false;
+          // The record's name, kept by the image's source until the next
+          // record is opened (the name is not copied again).
+          const vstring& objectName = image.heldName();
+          if (!ImageBatchPlacing::takes(image)) {
+            others.emplace_back(stored);
+            return true;
+          }
+          ActivePageScope scope(&page);
+          if (placing.place(image, objectName)) return true;
+          cancelled = !threadErrorPending();
+          reportMissingAs(reported, objectName);
+          return false;
+        }();
+        image.close();
+        return placed;
       });
   (void)read;
   if (cancelled) return OnePass::kCancelled;

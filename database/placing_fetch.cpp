@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <typeinfo>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -102,6 +103,22 @@ vstring databaseLinkText(const TransferState& state, const nobject& source) {
   return vstring(text.c_str());
 }
 
+// The holder's own series, taken to become the page's new series in place
+// of a copy where the copy would come to the same: the holder throws the
+// series away once placed, the conversion would give the page its values
+// as they stand, and it holds nothing a new series of the page does not
+// hold but its values and labels. Unnamed, stamped as new; null when the
+// copy is to be made.
+std::unique_ptr<series> takenAsMade(series& source, HelperWF* holder, workfile& target, int16_t code) {
+  if (holder == nullptr || holder->unlistedObject() != &source ||
+      !conversionKeepsValues(*holder, target, source, code, true) ||
+      !source.holdsOnlyValuesBeyond(holder->madeSeriesFor(target)))
+    return nullptr;
+  std::unique_ptr<nobject> taken = holder->takeUnlisted();
+  source.stampAsNew();
+  return std::unique_ptr<series>(static_cast<series*>(taken.release()));
+}
+
 // A series from a holder page: its values are converted from the holder's
 // calendar into a series of the destination page.
 bool placeSeries(series& source, workfile& holder, workfile& target) {
@@ -110,6 +127,9 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   const vstring name = state.destinationName();
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
+  // A fetch's holder is mostly a helper of that exact type: it spares the cast.
+  auto* helper = &typeid(holder) == &typeid(HelperWF) ? static_cast<HelperWF*>(&holder)
+                                                      : dynamic_cast<HelperWF*>(&holder);
   series* kept = nullptr;
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;
@@ -125,8 +145,16 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
     }
   }
   ActivePageScope scope(&target);
-  std::unique_ptr<series> made;
-  if (kept == nullptr) {
+  // Alpha series have no conversion default of their own to resolve: a
+  // fetch without a conversion option takes the first text of each period.
+  int16_t code = state.conversionCode;
+  if (alpha && (code & 0x0F) == 0) code = static_cast<int16_t>(code | kAlphaFirstConversion);
+  bool linking = state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha;
+  // A new series of a link is made, whose link names the source.
+  std::unique_ptr<series> made =
+      kept == nullptr && !alpha && !linking ? takenAsMade(source, helper, target, code) : nullptr;
+  const bool moved = made != nullptr;
+  if (kept == nullptr && !moved) {
     if (alpha) {
       const auto* alphaSource = dynamic_cast<const seriesAlpha*>(&source);
       made = seriesAlpha::constructSized(alphaSource != nullptr ? alphaSource->cellWidth() : 0);
@@ -135,17 +163,14 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
     }
   }
   series& result = kept != nullptr ? *kept : *made;
-  // Alpha series have no conversion default of their own to resolve: a
-  // fetch without a conversion option takes the first text of each period.
-  int16_t code = state.conversionCode;
-  if (alpha && (code & 0x0F) == 0) code = static_cast<int16_t>(code | kAlphaFirstConversion);
-  if (!convertSeriesForLink(holder, target, source, result, code, !alpha, 0.25)) return false;
-  // A source thrown away once placed gives its labels up rather than a copy.
-  const auto* helper = dynamic_cast<const HelperWF*>(&holder);
-  if (helper != nullptr && helper->discardsPlacedObjects())
-    result.takeLabelsFrom(source);
-  else
-    result.copyLabelsIf(source, true);
+  if (!moved) {
+    if (!convertSeriesForLink(holder, target, source, result, code, !alpha, 0.25)) return false;
+    // A source thrown away once placed gives its labels up rather than a copy.
+    if (helper != nullptr && helper->discardsPlacedObjects())
+      result.takeLabelsFrom(source);
+    else
+      result.copyLabelsIf(source, true);
+  }
   if (made != nullptr) {
     // The destination name was found a legal object name when it was made.
     if (!made->rename(name, false, true)) return false;
@@ -153,7 +178,6 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   } else {
     result.notifyDependents(kUpdateChanged, true);
   }
-  bool linking = state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha;
   vstring link;
   if (linking) {
     link = databaseLinkText(state, source);
@@ -198,7 +222,9 @@ class PlacingFetch final : public DatabaseFetch {
       threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
-    auto* s = dynamic_cast<series*>(&object);
+    // A numeric series of that exact type spares the cast.
+    auto* s =
+        &typeid(object) == &typeid(series) ? static_cast<series*>(&object) : dynamic_cast<series*>(&object);
     if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
       return placeSeries(*s, source, *target);
     if (auto* group = dynamic_cast<series_list*>(&object))

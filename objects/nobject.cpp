@@ -1,5 +1,6 @@
 #include "objects/nobject.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -74,7 +75,8 @@ void nobject::announceGone() {
 }
 
 // A field added to the header must be looked at here.
-static_assert(sizeof(ObjectHeader) == 112, "asAllocated reads every field of the header");
+static_assert(sizeof(ObjectHeader) == 112,
+              "asAllocated and headerSettingsMatch read every field of the header");
 
 bool nobject::asAllocated() const {
   const ObjectHeader* h = header();
@@ -87,6 +89,24 @@ bool nobject::asAllocated() const {
   const bool noCodes = h->lastViewCode == 0 && h->displayCodes[0] == 0 && h->displayCodes[1] == 0 &&
                        h->displayCodes[2] == 0 && h->displayCodes[3] == 0 && h->state == 0;
   return noRecords && noShape && noCodes && h->listed == 1;
+}
+
+bool nobject::headerSettingsMatch(const nobject& other) const {
+  const ObjectHeader* h = header();
+  const ObjectHeader* o = other.header();
+  if (h == nullptr || o == nullptr || holdCount() != 0 || other.holdCount() != 0 ||
+      flags() != other.flags() || isRunningReceiver() || other.isRunningReceiver())
+    return false;
+  const auto bare = [](const ObjectHeader& x) {
+    return x.window == nullptr && x.dependencies == nullptr && x.specificationText == nullptr &&
+           x.graphAttributes == nullptr;
+  };
+  const bool sameShape = h->rows == o->rows && h->columns == o->columns && h->rowOrigin == o->rowOrigin &&
+                         h->elementCount == o->elementCount && h->orientation == o->orientation;
+  const bool sameCodes = h->seriesSetting == o->seriesSetting && h->lastViewCode == o->lastViewCode &&
+                         std::equal(h->displayCodes, h->displayCodes + 4, o->displayCodes) &&
+                         h->state == o->state;
+  return bare(*h) && bare(*o) && sameShape && sameCodes;
 }
 
 void nobject::stampAsNew() {

@@ -59,6 +59,12 @@ class nobject : public bufferObject {
   // time and the name put there (its stamps aside), and nobody holds the
   // object: it is as it was made.
   bool asAllocated() const;
+  // Whether the object holds what `other` holds beyond its name, labels and
+  // stamps: the same shape words, conversion code, view, display and state
+  // bytes, neither has a window, dependency links, specification text or
+  // graph attributes, and nobody holds or runs either. (The listed mark is
+  // set by the naming into a page.)
+  bool headerSettingsMatch(const nobject& other) const;
   // What the destructor tells the open pages and the interpreter: that the
   // object goes. Every place that knows it forgets it.
   void announceGone();

@@ -72,6 +72,8 @@ struct DisplayFormat {
   int16_t extra = -1;
   uint8_t settings[3] = {2, 1, 8};
 
+  bool operator==(const DisplayFormat&) const = default;
+
   // A copy of the program's default display format.
   void init();
   // Words made from a signed digit count (packSignedNibble): negative for

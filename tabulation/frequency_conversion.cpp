@@ -354,6 +354,25 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
   return true;
 }
 
+namespace {
+
+// Whether the conversion between pages of the given frequency codes copies
+// the values across as they stand: the rule of convertFrequency's copy
+// between pages of the same periods.
+bool copiesAcross(const PagePeriods& sourcePage, int32_t sourceFrequency, const PagePeriods& destinationPage,
+                  int32_t destinationFrequency, int32_t contraction) {
+  return keepsASingleValue(contraction) &&
+         samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency);
+}
+
+}  // namespace
+
+bool copiesValuesAcross(const PagePeriods& sourcePage, const PagePeriods& destinationPage,
+                        int32_t contraction) {
+  return copiesAcross(sourcePage, sourcePage.frequencyCode(), destinationPage, destinationPage.frequencyCode(),
+                      contraction);
+}
+
 bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
                       const PagePeriods& destinationPage, const SeriesData& sourceData, int32_t contraction,
                       bool strict, double probability, int32_t expansion, bool keepOutside, bool& touched) {
@@ -381,7 +400,7 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
       static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount()) {
     int32_t offset = 0;
     const bool same = sourceData.count() >= sourcePage.obsCount() &&
-                      samePeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency);
+                      copiesAcross(sourcePage, sourceFrequency, destinationPage, destinationFrequency, contraction);
     if (same || shiftedPeriods(sourcePage, sourceFrequency, destinationPage, destinationFrequency, offset)) {
       // The destination observations first to last that the source holds.
       const auto count = static_cast<int64_t>(out.numbers.size());

@@ -38,6 +38,13 @@ enum ExpansionCode : int32_t {
   kExpandLastOfPeriod = 0x20000,
 };
 
+// Whether a conversion of the contraction between the pages copies the
+// source's values across as they stand (a numeric source of a value for
+// each source observation, without keepOutside): the pages have the same
+// periods and the contraction gives a single value back unchanged.
+[[nodiscard]] bool copiesValuesAcross(const PagePeriods& sourcePage, const PagePeriods& destinationPage,
+                                      int32_t contraction);
+
 // True on success. `contraction`, `strict` and `probability` as in
 // contraction.h (strict also leaves out the destination periods the source
 // covers only in part); `expansion` the low-to-high method; `keepOutside`

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "objects/dependency_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
+#include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/records/object_directory.h"
@@ -22,10 +25,12 @@
 namespace tamrix {
 namespace {
 
+thread_local bool unlistedNames = false;
+
 // Tries the name; true when the object took it. A refusal for an illegal
 // or reserved name is cleared so that the next name can be tried.
 bool tryName(nobject& o, const vstring& name) {
-  if (o.rename(name, true, true)) return true;
+  if (nameLoadedObject(o, name)) return true;
   if (currentThreadErrorCode() == errorcode::kIllegalName) threadErrorClear();
   return false;
 }
@@ -47,6 +52,24 @@ void nameFromEntry(nobject& o, const vstring& name) {
   showStatusMessage(name.concatChars(" is reserved - renamed to ").concat(taken));
 }
 
+// Names the object by its entry's name, held in a text each thread keeps
+// for it, so that a load of many objects takes no block for each name. A
+// naming that loads an entry itself gives the inner name a text of its own.
+void nameFromEntryText(nobject& o, std::string_view name) {
+  static thread_local vstring text;
+  static thread_local bool inUse = false;
+  if (inUse) {
+    vstring own;
+    own.assignView(name);
+    nameFromEntry(o, own);
+    return;
+  }
+  inUse = true;
+  text.assignView(name);
+  nameFromEntry(o, text);
+  inUse = false;
+}
+
 class WorkfileRecordObjects final : public RecordObjects {
  public:
   object* buildObject(workIOFile& file, const ObjRef& ref, object* owner) override {
@@ -66,6 +89,30 @@ class WorkfileRecordObjects final : public RecordObjects {
 };
 
 }  // namespace
+
+UnlistedEntryNames::UnlistedEntryNames() : outer_(std::exchange(unlistedNames, true)) {}
+
+UnlistedEntryNames::~UnlistedEntryNames() { unlistedNames = outer_; }
+
+bool UnlistedEntryNames::isOpen() { return unlistedNames; }
+
+bool nameLoadedObject(nobject& o, const vstring& name) {
+  const workfile* page = activePage();
+  if (!unlistedNames || page == nullptr || page->objects().count() != 0) return o.rename(name, true, true);
+  // What the rename checks in a page that lists nothing: the name itself
+  // and the page's placeholders waiting for it.
+  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0 ||
+      !dependencyHooks().mayTakeName(o, name))
+    return false;
+  ObjectHeader* h = o.header();
+  if (h == nullptr) {
+    threadErrorSet(errorcode::kOutOfMemory);
+    return false;
+  }
+  h->listed = 1;
+  (void)o.setName(name, false);
+  return true;
+}
 
 void fillDirectoryEntry(workIOFile& file, DirEntry& entry, object& o) {
   if (threadErrorPending()) return;
@@ -93,7 +140,7 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
   nobject* named = asNamedObject(&o);
   if (named == nullptr) return;
   const std::string_view name = entry.name();
-  if (!name.empty()) nameFromEntry(*named, vstring(std::string(name).c_str()));
+  if (!name.empty()) nameFromEntryText(*named, name);
   if (threadErrorPending()) return;
   if (ObjectHeader* header = named->header()) {
     const IOSpecification* target = file.target();

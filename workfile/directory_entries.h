@@ -14,7 +14,9 @@
 namespace tamrix {
 
 class RecordObjects;
+class nobject;
 class object;
+class vstring;
 class workIOFile;
 struct DirEntry;
 
@@ -33,6 +35,29 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o);
 // read; null with an error pending when it cannot be loaded (the half-built
 // object is destroyed).
 object* loadDirectoryEntry(workIOFile& file, int32_t index);
+
+// While one is open on the thread and the active page lists no object,
+// the objects that entries load take their names in their headers alone, in
+// none of the page's lists (a holder page whose objects are placed into
+// another page and go): each name is checked as a rename into that empty
+// page checks it. Whoever loads them owns them then.
+class UnlistedEntryNames {
+ public:
+  UnlistedEntryNames();
+  ~UnlistedEntryNames();
+  UnlistedEntryNames(const UnlistedEntryNames&) = delete;
+  UnlistedEntryNames& operator=(const UnlistedEntryNames&) = delete;
+
+  static bool isOpen();
+
+ private:
+  bool outer_;
+};
+
+// Names a loaded object in the active page as its rename does (false, the
+// error pending, when the name is refused), but under UnlistedEntryNames in
+// its header alone.
+bool nameLoadedObject(nobject& o, const vstring& name);
 
 RecordObjects& workfileRecordObjects();
 

@@ -107,6 +107,11 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
     return sharedElements_ != nullptr ? sharedElements_ : static_cast<double*>(data());
   }
   std::span<double> elementSpan() const;
+  // Whether the elements are the block's own, not shared, and no batch
+  // still reads into them.
+  bool ownsSettledElements() const {
+    return !sharing_ && sharedElements_ == nullptr && pendingRead_ == nullptr;
+  }
   // The element count word (PageValueObject: the element count as well).
   int32_t elementCount() const override { return elementCountWord(); }
   // The doubles the block can hold, the table of column starts left out.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -149,9 +150,10 @@ std::vector<series*> usersOf(const Index& index, const Key& key) {
 
 series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
 
-series::series(int32_t kind, ForRecord)
-    : Vector(checkedDenseShape(1, 1), denseMatrixPayload(checkedDenseShape(1, 1))) {
-  initKind(kind);
+series::series(int32_t kind, ForRecord record)
+    : Vector(checkedDenseShape(1, std::max(record.values, 1)),
+             denseMatrixPayload(checkedDenseShape(1, std::max(record.values, 1)))) {
+  initKind(kind, true);
 }
 
 series::~series() {
@@ -160,7 +162,20 @@ series::~series() {
   forgetUnnamedDerived(this);
 }
 
-void series::initKind(int32_t kind) {
+// A member added to the series must be looked at by holdsOnlyValuesBeyond.
+static_assert(sizeof(series) == 168, "holdsOnlyValuesBeyond reads every member of the series");
+
+bool series::holdsOnlyValuesBeyond(const series& made) const {
+  const auto bare = [](const series& s) {
+    return s.valMapName_.isEmpty() && s.displayText_ == nullptr && s.valMap() == nullptr &&
+           s.ownsSettledElements() && s.cachedColumnPointers() == nullptr;
+  };
+  return typeid(*this) == typeid(made) && bare(*this) && bare(made) && kind_ == made.kind_ &&
+         sortOrder_ == made.sortOrder_ && displayFormat() == made.displayFormat() &&
+         headerSettingsMatch(made);
+}
+
+void series::initKind(int32_t kind, bool valuesFollow) {
   kind_ = kind;
   displayText_.reset();
   setValMap(nullptr);
@@ -169,7 +184,7 @@ void series::initKind(int32_t kind) {
     useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
                       scratch == nullptr ? 0 : scratch->elementCount());
     if (threadErrorPending()) return;
-  } else {
+  } else if (!valuesFollow) {
     setAllElements(NA);
   }
   sortOrder_ = static_cast<uint8_t>(globalSettings().spreadsheetSortOrder);

@@ -61,11 +61,14 @@ class series : public Vector, public IdentifierValues {
   // (none without a page; one for a proxy). Kinds 1, 3 and 4 have no values
   // of their own and read the page's scratch series; the others are NA.
   explicit series(int32_t kind);
-  // A series of the kind with one value for now, whose storage the read of
-  // its record sizes and fills next: the page's length of values would only
-  // be filled to be overwritten.
-  struct ForRecord {};
-  series(int32_t kind, ForRecord);
+  // A series of the kind with storage for the values its record is said to
+  // hold (one unless told), left zero: the read of the record sizes it again
+  // when the record holds another number, and fills it next. The page's
+  // length of NA values would only be overwritten.
+  struct ForRecord {
+    int32_t values = 1;
+  };
+  series(int32_t kind, ForRecord record);
   ~series() override;
 
   // Kind 0; every value NA.
@@ -197,6 +200,14 @@ class series : public Vector, public IdentifierValues {
   // range, and that range's observation count; false with no page or after
   // an error.
   static bool pageRebasePlacement(const vsample& oldRange, int32_t& offset, int32_t& newCount);
+  // Whether the series holds nothing that `made` (a new numeric series of
+  // the same page, as its constructor left it) does not, beyond its values,
+  // labels, name and stamps: the same class, kind, spreadsheet order and
+  // display format, no value map (named or attached) and no display text,
+  // elements of its own, and the header settings of nobject's
+  // headerSettingsMatch. A new series given its values and labels is then
+  // this series.
+  bool holdsOnlyValuesBeyond(const series& made) const;
   // Takes the source's conversion code, value map name, display format,
   // graph attributes and specification text, with withLabels its labels.
   void copyAttributesFrom(const series& source, bool withLabels);
@@ -408,7 +419,9 @@ class series : public Vector, public IdentifierValues {
  private:
   // The view of a code as runView makes it, before its code is set.
   viewObject* buildView(int32_t code, int32_t flags);
-  void initKind(int32_t kind);
+  // The kind's settings as a new series has them, its own values NA unless
+  // a read fills them next.
+  void initKind(int32_t kind, bool valuesFollow = false);
   // False, with error 481 naming the series, when its values are read-only.
   bool checkWritable() const;
   void attachNamedValueMap();

@@ -264,6 +264,44 @@ TEST_F(QuarterlyPage, CopiesAndColumnLabels) {
   EXPECT_EQ(str(other.displayNameOrName()), "Output");
 }
 
+// A series read back for a page is placed as that page's own only when it
+// holds nothing a new series of the page does not hold but values, labels
+// and stamps: each setting a copy would not carry refuses it.
+TEST_F(QuarterlyPage, OnlyValuesAndLabelsSetASeriesApartFromANewOne) {
+  const series made(serieskind::kNumeric);
+  struct Case {
+    const char* what;
+    void (*change)(series&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"nothing", [](series&) {}, true},
+      {"values", [](series& s) { s.elementSpan()[1] = 5.0; }, true},
+      {"labels", [](series& s) { s.setDescriptionLabel(vstring("Output")); }, true},
+      {"display format", [](series& s) { s.displayFormatRecord()->columnWidth = 80; }, false},
+      {"display byte", [](series& s) { s.setDisplayCode(2, 7); }, false},
+      {"state byte", [](series& s) { s.setStateByte(kStateUnchangeable); }, false},
+      {"conversion code", [](series& s) { s.setConversionCode(0x280); }, false},
+      {"sort order",
+       [](series& s) { s.setSortOrder(static_cast<uint8_t>(s.sortOrder() ^ sheetsort::kDescending)); },
+       false},
+      {"value map name", [](series& s) { s.setValMapName(vstring("XMAP")); }, false},
+      {"display text", [](series& s) { s.setDisplayText(vstring("X(-1)")); }, false},
+      {"specification", [](series& s) { s.setHeaderSpecText(vstring("Y*2")); }, false},
+      {"kind", [](series& s) { s.setKind(serieskind::kFormula); }, false},
+  };
+  for (const Case& c : cases) {
+    series s(serieskind::kNumeric);
+    c.change(s);
+    EXPECT_EQ(s.holdsOnlyValuesBeyond(made), c.same) << c.what;
+  }
+  // Another length of values, or another class, is never the page's series.
+  series shorter(serieskind::kNumeric, series::ForRecord{});
+  EXPECT_FALSE(shorter.holdsOnlyValuesBeyond(made));
+  const std::unique_ptr<seriesAlpha> alpha = seriesAlpha::constructSized(4);
+  EXPECT_FALSE(alpha->holdsOnlyValuesBeyond(made));
+}
+
 TEST(SeriesText, ConversionLetters) {
   struct Case {
     const char* text;

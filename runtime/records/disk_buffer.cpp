@@ -47,6 +47,7 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   ref_ = ref;
   position_ = 0;
   declaredSize_ = 0;
+  inHeld_ = false;
   releaseBlock();
   const int64_t fixedSize = size >= 0 ? int64_t{size} : ref.fixedSize();
   if (!isValidRecordSize(fixedSize)) {
@@ -57,6 +58,12 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   // A damaged reference must cost no block: the bytes have to be in the file.
   if (!file_.holds(ref.position, fixedSize)) {
     threadErrorSet(errorcode::kReadPastEnd);
+    return;
+  }
+  if (fixedSize <= kHeldBytes) {
+    if (!file_.readAt(ref.position, static_cast<int32_t>(fixedSize), held_.data())) return;
+    inHeld_ = true;
+    declaredSize_ = static_cast<int32_t>(fixedSize);
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;
@@ -78,7 +85,7 @@ void diskBuffer::writeBytes(const void* source, int32_t n) {
     threadErrorSetWithTexts(errorcode::kRecordOverflow, vstring(), vstring(text.c_str()));
     return;
   }
-  std::memcpy(static_cast<char*>(data()) + position_, source, static_cast<size_t>(n));
+  std::memcpy(bytesAt(position_), source, static_cast<size_t>(n));
   position_ += n;
 }
 
@@ -184,7 +191,7 @@ const uint8_t* diskBuffer::take(int32_t n) {
     threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
-  const auto* bytes = static_cast<const uint8_t*>(data()) + position_;
+  const uint8_t* bytes = bytesAt(position_);
   position_ += n;
   return bytes;
 }
@@ -205,7 +212,7 @@ bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
     threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
-  std::memcpy(destination, static_cast<const uint8_t*>(data()) + start, static_cast<size_t>(n));
+  std::memcpy(destination, bytesAt(start), static_cast<size_t>(n));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The buffer of one record of a workfile file: it holds the record's fixed
-// part in a block of the object heap and offers typed writers and readers.
+// part in a block of the object heap (a small one read, in the buffer
+// itself) and offers typed writers and readers.
 // Numbers are written little-endian; reading a big-endian file reverses each
 // number (each 16-, 32- and 64-bit integer, float and double, the words of a
 // reference, range record and date descriptor), never bytes, raw copies or
@@ -59,6 +60,9 @@ using Block16 = std::array<int32_t, 4>;
 class diskBuffer : public bufferObject {
  public:
   static constexpr int32_t kMaxRecordSize = 200000000;
+  // A fixed part read of at most this many bytes is held in the buffer
+  // itself, without a block of the object heap.
+  static constexpr int32_t kHeldBytes = 256;
   // The type handed back by readNestedObjectTyped while an error is pending.
   static constexpr int32_t kTypeWhileFailed = 9999999;
 
@@ -159,8 +163,14 @@ class diskBuffer : public bufferObject {
   // The n bytes at the position (null with error 502 when they are not
   // there); the position moves past them.
   const uint8_t* take(int32_t n);
+  // The record's byte at the offset, in the block or held here.
+  uint8_t* bytesAt(int64_t offset) {
+    return (inHeld_ ? held_.data() : static_cast<uint8_t*>(data())) + offset;
+  }
 
   workIOFile& file_;
+  alignas(8) std::array<uint8_t, kHeldBytes> held_;
+  bool inHeld_ = false;
   int32_t declaredSize_ = 0;
   int32_t position_ = 0;
   ObjRef ref_;

@@ -47,6 +47,7 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
   topObject_ = topObject;
   const bool counting = databaseName != nullptr && std::strcmp(databaseName, kSizeCounterName) == 0;
   singleObject_ = singleObjectRequest && databaseName != nullptr;
+  singleObjectAsked_ = singleObject_;
   header_.setSingleObject(singleObject_);
   if (counting) {
     target_ = std::make_unique<DummySpec>();
@@ -65,10 +66,40 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
 
 workIOFile::workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode, int32_t lastIndex,
                        object* topObject, bool singleObject)
-    : target_(std::move(target)), topObject_(topObject), singleObject_(singleObject) {
+    : target_(std::move(target)),
+      topObject_(topObject),
+      singleObject_(singleObject),
+      singleObjectAsked_(singleObject) {
   ++liveCount_;
   header_.setSingleObject(singleObject_);
   start(openMode, lastIndex, false);
+}
+
+void workIOFile::restartReading() {
+  if (writing_) {
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
+    return;
+  }
+  close();
+  // Every field as the constructor leaves it before the target is opened.
+  heldBytes_ = nullptr;
+  header_ = WorkfileHeader();
+  directory_.reset();
+  sectionPosition_ = 0;
+  readSize_ = 0;
+  writeEnd_ = 0;
+  labelTextPosition_ = 0;
+  labelTextLength_ = -1;
+  nesting_ = 0;
+  passedOver_ = false;
+  lastSection_ = true;
+  singleObject_ = singleObjectAsked_;
+  overwrite_ = false;
+  open_ = false;
+  needsFinish_ = false;
+  finished_ = false;
+  header_.setSingleObject(singleObject_);
+  start(kRead, 0, false);
 }
 
 void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
@@ -80,6 +111,7 @@ void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
     if (!target_->openForRead(true)) return;
     open_ = true;
     readSize_ = target_->length();
+    heldBytes_ = target_->heldBytes();
     readNextHeader();
     return;
   }
@@ -121,6 +153,7 @@ bool workIOFile::open(const std::filesystem::path& path) {
 }
 
 void workIOFile::close() {
+  heldBytes_ = nullptr;
   if (target_ == nullptr || !open_) return;
   open_ = false;
   if (writing_ && needsFinish_ && !finished_) {
@@ -133,16 +166,6 @@ void workIOFile::close() {
     return;
   }
   target_->close();
-}
-
-int64_t workIOFile::fileSize() const {
-  if (!open_ || target_ == nullptr) return 0;
-  return writing_ ? writeEnd_ : readSize_;
-}
-
-bool workIOFile::holds(int64_t position, int64_t n) const {
-  if (position < 0 || n < 0) return false;
-  return position + n <= fileSize();
 }
 
 void workIOFile::syncEndWithTarget() {
@@ -243,6 +266,14 @@ bool workIOFile::readAt(int64_t position, int32_t n, void* destination) {
     threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
+  // A source read (not written) that holds its bytes gives them directly;
+  // one that reads at a position gives them in one call; one that does
+  // not, or gives fewer, is read (and reports its errors) as a stream.
+  if (heldBytes_ != nullptr) {
+    std::memcpy(destination, heldBytes_ + position, static_cast<size_t>(n));
+    return true;
+  }
+  if (!writing_ && target_->readBytesAt(position, destination, n) == n) return true;
   target_->seekForRead(position, 0);
   const int32_t got = target_->readBytes(destination, n);
   if (got != n && !threadErrorPending()) threadErrorSet(errorcode::kReadPastEnd);

@@ -77,6 +77,11 @@ class workIOFile {
              bool singleObject);
   // Closes the target; a file being written is kept only when complete.
   virtual ~workIOFile();
+  // A reader made over a target (open mode 0) reads its target again from
+  // the start as a new reader made so reads it: nothing of the reading
+  // before is kept. The caller may point the target at other bytes first.
+  // A file being written is left as it is, with error 500 (internal).
+  void restartReading();
   workIOFile(const workIOFile&) = delete;
   workIOFile& operator=(const workIOFile&) = delete;
 
@@ -120,7 +125,9 @@ class workIOFile {
   // Whether the file is open for reading by a target that readAtFromAnyThread can read.
   bool readsFromAnyThread() const;
   // Whether the file holds n bytes at the position (nothing is reported).
-  bool holds(int64_t position, int64_t n) const;
+  bool holds(int64_t position, int64_t n) const {
+    return position >= 0 && n >= 0 && position + n <= fileSize();
+  }
   // The reference stored at a position, in the file's byte order.
   ObjRef readObjectRefAt(int32_t position);
   // The object factory (record_objects.h): the object the record holds, owned
@@ -189,7 +196,10 @@ class workIOFile {
   void start(int32_t openMode, int32_t lastIndex, bool counting);
   // The file's size: fixed while reading, the end of what was written while
   // writing (records are only appended, so no size query is needed).
-  int64_t fileSize() const;
+  int64_t fileSize() const {
+    if (!open_ || target_ == nullptr) return 0;
+    return writing_ ? writeEnd_ : readSize_;
+  }
   // Writes n bytes at a position of a file being written.
   void writeAt(int64_t position, const void* bytes, int32_t n);
   // Checks a record's sizes and fills `ref` for it; the position it will
@@ -201,6 +211,8 @@ class workIOFile {
   void syncEndWithTarget();
 
   std::unique_ptr<IOSpecification> target_;
+  // The target's bytes while it is open for reading and holds them all.
+  const uint8_t* heldBytes_ = nullptr;
   WorkfileHeader header_;
   std::unique_ptr<NobTable> directory_;
   object* topObject_ = nullptr;
@@ -213,6 +225,8 @@ class workIOFile {
   bool passedOver_ = false;
   bool lastSection_ = true;
   bool singleObject_ = false;
+  // What the constructor was asked for, before a header said otherwise.
+  bool singleObjectAsked_ = false;
   bool overwrite_ = false;
   bool open_ = false;
   bool writing_ = false;

@@ -52,13 +52,6 @@ void WorkfileHeader::fromBigEndian() {
   for (const int32_t at : {160, 164, 168, 172, 176}) reverseAt(b, at, 4);
 }
 
-int32_t WorkfileHeader::version() const {
-  // A major version past 21 leaves the 32-bit range; such a file is newer
-  // than any rule, and the comparisons only need the order kept.
-  const int64_t version = int64_t{i16(34)} * 100000 + i16(36);
-  return static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
-}
-
 void WorkfileHeader::setVersion(int16_t major, int16_t minor) {
   setI16(34, major);
   setI16(36, minor);
@@ -71,7 +64,6 @@ std::string_view WorkfileHeader::objectName() const {
                                : static_cast<size_t>(static_cast<const char*>(end) - text)};
 }
 
-int16_t WorkfileHeader::i16(int32_t at) const { return records::loadI16(bytes_.data() + at); }
 int32_t WorkfileHeader::i32(int32_t at) const { return records::loadI32(bytes_.data() + at); }
 void WorkfileHeader::setI16(int32_t at, int16_t v) { records::storeI16(bytes_.data() + at, v); }
 void WorkfileHeader::setI32(int32_t at, int32_t v) { records::storeI32(bytes_.data() + at, v); }

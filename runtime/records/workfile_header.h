@@ -17,11 +17,14 @@
 // word, 98 (4) entry constant, 102 (1) reserved, 103 (5) display codes,
 // 108 (4) attribute record reference.
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
 #include "runtime/records/obj_ref.h"
+#include "runtime/records/record_bytes.h"
 
 namespace tamrix {
 
@@ -55,8 +58,12 @@ class WorkfileHeader {
   bool isSingleObject() const { return bytes_[33] != 0; }
   void setSingleObject(bool single) { bytes_[33] = single ? 1 : 0; }
   // Major version x 100,000 + minor version, both signed 16-bit; held to
-  // the 32-bit range.
-  int32_t version() const;
+  // the 32-bit range. A major version past 21,474 leaves it; such a file is
+  // newer than any rule, and the comparisons only need the order kept.
+  int32_t version() const {
+    const int64_t version = int64_t{i16(34)} * 100000 + i16(36);
+    return static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
+  }
   void setVersion(int16_t major, int16_t minor);
 
   int32_t labelTextPosition() const { return i32(38); }
@@ -95,7 +102,7 @@ class WorkfileHeader {
   uint8_t* imageField(int32_t offset) { return bytes_.data() + offset; }
 
  private:
-  int16_t i16(int32_t at) const;
+  int16_t i16(int32_t at) const { return records::loadI16(bytes_.data() + at); }
   int32_t i32(int32_t at) const;
   void setI16(int32_t at, int16_t v);
   void setI32(int32_t at, int32_t v);

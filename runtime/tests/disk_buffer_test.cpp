@@ -371,6 +371,44 @@ TEST(DiskBuffer, DisplayBlocksAreReadWholeInTheFilesByteOrder) {
   EXPECT_EQ(f.numberWord, 7);
 }
 
+// A small fixed part is held in the buffer, a larger one in a block: one
+// reader loading records on either side of the bound in turn reads each
+// byte as written and stops at each record's end.
+TEST(DiskBuffer, SmallAndLargeFixedPartsReadAlike) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(bufferFilePath("bound.bin")));
+  const int32_t sizes[] = {diskBuffer::kHeldBytes + 1,  1, diskBuffer::kHeldBytes, diskBuffer::kHeldBytes - 1,
+                           diskBuffer::kHeldBytes + 40, 8};
+  std::vector<ObjRef> refs;
+  for (const int32_t size : sizes) {
+    ObjRef ref;
+    diskBuffer writer(file, 63, size);
+    for (int32_t i = 0; i < size; ++i) writer.writeByte(static_cast<uint8_t>((i * 7 + size) & 0xFF));
+    writer.finish(ref, nullptr, 0);
+    refs.push_back(ref);
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  diskBuffer reader(file);
+  for (size_t k = 0; k < refs.size(); ++k) {
+    const int32_t size = sizes[k];
+    SCOPED_TRACE(size);
+    reader.openRecord(refs[k]);
+    EXPECT_EQ(reader.declaredSize(), size);
+    EXPECT_EQ(reader.block() == nullptr, size <= diskBuffer::kHeldBytes);
+    uint8_t peeked = 0;
+    ASSERT_TRUE(reader.peekBytes(&peeked, 1, size - 1));
+    EXPECT_EQ(peeked, static_cast<uint8_t>(((size - 1) * 7 + size) & 0xFF));
+    std::vector<uint8_t> read(static_cast<size_t>(size));
+    ASSERT_TRUE(reader.readBytes(read.data(), size - 1));
+    read[static_cast<size_t>(size) - 1] = reader.readByte();
+    for (int32_t i = 0; i < size; ++i)
+      ASSERT_EQ(read[static_cast<size_t>(i)], static_cast<uint8_t>((i * 7 + size) & 0xFF)) << i;
+    EXPECT_EQ(reader.readByte(), 0);
+    EXPECT_THAT(nullptr, HasPendingError(502));
+    threadErrorClear();
+  }
+}
+
 TEST(DiskBuffer, PeekingLeavesThePositionAndStaysInTheRecord) {
   workIOFile file;
   ASSERT_TRUE(file.create(bufferFilePath("peek.bin")));

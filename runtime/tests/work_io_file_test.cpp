@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,46 @@ TEST_F(WorkfileSections, AnEmptySectionIsAHeaderAndADirectory) {
   EXPECT_EQ(le32(b, 180), 1);
   EXPECT_EQ(le32(b, 184), 4);
   EXPECT_EQ(le16(b, 188), 82);
+}
+
+// A reader over a source that holds the file's bytes reads each part as a
+// reader of the file on disk does and stops where it stops, before and
+// after it is started again.
+TEST_F(WorkfileSections, HeldBytesReadAsTheFileOnDisk) {
+  {
+    workIOFile file(textPath("held.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
+    EXPECT_EQ(file.addEntry(entryFor(file, "X", 77)), 1);
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<uint8_t> bytes = testing::runFileBytes("held.wf1");
+  const auto size = static_cast<int64_t>(bytes.size());
+  workIOFile onDisk(textPath("held.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), size, vstring("BANK::X"), true),
+                  workIOFile::kRead, 0, nullptr, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const struct {
+    int64_t at;
+    int32_t n;
+  } reads[] = {{0, 180}, {180, 30}, {size - 4, 4}, {size - 3, 4}, {size, 0}, {size, 1}, {-1, 2}, {7, 0}};
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first reading" : "started again");
+    for (const auto& read : reads) {
+      SCOPED_TRACE(read.at);
+      std::vector<uint8_t> fromDisk(static_cast<size_t>(read.n) + 1, 0xAA);
+      std::vector<uint8_t> fromHeld(fromDisk);
+      const bool diskRead = onDisk.readAt(read.at, read.n, fromDisk.data());
+      const int32_t diskError = currentThreadErrorCode();
+      threadErrorClear();
+      EXPECT_EQ(held.readAt(read.at, read.n, fromHeld.data()), diskRead);
+      EXPECT_EQ(currentThreadErrorCode(), diskError);
+      threadErrorClear();
+      EXPECT_EQ(fromHeld, fromDisk);
+    }
+    EXPECT_EQ(recordValue(held, held.getEntry(1)), 77);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    held.restartReading();
+  }
 }
 
 TEST_F(WorkfileSections, ThreeSectionsChainByTheirNextSectionPositions) {

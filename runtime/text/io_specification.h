@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/file_access.h"
@@ -68,6 +69,9 @@ class IOSpecification {
   // target side by side: the bytes read, or -1 when the target cannot be
   // read so (its callers then read in order through readBytes).
   virtual int64_t readBytesAt(int64_t /*position*/, void* /*buffer*/, int64_t /*n*/) const { return -1; }
+  // The bytes of a source that holds all it reads in memory, as many as
+  // length() gives, for a reader to copy from directly; null for others.
+  virtual const uint8_t* heldBytes() const { return nullptr; }
   // Moves to the end and answers the position there.
   virtual int64_t length() { return 0; }
   virtual int64_t currentLength() { return length(); }
@@ -255,11 +259,15 @@ class MemorySpec : public IOSpecification {
 class HeldBytesSpec : public IOSpecification {
  public:
   HeldBytesSpec(const uint8_t* bytes, int64_t size, vstring name, bool database);
+  // Reads other bytes under another name from now on, as a new source of
+  // them of the same kind would (read from their start).
+  void hold(const uint8_t* bytes, int64_t size, std::string_view name);
 
   [[nodiscard]] bool openForRead(bool binary) override;
   int32_t readBytes(void* buffer, int32_t n) override;
   void seekForRead(int64_t offset, int32_t origin) override;
   int64_t readBytesAt(int64_t position, void* buffer, int64_t n) const override;
+  const uint8_t* heldBytes() const override { return bytes_; }
   int64_t length() override;
   bool isDatabase() const override { return database_; }
   const vstring& pathString() const override { return name_; }

@@ -61,6 +61,13 @@ HeldBytesSpec::HeldBytesSpec(const uint8_t* bytes, int64_t size, vstring name, b
   name_ = std::move(name);
 }
 
+void HeldBytesSpec::hold(const uint8_t* bytes, int64_t size, std::string_view name) {
+  bytes_ = bytes;
+  size_ = std::max<int64_t>(size, 0);
+  position_ = 0;
+  name_.assignView(name);
+}
+
 bool HeldBytesSpec::openForRead(bool /*binary*/) {
   if (threadErrorPending()) return false;
   position_ = 0;

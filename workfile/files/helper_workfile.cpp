@@ -29,11 +29,13 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/records/workfile_header.h"
+#include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "workfile/directory_entries.h"
 #include "workfile/files/databank_files.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/group_options.h"
@@ -155,6 +157,30 @@ HelperWF::HelperWF(HelperWF& source, int32_t index) : HelperWF(source.range(), s
 
 HelperWF::~HelperWF() = default;
 
+void HelperWF::UnlistedDelete::operator()(nobject* o) const {
+  // Its name is in no list: the page it would look for it in holds
+  // another object of that name, if any.
+  o->clearName();
+  nobject::deleteUnlisted(o);
+}
+
+void HelperWF::holdUnlisted(nobject* loaded) { unlisted_.reset(loaded); }
+
+std::unique_ptr<nobject> HelperWF::takeUnlisted() {
+  nobject* taken = unlisted_.release();
+  if (taken != nullptr) taken->clearName();
+  return std::unique_ptr<nobject>(taken);
+}
+
+const series& HelperWF::madeSeriesFor(workfile& page) {
+  if (madeSeries_ == nullptr || madeSeriesPage_ != &page) {
+    ActivePageScope scope(&page);
+    madeSeries_ = std::make_unique<series>(serieskind::kNumeric);
+    madeSeriesPage_ = &page;
+  }
+  return *madeSeries_;
+}
+
 int32_t HelperWF::calendarKind() const {
   const int32_t frequency = range().frequency();
   if (frequency == kUndatedCode || frequency == kNoFrequency) return kUndatedUnit;
@@ -247,25 +273,35 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
   return dynamic_cast<nobject*>(loaded);
 }
 
+bool HelperWF::isPlacedAlone(const nobject* object) const {
+  return object != nullptr && isDataObject(object->typeCode()) && !isFixedBuiltIn(object) &&
+         !isConstantSeries(object);
+}
+
+bool HelperWF::placeAlone(nobject* only, int32_t handle, const vstring& name) {
+  if (!isPlacedAlone(only)) return false;
+  ActivePageScope scope(activePage());
+  (void)databaseFetch().fetchObject(*only, *this, handle, name);
+  return true;
+}
+
+void HelperWF::transferUnlistedToActivePage(int32_t handle, const vstring& name) {
+  setDatabase(handle, name);
+  if (activePage() == nullptr || threadErrorPending() || dateSeries_ != nullptr) return;
+  (void)placeAlone(unlistedObject(), handle, name);
+}
+
 void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   setDatabase(handle, name);
   workfile* target = activePage();
   if (target == nullptr || threadErrorPending()) return;
   const auto stopped = [] { return fetchNameAnswer() == kCancelAll || threadErrorPending(); };
-  const auto isPlacedAlone = [this](const nobject* object) {
-    return object != nullptr && isDataObject(object->typeCode()) && !isFixedBuiltIn(object) &&
-           !isConstantSeries(object);
-  };
   // A helper that holds one data object alone is already the helper of its
   // own that the object is placed from (a fetch of many stored objects
   // loads each into a helper of this kind).
-  if (objects().count() == 1 && dateSeries_ == nullptr) {
-    if (nobject* only = asNamedObject(objects().at(0)); isPlacedAlone(only)) {
-      ActivePageScope scope(target);
-      (void)databaseFetch().fetchObject(*only, *this, handle, name);
-      return;
-    }
-  }
+  if (objects().count() == 1 && dateSeries_ == nullptr &&
+      placeAlone(asNamedObject(objects().at(0)), handle, name))
+    return;
   // Data objects one at a time, each from a helper of its own.
   for (int32_t i = 0; i < objects().count() && !stopped();) {
     auto* object = dynamic_cast<nobject*>(objects().at(i));
@@ -312,27 +348,65 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   return loadHelperImage(std::move(source), path, 0, objectName);
 }
 
-OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, vstring path) : path_(std::move(path)) {
+OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
   if (threadErrorPending() || source == nullptr) return;
   lastSource() = path_;
-  reading_ = std::make_unique<WorkfileReading>(false);
-  auto file = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  reading_.emplace(false);
+  file_ = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  checkOpened();
+  if (!open_) file_.reset();
+}
+
+OpenedImage::OpenedImage(const vstring& path) : path_(path) {}
+
+void OpenedImage::checkOpened() {
   if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
-      (!threadErrorPending() && !isObjectImage(*file))) {
+      (!threadErrorPending() && !isObjectImage(*file_))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
   }
-  if (!threadErrorPending()) file_ = std::move(file);
+  open_ = !threadErrorPending();
+}
+
+bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view name) {
+  close();
+  if (threadErrorPending()) return false;
+  lastSource() = path_;
+  reading_.emplace(false);
+  if (held_ == nullptr || file_ == nullptr) {
+    vstring kept;
+    kept.assignView(name);
+    auto source = std::make_unique<HeldBytesSpec>(bytes, size, std::move(kept), true);
+    held_ = source.get();
+    file_ = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
+  } else {
+    held_->hold(bytes, size, name);
+    file_->restartReading();
+  }
+  checkOpened();
+  if (!open_) file_->close();
+  return open_;
+}
+
+const vstring& OpenedImage::heldName() const {
+  static const vstring none;
+  return held_ == nullptr ? none : held_->pathString();
 }
 
 // The file closes before the reading's mark is taken down.
-OpenedImage::~OpenedImage() = default;
+void OpenedImage::close() {
+  open_ = false;
+  if (file_ != nullptr) file_->close();
+  reading_.reset();
+}
 
-vsample OpenedImage::pageRange() const { return file_ == nullptr ? vsample() : pageRangeFromHeader(*file_); }
+OpenedImage::~OpenedImage() { close(); }
+
+vsample OpenedImage::pageRange() const { return open_ ? pageRangeFromHeader(*file_) : vsample(); }
 
 OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   RangeBytes bytes{};
-  if (file_ == nullptr) return bytes;
+  if (!open_) return bytes;
   const WorkfileHeader& header = file_->header();
   // The range record and the observations (122-143), the descriptor (148-179).
   std::copy_n(header.bytes() + 122, 22, bytes.begin());
@@ -342,25 +416,23 @@ OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   return bytes;
 }
 
-bool OpenedImage::isSingleObject() const { return file_ != nullptr && file_->isSingleObject(); }
+bool OpenedImage::isSingleObject() const { return open_ && file_->isSingleObject(); }
 
 int16_t OpenedImage::objectRecordType() const {
-  return file_ == nullptr ? recordtype::kNone : file_->header().objectRef().type;
+  return open_ ? file_->header().objectRef().type : recordtype::kNone;
 }
 
-int32_t OpenedImage::observationCount() const {
-  return file_ == nullptr ? 0 : file_->header().observationCount();
-}
+int32_t OpenedImage::observationCount() const { return open_ ? file_->header().observationCount() : 0; }
 
 std::unique_ptr<HelperWF> OpenedImage::load(int32_t databaseHandle, const vstring& objectName) {
-  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  if (threadErrorPending() || !open_) return nullptr;
   auto helper = std::make_unique<HelperWF>(pageRange(), observationCount(), 1);
   if (loadInto(*helper, databaseHandle, objectName) == nullptr) return nullptr;
   return helper;
 }
 
 nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName) {
-  if (threadErrorPending() || file_ == nullptr) return nullptr;
+  if (threadErrorPending() || !open_) return nullptr;
   workIOFile& file = *file_;
   // The object's name in capitals; a name given in capitals (as a fetch of
   // stored names gives each) is taken as it stands, without a copy.
@@ -384,6 +456,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   const HeldGroupReading definitionsOnly;
   nobject* object = asNamedObject(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
+  // One loaded without a place in the helper's lists is the helper's.
+  if (UnlistedEntryNames::isOpen() && object->hasName() && !helper.objects().contains(object))
+    helper.holdUnlisted(object);
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
   if (const auto* held = !object->isSeriesLike() && (groupStoreFetchOptions() & groupopt::kFetchSeries) != 0
@@ -400,7 +475,9 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
       cut == std::string_view::npos ? vstring() : vstring(std::string(wanted.view().substr(cut + 1)).c_str());
   const vstring& newName = cut == std::string_view::npos ? wanted : split;
   if (!newName.equalsChars(object->name())) {
-    if (!object->assignName(newName, true, true)) return nullptr;
+    const bool named = helper.unlistedObject() == object ? nameLoadedObject(*object, newName)
+                                                         : object->assignName(newName, true, true);
+    if (!named) return nullptr;
     if (!objectName.isEmpty() && !newName.equals(objectName)) {
       object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);
     }
@@ -435,22 +512,32 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     holder_->setDiscardsPlacedObjects(true);
     holderRange_ = range;
   }
-  nobject* loaded = image.loadInto(*holder_, 0, objectName);
+  // The holder lists nothing: the object is loaded without a place in its
+  // lists, as its own, and placed from there.
+  nobject* loaded = nullptr;
+  {
+    const UnlistedEntryNames unlisted;
+    loaded = image.loadInto(*holder_, 0, objectName);
+  }
   if (loaded == nullptr || threadErrorPending()) {
     holder_.reset();
     return false;
   }
   {
     ActivePageScope scope(target);
-    holder_->transferToActivePage(0, databaseName_);
+    if (holder_->unlistedObject() == loaded)
+      holder_->transferUnlistedToActivePage(0, databaseName_);
+    else
+      holder_->transferToActivePage(0, databaseName_);
   }
   if (threadErrorPending()) {
     holder_.reset();
     return false;
   }
-  // A series is placed as a copy: the one read goes before the next image
-  // comes (nothing in the holder depends on it). Anything else left makes
-  // the next image a holder of its own.
+  // The series read goes before the next image comes, unless the page took
+  // it as its own (nothing in the holder depends on it). Anything else left
+  // makes the next image a holder of its own.
+  holder_->dropUnlisted();
   ActivePageScope scope(holder_.get());
   if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
     delete loaded;
@@ -627,12 +714,10 @@ bool isUsableFetchName(const vstring& name) {
   const size_t cut = all.rfind('\\');
   const std::string_view object = cut == std::string_view::npos ? all : all.substr(cut + 1);
   if (asciiEqualsNoCase(object, kCoefficientsName) || asciiEqualsNoCase(object, kResidualsName)) return false;
-  const ThreadErrorScope kept;
-  // A name without a folder part is checked as it stands, without a copy.
-  const bool legal = cut == std::string_view::npos ? isValidObjectName(name, false) == 0
-                                                   : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
-  threadErrorClear();
-  return legal;
+  // Checked without a report, which leaves the thread's error as it was; a
+  // name without a folder part as it stands, without a copy.
+  return cut == std::string_view::npos ? isValidObjectName(name, false) == 0
+                                       : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
 }
 
 vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const vstring& dateText) {

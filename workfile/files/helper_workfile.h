@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "objects/databases/database_links.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/error_codes.h"
@@ -18,9 +21,9 @@
 
 namespace tamrix {
 
+class HeldBytesSpec;
 class IOSpecification;
 class series;
-class WorkfileReading;
 class workIOFile;
 
 // Errors of fetching.
@@ -71,7 +74,38 @@ class HelperWF : public workfile {
   bool discardsPlacedObjects() const { return discardsPlaced_; }
   void setDiscardsPlacedObjects(bool discards) { discardsPlaced_ = discards; }
 
+  // The object a batch loaded for the helper without a place in its lists
+  // (its name in its header alone, directory_entries.h): the helper owns it
+  // until a placing takes it, and deletes it when another is held, when
+  // it is dropped, or with the helper. Null when none is held.
+  void holdUnlisted(nobject* loaded);
+  nobject* unlistedObject() const { return unlisted_.get(); }
+  // The held object, unnamed, no longer the helper's; null when none.
+  std::unique_ptr<nobject> takeUnlisted();
+  void dropUnlisted() { unlisted_.reset(); }
+  // Places the held object into the active page as transferToActivePage
+  // places a helper's one data object; the helper keeps it unless the
+  // placing took it.
+  void transferUnlistedToActivePage(int32_t handle, const vstring& name);
+  // A new numeric series of the page as its constructor makes it, which a
+  // placing compares a held series with; kept while the helper serves the
+  // page.
+  const series& madeSeriesFor(workfile& page);
+
  private:
+  struct UnlistedDelete {
+    void operator()(nobject* o) const;
+  };
+  // Data objects (series, alphas, links, matrices, vectors, strings) but
+  // the page's own are placed one by one, each from a helper of its own.
+  bool isPlacedAlone(const nobject* object) const;
+  // The one data object placed from a helper of its own, as the transfer
+  // places it; false when the object is not placed alone.
+  bool placeAlone(nobject* only, int32_t handle, const vstring& name);
+
+  std::unique_ptr<nobject, UnlistedDelete> unlisted_;
+  std::unique_ptr<series> madeSeries_;
+  const workfile* madeSeriesPage_ = nullptr;
   bool discardsPlaced_ = false;
   const series* dateSeries_ = nullptr;
   int32_t databaseHandle_ = 0;
@@ -97,13 +131,28 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
 // place of loading it.
 class OpenedImage {
  public:
-  OpenedImage(std::unique_ptr<IOSpecification> source, vstring path);
+  // The path must outlive the image.
+  OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
+  // An image that holds nothing until openHeld opens one.
+  explicit OpenedImage(const vstring& path);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
 
+  // Opens the image in the bytes (a database record read whole, which the
+  // caller keeps until the image is closed) under the record's name, as an
+  // image made over a source of those bytes and that name opens it. The
+  // image open before is closed first; the source and the reader made for
+  // the first bytes read each later ones (a fetch of many records reads
+  // them one after the other). False with the error pending as isOpen.
+  bool openHeld(const uint8_t* bytes, int64_t size, std::string_view name);
+  // The name openHeld gave the bytes, kept until the next openHeld.
+  const vstring& heldName() const;
+  // Closes the image as its destructor does.
+  void close();
+
   // False with the error pending when the source holds no image.
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
   // The range of the page the image was written from.
   vsample pageRange() const;
   // The type of the record that holds the image's object.
@@ -125,9 +174,15 @@ class OpenedImage {
   nobject* loadInto(HelperWF& helper, int32_t databaseHandle, const vstring& objectName);
 
  private:
-  vstring path_;
-  std::unique_ptr<WorkfileReading> reading_;
+  // Error 491 naming the path when the file read holds no image.
+  void checkOpened();
+
+  const vstring& path_;
+  std::optional<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
+  // The file's source when openHeld made it.
+  HeldBytesSpec* held_ = nullptr;
+  bool open_ = false;
 };
 
 // The placing of the images a fetch of many stored objects reads, each as

@@ -9,11 +9,12 @@
 #include "data/series/series_alpha.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/type_codes.h"
-#include "tabulation/frequency_conversion.h"
-#include "tabulation/match_merge.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "tabulation/conversion_methods.h"
+#include "tabulation/frequency_conversion.h"
+#include "tabulation/match_merge.h"
 #include "workfile/active_page.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/page_periods_of_page.h"
@@ -66,17 +67,38 @@ void resolveFrequencyConversion(const series* s, int16_t code, int32_t& highToLo
   lowToHigh = m.lowToHigh;
 }
 
+namespace {
+
+// The methods convertSeriesForLink converts the source by.
+ConversionMethods linkConversionMethods(const series& source, int16_t code, bool resolve) {
+  if (resolve) return resolveFrequencyConversion(&source, code);
+  ConversionMethods methods;
+  methods.highToLow = code & kHighToLowBits;
+  methods.propagateNA = (code & kNABit) != 0;
+  methods.lowToHigh = code & kLowToHighBits;
+  return methods;
+}
+
+}  // namespace
+
+bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinationPage, const series& source,
+                           int16_t code, bool resolve) {
+  if (threadErrorPending() || source.valueKind() == typecode::kAlpha || source.elements() == nullptr ||
+      dynamic_cast<const seriesLink*>(&source) != nullptr)
+    return false;
+  const int32_t contraction = contractionOfHighToLowMethod(
+      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
+  if (contraction < 0 || source.obsCount() != std::max(sourcePage.obsCount(), 0) ||
+      source.obsCount() != destinationPage.obsCount())
+    return false;
+  return copiesValuesAcross(WorkfilePagePeriods(sourcePage), WorkfilePagePeriods(destinationPage),
+                            contraction);
+}
+
 bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinationPage, series& source,
                           series& target, int16_t code, bool resolve, double quantile) {
   if (threadErrorPending()) return false;
-  ConversionMethods methods;
-  if (resolve) {
-    methods = resolveFrequencyConversion(&source, code);
-  } else {
-    methods.highToLow = code & kHighToLowBits;
-    methods.propagateNA = (code & kNABit) != 0;
-    methods.lowToHigh = code & kLowToHighBits;
-  }
+  const ConversionMethods methods = linkConversionMethods(source, code, resolve);
   const int32_t contraction = contractionOfConversion(methods.code());
   if (contraction < 0) return false;
   (void)source.hold();

@@ -52,4 +52,12 @@ void resolveFrequencyConversion(const series* s, int16_t code, int32_t& highToLo
                                         series& source, series& target, int16_t code, bool resolve,
                                         double quantile);
 
+// Whether convertSeriesForLink would give a target of the destination page
+// the source's own values as they stand: a numeric source (no link) with a
+// value for each observation of its page, pages of the same periods, and a
+// method whose contraction gives a single value back unchanged. Raises no
+// error: a method that is none is left to the conversion to report.
+[[nodiscard]] bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinationPage,
+                                         const series& source, int16_t code, bool resolve);
+
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
@@ -313,6 +315,70 @@ TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
   EXPECT_EQ(loadHelperWorkfile(pathText(workfileFile), 0, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kNotADatabankError);
   EXPECT_NE(threadErrorRecord().subject.view().find("whole.wf1"), std::string_view::npos);
+}
+
+// One image that reads records in turn through the source and reader it
+// made for the first reads each as an image made for it alone: a reading
+// before (one that failed among them) leaves nothing behind.
+TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
+  const auto bytesOf = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  workbook* annual = page("a 2001 2005");
+  ASSERT_NE(annual, nullptr);
+  series* x = addSeries(*annual->currentPage(), "X", {1, 2, 3, 4, 5});
+  x->setDescriptionLabel(vstring("Rates of the first bank"));
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(folder_ / "x.img")), *x));
+  const fs::path whole = folder_ / "whole.wf1";
+  annual->saveToFile(pathText(whole));
+  workbook* quarterly = page("q 1990q1 1991q4");
+  ASSERT_NE(quarterly, nullptr);
+  series* y = addSeries(*quarterly->currentPage(), "Y", {8, 7, 6, 5, 4, 3, 2, 1});
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(folder_ / "y.img")), *y));
+  const std::vector<uint8_t> images[] = {bytesOf(folder_ / "x.img"), bytesOf(folder_ / "y.img"),
+                                         bytesOf(whole), bytesOf(folder_ / "y.img"),
+                                         bytesOf(folder_ / "x.img")};
+  const char* names[] = {"X", "Y", "WHOLE", "Y", "X"};
+
+  const auto describe = [](OpenedImage& image, const char* name) {
+    std::string text = std::to_string(currentThreadErrorCode()) + " open " + std::to_string(image.isOpen());
+    threadErrorClear();
+    if (!image.isOpen()) return text;
+    const OpenedImage::RangeBytes range = image.rangeBytes();
+    text += " type " + std::to_string(image.objectRecordType()) + " single " +
+            std::to_string(image.isSingleObject()) + " obs " + std::to_string(image.observationCount()) +
+            " range " + std::string(range.begin(), range.end()) + " frequency " +
+            std::to_string(image.pageRange().frequency());
+    std::unique_ptr<HelperWF> helper = image.load(0, vstring(name));
+    if (helper == nullptr) return text + " load failed " + std::to_string(currentThreadErrorCode());
+    const auto* loaded = dynamic_cast<series*>(helper->findObject(vstring(name), 44, false));
+    if (loaded == nullptr) return text + " no series";
+    text += " named " + std::string(loaded->name()) + " values";
+    for (int32_t i = 0; i < helper->obsCount(); ++i) text += " " + std::to_string(loaded->valueAt(i));
+    const LabelRecord* labels = loaded->labelRecord();
+    return text + " description " +
+           (labels == nullptr ? std::string() : std::string(labels->description.view()));
+  };
+
+  const vstring path("BANK::RECORD");
+  OpenedImage reused(path);
+  EXPECT_FALSE(reused.isOpen());
+  for (size_t k = 0; k < std::size(images); ++k) {
+    SCOPED_TRACE(names[k]);
+    const std::vector<uint8_t>& bytes = images[k];
+    OpenedImage fresh(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
+                                                      vstring(names[k]), true),
+                      path);
+    const std::string expected = describe(fresh, names[k]);
+    EXPECT_EQ(reused.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), names[k]), fresh.isOpen());
+    EXPECT_EQ(std::string(reused.heldName().view()), names[k]);
+    EXPECT_EQ(describe(reused, names[k]), expected);
+    EXPECT_NE(expected.find(k == 2 ? "491 open 0" : " values "), std::string::npos) << expected;
+  }
+  reused.close();
+  EXPECT_FALSE(reused.isOpen());
+  EXPECT_EQ(reused.objectRecordType(), 0);
 }
 
 TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
