@@ -34,17 +34,28 @@ int32_t chunkBytesOfBin(int32_t bin) { return (bin < kSmallBins ? bin : bin - kS
 
 struct ThreadChunkCache {
   TamrixObjectAllocator* owner = nullptr;
+  // Set once the thread's closer is registered, and once it ran: releases
+  // after the thread's end go straight to their classes.
+  bool registered = false;
+  bool closed = false;
   ThreadChunkStacks<kBins, kPerBin> stacks;
+};
 
-  ThreadChunkCache() = default;
-  ThreadChunkCache(const ThreadChunkCache&) = delete;
-  ThreadChunkCache& operator=(const ThreadChunkCache&) = delete;
-  ~ThreadChunkCache() {
-    if (owner != nullptr) owner->flushThreadCache();
+constinit thread_local ThreadChunkCache threadChunkCache;
+
+// Gives the thread's kept chunks back to their classes when the thread ends.
+struct ThreadChunkCloser {
+  bool armed = false;
+  ThreadChunkCloser() = default;
+  ThreadChunkCloser(const ThreadChunkCloser&) = delete;
+  ThreadChunkCloser& operator=(const ThreadChunkCloser&) = delete;
+  ~ThreadChunkCloser() {
+    if (threadChunkCache.owner != nullptr) threadChunkCache.owner->flushThreadCache();
+    threadChunkCache.closed = true;
   }
 };
 
-thread_local ThreadChunkCache threadChunkCache;
+thread_local ThreadChunkCloser threadChunkCloser;
 
 }  // namespace
 
@@ -204,8 +215,13 @@ void TamrixObjectAllocator::release(void* p) {
   if (p == nullptr) return;
   const int32_t len = blockLength(p);
   if (len == kCachedMark) return;
-  if (threadCaches_ && len <= kCachedLengthLimit) {
+  if (threadCaches_ && len <= kCachedLengthLimit && !threadChunkCache.closed) {
     ThreadChunkCache& cache = threadChunkCache;
+    if (!cache.registered) {
+      // The first use of the closer registers it to run at the thread's end.
+      threadChunkCloser.armed = true;
+      cache.registered = true;
+    }
     if (cache.owner == nullptr) cache.owner = this;
     const int32_t bin = binOf(len);
     const int32_t bytes = chunkBytesOfBin(bin);

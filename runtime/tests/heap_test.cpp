@@ -236,6 +236,26 @@ TEST(ObjectAllocator, ThreadCachesReuseSmallBlocksAndReturnThemToTheirClasses) {
     EXPECT_EQ(objects.threadCacheBytes(), 0);
     EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
     EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
+
+    // A block released at the thread's end after its cache was given back
+    // (by an object of the thread's that outlives the cache) goes to its
+    // class, not to the cache that is gone.
+    struct ReleasedAtTheEnd {
+      TamrixObjectAllocator* objects = nullptr;
+      void* block = nullptr;
+      ~ReleasedAtTheEnd() {
+        if (objects != nullptr) objects->release(block);
+      }
+    };
+    std::thread ending([&objects] {
+      thread_local ReleasedAtTheEnd last;
+      last.objects = &objects;
+      last.block = objects.allocate(64);
+      objects.release(objects.allocate(48));
+    });
+    ending.join();
+    EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
+    EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
   });
   fresh.join();
 }
