@@ -582,14 +582,29 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_
 
 std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n,
                                                                         std::unique_ptr<subfile_handle> window) {
+  const int64_t position = checked_data_of_header(header, n);
+  return data_window(position, n, std::move(window));
+}
+
+int64_t record_file::checked_data_of_header(int64_t header, int32_t& n) {
   int64_t length = 0;
   const int64_t position = dataOfHeader(header, length);
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
   n = static_cast<int32_t>(length);
+  return position;
+}
+
+std::unique_ptr<subfile_handle> record_file::data_window(int64_t position, int32_t n,
+                                                         std::unique_ptr<subfile_handle> window) {
   if (window == nullptr) return std::make_unique<subfile_handle>(*this, position + 16, n, false);
   window->move_to(position + 16, n);
   return window;
+}
+
+void record_file::read_checked_data(int64_t position, void* data, int32_t n) {
+  seek(position + 16);
+  read_block(data, n);
 }
 
 counted_string record_file::read_record_data_text(int32_t id, int32_t start, int32_t count) {

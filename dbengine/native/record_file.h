@@ -178,6 +178,14 @@ class record_file : public list_allocated_file {
   // is given, is moved onto the data instead of a new one made.
   std::unique_ptr<subfile_handle> open_data_stream_of_header(int64_t header, int32_t& n,
                                                              std::unique_ptr<subfile_handle> window = nullptr);
+  // The parts of that open: the position of the data record the header at
+  // `header` links, its markers checked and its length in n; a window on
+  // the n bytes of that record's data (made, or moved from `window`); and
+  // those bytes copied into `data`, which has room for them.
+  int64_t checked_data_of_header(int64_t header, int32_t& n);
+  std::unique_ptr<subfile_handle> data_window(int64_t position, int32_t n,
+                                              std::unique_ptr<subfile_handle> window = nullptr);
+  void read_checked_data(int64_t position, void* data, int32_t n);
   // `count` bytes of the id's data from `start`; -1 gives the empty text
   // without touching the file.
   counted_string read_record_data_text(int32_t id, int32_t start, int32_t count);
