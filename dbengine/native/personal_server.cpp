@@ -641,10 +641,12 @@ int32_t personal_server::read_next_selected_record(char* buffer, int32_t capacit
   // The header just read links the data: its slot is not looked up again.
   int64_t header = -1;
   if (next_selected_record(&header) == 0) return 0;
-  const record_name_chars name = record_view_name_chars(current_, field_context{});
-  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name.view());
+  // The name is copied from the record's bytes, which the data's read leaves.
+  record_name_chars formatted;
+  const std::string_view name = record_view_name_view(current_, formatted);
+  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
   (void)openLoadedForRead(currentId_, size, header, data, room);
-  copy_to_caller_buffer(name.view(), buffer, capacity, length);
+  copy_to_caller_buffer(name, buffer, capacity, length);
   return 1;
 }
 

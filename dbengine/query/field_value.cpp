@@ -188,17 +188,6 @@ int32_t finishWord(int32_t n, int32_t writerFailed, char* buffer, int32_t capaci
   return n;
 }
 
-std::string_view textOf(const field_value& v) {
-  const int32_t width = field_value_width(v);
-  const char* bytes = reinterpret_cast<const char*>(v.data);
-  int32_t n = width;
-  if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
-  // The blanks that pad a short text are passed over eight at a time.
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (n >= 8 && std::memcmp(bytes + n - 8, kBlanks, 8) == 0) n -= 8;
-  while (n > 0 && bytes[n - 1] == ' ') --n;
-  return {bytes, static_cast<size_t>(n)};
-}
 
 int32_t formatStamp(int32_t seconds, char* buffer, int32_t capacity, bool standard, int32_t& failed) {
   DatePair date;
@@ -238,6 +227,18 @@ int32_t formatName(const counted_string& name, char* buffer, int32_t capacity, i
 int32_t compareInts(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 }  // namespace
+
+std::string_view field_value_text(const field_value& v) {
+  const int32_t width = field_value_width(v);
+  const char* bytes = reinterpret_cast<const char*>(v.data);
+  int32_t n = width;
+  if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
+  // The blanks that pad a short text are passed over eight at a time.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n >= 8 && std::memcmp(bytes + n - 8, kBlanks, 8) == 0) n -= 8;
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  return {bytes, static_cast<size_t>(n)};
+}
 
 int32_t field_type_width(int32_t type) { return (type >= 0 && type < fieldtype::kCount) ? kWidths[type] : 0; }
 
@@ -301,7 +302,7 @@ int32_t field_value_parse(field_value& value, const char* text, int32_t length, 
 int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity,
                            const field_context& context, int32_t& failed) {
   if (field_value_width(value) == 0) return fail(buffer, capacity, failed);
-  if (field_type_is_text(value.type)) return put(textOf(value), buffer, capacity, failed);
+  if (field_type_is_text(value.type)) return put(field_value_text(value), buffer, capacity, failed);
   int32_t writerFailed = 0;
   switch (value.type) {
     case fieldtype::kBoolean: return put(loadInt(value) != 0 ? "T" : "F", buffer, capacity, failed);

@@ -10,6 +10,7 @@
 // kept in the machine's byte order.
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/common/counted_string.h"
 
@@ -100,6 +101,9 @@ void field_value_copy(field_value& value, const field_value& other);
 // `failed` is 1, with length 0, when it does not fit or cannot be written.
 [[nodiscard]] int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity,
                                          const field_context& context, int32_t& failed);
+// The characters of a text value, as field_value_format writes them: a
+// text32 ends at its first NUL, and the blanks that pad a text go.
+[[nodiscard]] std::string_view field_value_text(const field_value& value);
 
 // -1, 0 or 1. Reals numerically (an unordered pair compares as greater),
 // texts and links bytewise unsigned over the width, dates in date order,

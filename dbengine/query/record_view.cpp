@@ -162,6 +162,16 @@ record_name_chars record_view_name_chars(const record_view& view, const field_co
   return chars;
 }
 
+std::string_view record_view_name_view(const record_view& view, record_name_chars& room) {
+  const field_value name = record_view_field(view, view.layout->special_row(specialrow::kName));
+  if (!field_type_is_text(name.type)) {
+    room = record_view_name_chars(view, field_context{});
+    return room.view();
+  }
+  const std::string_view text = field_value_text(name);
+  return text.size() > sizeof room.text - 1 ? std::string_view() : text;
+}
+
 counted_string record_view_name_text(const record_view& view, const field_context& context) {
   const record_name_chars chars = record_view_name_chars(view, context);
   return counted_string(chars.text, chars.length);

@@ -65,6 +65,10 @@ struct record_name_chars {
   [[nodiscard]] std::string_view view() const { return {text, static_cast<size_t>(length)}; }
 };
 [[nodiscard]] record_name_chars record_view_name_chars(const record_view& view, const field_context& context);
+// The same characters viewed in the record's own bytes where its name field
+// holds text (a record file's does), else formatted into `room`; they last
+// while the view's bytes do.
+[[nodiscard]] std::string_view record_view_name_view(const record_view& view, record_name_chars& room);
 
 // Reads or writes every field the record has, in row order; both clear the
 // modified flag, and reading forgets the attribute text.
