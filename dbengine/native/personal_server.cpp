@@ -611,16 +611,14 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
 bool personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header, void* data, int32_t room) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
-  const int64_t position = file_->checked_data_of_header(header >= 0 ? header : file_->record_position(id), n);
+  int64_t position = -1;
   // Data the caller has room for are copied from the file's block straight,
   // without a window to read them through.
-  if (n <= room) {
-    file_->read_checked_data(position, data, n);
-    size = n;
-    return true;
-  }
-  stream_ = file_->data_window(position, n, std::move(spareStream_));
+  const bool read =
+      file_->read_data_of_header(header >= 0 ? header : file_->record_position(id), n, position, data, room);
   size = n;
+  if (read) return true;
+  stream_ = file_->data_window(position, n, std::move(spareStream_));
   openId_ = id;
   isWritableStream_ = false;
   newRecord_ = false;

@@ -135,6 +135,13 @@ class file_handle : public resizeable_stream {
   // back beneath it): what a reader kept of the bytes is still theirs
   // while the count stays where it was.
   [[nodiscard]] uint64_t change_count() const { return changes_; }
+  // The n bytes at `position` where one of the file's blocks holds them
+  // whole, as read_block would copy them, without moving the position; null
+  // where none does or n is not positive. They last until the file is next
+  // used.
+  [[nodiscard]] const char* held_bytes(int64_t position, int32_t n) {
+    return n > 0 ? heldBytes(position, n) : nullptr;
+  }
   const counted_string& file_name() const { return name_; }
   bool is_writable() const { return writable_; }
 
