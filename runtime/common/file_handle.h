@@ -223,6 +223,8 @@ class file_handle : public resizeable_stream {
   std::array<int32_t, kFileBufferBlocks> heldDirtyTo_{};
   std::array<uint64_t, kFileBufferBlocks> lastUse_{};
   uint64_t useClock_ = 0;
+  // The block heldBytes last found bytes in, other than the one in use.
+  int32_t lastHeld_ = 0;
   bool ownBytes_ = false;
   uint64_t changes_ = 0;
   // A writer that holds its bytes grows the file in memory: the length the
