@@ -1,6 +1,7 @@
 #include "dbengine/query/field_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -233,9 +234,23 @@ std::string_view field_value_text(const field_value& v) {
   const char* bytes = reinterpret_cast<const char*>(v.data);
   int32_t n = width;
   if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
-  // The blanks that pad a short text are passed over eight at a time.
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (n >= 8 && std::memcmp(bytes + n - 8, kBlanks, 8) == 0) n -= 8;
+  // The blanks that pad a short text are passed over in words: 32 bytes at
+  // a time, then 8, and the last word's own trailing blanks at once.
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  const auto word = [bytes](int32_t end) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes + end - 8, 8);
+    return w;
+  };
+  while (n >= 32 && ((word(n) ^ kBlanks) | (word(n - 8) ^ kBlanks) | (word(n - 16) ^ kBlanks) |
+                      (word(n - 24) ^ kBlanks)) == 0)
+    n -= 32;
+  while (n >= 8 && word(n) == kBlanks) n -= 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The last byte is the word's highest: its blanks are its high zero bytes
+    // once the blanks are taken out.
+    if (n >= 8) return {bytes, static_cast<size_t>(n - std::countl_zero(word(n) ^ kBlanks) / 8)};
+  }
   while (n > 0 && bytes[n - 1] == ' ') --n;
   return {bytes, static_cast<size_t>(n)};
 }
