@@ -23,9 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWidths[fieldtype::kCount] = {4, 4, 8,  4, 8, 16, 32, 4, 4,  8,
-                                                4, 8, 16, 4, 4, 4,  4,  4, 24, 64};
-
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -254,8 +251,6 @@ std::string_view field_value_text(const field_value& v) {
   while (n > 0 && bytes[n - 1] == ' ') --n;
   return {bytes, static_cast<size_t>(n)};
 }
-
-int32_t field_type_width(int32_t type) { return (type >= 0 && type < fieldtype::kCount) ? kWidths[type] : 0; }
 
 bool field_type_is_text(int32_t type) {
   return (type >= fieldtype::kText4 && type <= fieldtype::kText32) || field_type_is_key(type);

@@ -42,10 +42,14 @@ inline constexpr int32_t kInterpolationMethod = 17;
 inline constexpr int32_t kKey24 = 18;
 inline constexpr int32_t kKey64 = 19;
 inline constexpr int32_t kCount = 20;
+// The width in bytes of each type, by its code.
+inline constexpr int32_t kWidths[kCount] = {4, 4, 8, 4, 8, 16, 32, 4, 4, 8, 4, 8, 16, 4, 4, 4, 4, 4, 24, 64};
 }  // namespace fieldtype
 
 // Width in bytes of a type; 0 for a code that names no type.
-[[nodiscard]] int32_t field_type_width(int32_t type);
+[[nodiscard]] inline int32_t field_type_width(int32_t type) {
+  return (type >= 0 && type < fieldtype::kCount) ? fieldtype::kWidths[type] : 0;
+}
 [[nodiscard]] bool field_type_is_text(int32_t type);
 [[nodiscard]] bool field_type_is_key(int32_t type);
 // A constant of "=" or "<>" that a text or key field takes as a name

@@ -121,12 +121,6 @@ record_view::record_view(const field_layout& layout, int32_t byte_count)
     std::memset(shared_buffer_element_at(bytes, 0), 0, static_cast<size_t>(bytes.count()));
 }
 
-bool record_view_has_field(const record_view& view, int32_t row) {
-  if (row < 0 || row >= view.layout->count()) return false;
-  const int32_t end = view.layout->offset(row) + field_type_width(view.layout->row(row).type);
-  return end <= view.bytes.count();
-}
-
 field_value record_view_field(const record_view& view, int32_t row) {
   if (!record_view_has_field(view, row)) raiseMissingField(view, row);
   const auto* data = static_cast<const uint8_t*>(shared_buffer_element(view.bytes, view.layout->offset(row)));

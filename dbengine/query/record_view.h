@@ -45,7 +45,10 @@ struct security_record {
   int32_t other_access = 0;
 };
 
-[[nodiscard]] bool record_view_has_field(const record_view& view, int32_t row);
+[[nodiscard]] inline bool record_view_has_field(const record_view& view, int32_t row) {
+  if (row < 0 || row >= view.layout->count()) return false;
+  return view.layout->offset(row) + field_type_width(view.layout->row(row).type) <= view.bytes.count();
+}
 // The field of a row over the record's bytes, for reading; 401 ("this
 // database does not contain field '%'") when the record lacks it.
 [[nodiscard]] field_value record_view_field(const record_view& view, int32_t row);
