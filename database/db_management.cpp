@@ -371,7 +371,9 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
     failed = select_record_by_search(handle_, "name", query.c_str(), "") != 0;
   }
   std::vector<char> name(kStoredNameRoom + 1);
-  std::vector<uint8_t> bytes;
+  // The engine reads each record that fits into this room as it passes it;
+  // a larger one it leaves open, and the room grows to take it.
+  std::vector<uint8_t> bytes(4096);
   bool selecting = !failed;
   while (selecting) {
     int found = 0;
@@ -380,14 +382,15 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
     SelectedRecord record;
     {
       DatabaseBusyScope busy;
-      failed =
-          open_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size) != 0;
-      if (!failed && found != 0) {
-        // A record too large to hold goes by itself, read as it is used.
-        record.held = size >= 0 && size <= kImageHeldInMemory;
-        bytes.resize(record.held ? static_cast<size_t>(size) : 0);
+      const auto room = static_cast<int>(std::min<size_t>(bytes.size(), kImageHeldInMemory));
+      failed = read_next_selected_blob(handle_, &found, name.data(), kStoredNameRoom, &length, ",", &size,
+                                       bytes.data(), room) != 0;
+      // A record too large to hold goes by itself, read as it is used.
+      record.held = size >= 0 && size <= kImageHeldInMemory;
+      if (!failed && found != 0 && size > room) {
+        if (record.held) bytes.resize(static_cast<size_t>(size));
         // The close clears the engine's record: a failed read is reported first.
-        if (record.held && size > 0 && read_blob(handle_, bytes.data(), size) != 0) {
+        if (record.held && read_blob(handle_, bytes.data(), size) != 0) {
           failed = true;
           (void)translateEngineError();
         }
@@ -397,7 +400,7 @@ bool DBIOSpecification::readObjectsMatching(std::string_view pattern,
     if (failed || found == 0) break;
     const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), kStoredNameRoom);
     record.name = std::string_view(name.data(), strnlen(name.data(), n));
-    record.bytes = std::span<const uint8_t>(bytes.data(), bytes.size());
+    record.bytes = std::span<const uint8_t>(bytes.data(), record.held ? static_cast<size_t>(size) : 0);
     selecting = take(record) && !threadErrorPending();
     if (!selecting) {
       DatabaseBusyScope busy;

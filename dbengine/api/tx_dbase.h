@@ -100,6 +100,11 @@ TX_DBASE_EXPORT int read_record(int handle, int* found, char* buffer, int capaci
  * a selection's records read in one pass. close_blob closes it. */
 TX_DBASE_EXPORT int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
                                             const char* separator, int* size);
+/* As open_next_selected_blob, with a record of at most `room` bytes then
+ * read into `data` and closed at once; a larger one (and any when data is
+ * null) is left open as open_next_selected_blob leaves it. */
+TX_DBASE_EXPORT int read_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                                            const char* separator, int* size, void* data, int room);
 TX_DBASE_EXPORT int reread_record(int handle, int* found, char* buffer, int capacity, int* length,
                                   const char* separator);
 TX_DBASE_EXPORT int abort_selection(int handle);

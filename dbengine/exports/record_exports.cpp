@@ -51,19 +51,28 @@ int read_record(int handle, int* found, char* buffer, int capacity, int* length,
   });
 }
 
-int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
-                            const char* separator, int* size) {
+int read_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                            const char* separator, int* size, void* data, int room) {
   return tamrix::run_export([&] {
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
-    const bool texts = server.next_selected_reads_texts();
-    const counted_string options = texts ? tamrix::host_page_frequency() : counted_string();
-    const counted_string listSeparator = texts ? export_text(separator) : counted_string();
     int32_t bytes = 0;
-    const int32_t result =
-        server.open_next_selected_record(buffer, capacity, length, listSeparator, bytes, &options);
+    const auto next = [&](const counted_string& listSeparator, const counted_string& options) {
+      return server.read_next_selected_record(buffer, capacity, length, listSeparator, bytes, &options, data,
+                                              data == nullptr ? -1 : room);
+    };
+    // A server that reads neither text is given the one empty text for both.
+    static const counted_string kNone;
+    const int32_t result = server.next_selected_reads_texts()
+                               ? next(export_text(separator), tamrix::host_page_frequency())
+                               : next(kNone, kNone);
     if (found != nullptr) *found = result;
     if (size != nullptr) *size = bytes;
   });
+}
+
+int open_next_selected_blob(int handle, int* found, char* buffer, int capacity, int* length,
+                            const char* separator, int* size) {
+  return read_next_selected_blob(handle, found, buffer, capacity, length, separator, size, nullptr, -1);
 }
 
 int reread_record(int handle, int* found, char* buffer, int capacity, int* length, const char* separator) {

@@ -608,29 +608,43 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
 }
 
-void personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header) {
+bool personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header, void* data, int32_t room) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
-  stream_ = header >= 0 ? file_->open_data_stream_of_header(header, n, std::move(spareStream_))
-                        : file_->open_data_stream(id, n);
+  int64_t position = -1;
+  // Data the caller has room for are copied from the file's block straight,
+  // without a window to read them through.
+  const bool read =
+      file_->read_data_of_header(header >= 0 ? header : file_->record_position(id), n, position, data, room);
   size = n;
+  if (read) return true;
+  stream_ = file_->data_window(position, n, std::move(spareStream_));
   openId_ = id;
   isWritableStream_ = false;
   newRecord_ = false;
+  return false;
 }
 
 int32_t personal_server::open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                                   const counted_string& separator, int32_t& size,
+                                                   const counted_string* options) {
+  return read_next_selected_record(buffer, capacity, length, separator, size, options, nullptr, -1);
+}
+
+int32_t personal_server::read_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                                    const counted_string& /*separator*/, int32_t& size,
-                                                   const counted_string* /*options*/) {
+                                                   const counted_string* /*options*/, void* data, int32_t room) {
   if (stream_ != nullptr && isWritableStream_) rollbackChange();
   if (stream_ != nullptr) discardOpenRecord();
   // The header just read links the data: its slot is not looked up again.
   int64_t header = -1;
   if (next_selected_record(&header) == 0) return 0;
-  const record_name_chars name = record_view_name_chars(current_, field_context{});
-  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name.view());
-  openLoadedForRead(currentId_, size, header);
-  copy_to_caller_buffer(name.view(), buffer, capacity, length);
+  // The name is copied from the record's bytes, which the data's read leaves.
+  record_name_chars formatted;
+  const std::string_view name = record_view_name_view(current_, formatted);
+  if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
+  (void)openLoadedForRead(currentId_, size, header, data, room);
+  copy_to_caller_buffer(name, buffer, capacity, length);
   return 1;
 }
 

@@ -248,6 +248,9 @@ class personal_server : public ObjectServer {
   int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                     const counted_string& separator, int32_t& size,
                                     const counted_string* options) override;
+  int32_t read_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                    const counted_string& separator, int32_t& size,
+                                    const counted_string* options, void* data, int32_t room) override;
   // A stored record reads the same whatever page the host shows, and the
   // pass lists the name alone.
   [[nodiscard]] bool next_selected_reads_texts() const override { return false; }
@@ -404,8 +407,10 @@ class personal_server : public ObjectServer {
   void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
   // Opens the loaded record `id` for reading (its read right checked), from
-  // its header record when its position is known.
-  void openLoadedForRead(int32_t id, int32_t& size, int64_t header = -1);
+  // its header record when its position is known; a record of at most
+  // `room` bytes is read into `data` instead and left closed (true).
+  bool openLoadedForRead(int32_t id, int32_t& size, int64_t header = -1, void* data = nullptr,
+                         int32_t room = -1);
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
   void initialiseNewRecord(record_view& record, const counted_string& name);

@@ -238,15 +238,20 @@ int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
   return tag;
 }
 
-int32_t record_file::readRecordHead(int64_t position, int64_t length, char* bytes, int32_t count) {
+const char* record_file::readRecordHead(int64_t position, int64_t length, int32_t count, char* room,
+                                        int32_t& tag) {
   checkRecordPlace(position, length);
   // The tag is the word before the record: both lie in the area, as the
   // place was checked, and so within the file.
-  seek(position - 4);
-  read_block(bytes, 4 + count);
-  const auto tag = static_cast<int32_t>(fileWord(bytes));
+  const char* bytes = held_bytes(position - 4, 4 + count);
+  if (bytes == nullptr) {
+    seek(position - 4);
+    read_block(room, 4 + count);
+    bytes = room;
+  }
+  tag = static_cast<int32_t>(fileWord(bytes));
   checkRecordRoomOf(position, length, tag);
-  return tag;
+  return bytes;
 }
 
 void record_file::checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const {
@@ -456,7 +461,9 @@ void record_file::seekRecordSlot(int32_t id) {
 
 int64_t record_file::slotPosition(int32_t id) {
   seekRecordSlot(id);
-  const int64_t position = read_position(unit());
+  const char* held = held_bytes(tell(), 4);
+  const int64_t position =
+      held != nullptr ? position_of_word(stored_word(held, byte_order()), unit()) : read_position(unit());
   if (position < 0) throw db_exception(kErrorInvalidId);
   return position;
 }
@@ -582,15 +589,37 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream(int32_t id, int32_
 
 std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t header, int32_t& n,
                                                                         std::unique_ptr<subfile_handle> window) {
+  int64_t position = -1;
+  (void)read_data_of_header(header, n, position, nullptr, -1);
+  return data_window(position, n, std::move(window));
+}
+
+bool record_file::read_data_of_header(int64_t header, int32_t& n, int64_t& position, void* data, int32_t room) {
   int64_t length = 0;
-  const int64_t position = dataOfHeader(header, length);
+  position = dataOfHeader(header, length);
+  n = static_cast<int32_t>(length);
+  // The data, the digest and the end marker, where one block holds them.
+  if (const char* tail = held_bytes(position + 16, n + 16)) {
+    if (!isMarker(tail + n + 8, kDataEnd)) throw file_verify_failed(file_name());
+    if (n > room) return false;
+    if (n > 0) std::memcpy(data, tail, static_cast<size_t>(n));
+    return true;
+  }
   seek(position + 24 + length);
   verifyMarker(kDataEnd);
-  n = static_cast<int32_t>(length);
+  if (n > room) return false;
+  seek(position + 16);
+  read_block(data, n);
+  return true;
+}
+
+std::unique_ptr<subfile_handle> record_file::data_window(int64_t position, int32_t n,
+                                                         std::unique_ptr<subfile_handle> window) {
   if (window == nullptr) return std::make_unique<subfile_handle>(*this, position + 16, n, false);
   window->move_to(position + 16, n);
   return window;
 }
+
 
 counted_string record_file::read_record_data_text(int32_t id, int32_t start, int32_t count) {
   if (count == -1) return counted_string();
@@ -665,10 +694,10 @@ int64_t record_file::read_record_header(int32_t id, record_view& view) {
   // The block's tag and the whole record come in one read, checked as
   // record_position and the record's own checks check them.
   const int64_t length = headerRecordBytes(headerWidth_);
-  std::vector<char>& bytes = headerRead_;
-  bytes.resize(static_cast<size_t>(4 + length));
-  (void)readRecordHead(header, length, bytes.data(), static_cast<int32_t>(length));
-  const char* record = bytes.data() + 4;
+  std::vector<char>& room = headerRead_;
+  room.resize(static_cast<size_t>(4 + length));
+  int32_t tag = 0;
+  const char* record = readRecordHead(header, length, static_cast<int32_t>(length), room.data(), tag) + 4;
   const auto width = static_cast<size_t>(headerWidth_);
   const std::span<const char> fields(record + 20, width);
   if (!isMarker(record, kHeaderBegin) || static_cast<int32_t>(fileWord(record + 16)) != headerWidth_ ||
@@ -695,8 +724,9 @@ int64_t record_file::dataOfHeader(int64_t header, int64_t& length) {
   }
   if (position < 0) throw db_exception(kErrorIncompleteObject);
   // The data record's room is checked once, as its head is read.
-  char head[4 + kDataHeadBytes];
-  const int32_t tag = readRecordHead(position, 32, head, kDataHeadBytes);
+  char room[4 + kDataHeadBytes];
+  int32_t tag = 0;
+  const char* head = readRecordHead(position, 32, kDataHeadBytes, room, tag);
   length = dataLengthOf(position, head + 4, tag);
   return position;
 }

@@ -178,6 +178,14 @@ class record_file : public list_allocated_file {
   // is given, is moved onto the data instead of a new one made.
   std::unique_ptr<subfile_handle> open_data_stream_of_header(int64_t header, int32_t& n,
                                                              std::unique_ptr<subfile_handle> window = nullptr);
+  // The data record the header at `header` links (as open_data_stream_of_header
+  // takes it), both its markers checked: its position and its length n, and
+  // true with its data copied into `data` when they are at most `room` bytes.
+  bool read_data_of_header(int64_t header, int32_t& n, int64_t& position, void* data, int32_t room);
+  // A read-only window on the n bytes of data of the data record at
+  // `position`, made or moved from `window`.
+  std::unique_ptr<subfile_handle> data_window(int64_t position, int32_t n,
+                                              std::unique_ptr<subfile_handle> window = nullptr);
   // `count` bytes of the id's data from `start`; -1 gives the empty text
   // without touching the file.
   counted_string read_record_data_text(int32_t id, int32_t start, int32_t count);
@@ -282,9 +290,10 @@ class record_file : public list_allocated_file {
   // The checks of checkRecordRoom that need no tag.
   void checkRecordPlace(int64_t position, int64_t length) const;
   // checkRecordRoom with the block's tag and the record's first `count`
-  // bytes (at most `length`) read at once into `bytes`, the tag first;
-  // returns the tag.
-  int32_t readRecordHead(int64_t position, int64_t length, char* bytes, int32_t count);
+  // bytes (at most `length`) taken at once, the tag first: viewed where a
+  // block of the file holds them, else read into `room` (4 + count bytes);
+  // they last until the file is next used.
+  const char* readRecordHead(int64_t position, int64_t length, int32_t count, char* room, int32_t& tag);
   void writeStoredPosition(int64_t offset, int64_t position);
 
   // The file offset of page p's directory entry; 505 past the capacity.

@@ -56,10 +56,9 @@ constexpr RowTable kRows400 = makeRows(fieldtype::kKey64, true);
 }  // namespace
 
 field_layout::field_layout(const field_layout_row* rows, int32_t count)
-    : rows_(rows), count_(count), offsets_(int_buffer_create(count + 1)) {
-  auto* offsets = static_cast<int32_t*>(shared_buffer_element_at(offsets_, 0));
-  offsets[0] = 0;
-  for (int32_t i = 0; i < count; ++i) offsets[i + 1] = offsets[i] + field_type_width(rows[i].type);
+    : rows_(rows), count_(count), offsets_(static_cast<size_t>(count) + 1, 0) {
+  for (int32_t i = 0; i < count; ++i)
+    offsets_[static_cast<size_t>(i) + 1] = offsets_[static_cast<size_t>(i)] + field_type_width(rows[i].type);
   hash_table_init(name_index_, 2 * count);
   for (int32_t i = 0; i < count; ++i) {
     *string_hash_table_value_slot_insert(name_index_, counted_string(rows[i].name)) = i;
@@ -83,10 +82,6 @@ bool field_layout::has(const counted_string& name) const {
     if (error.code != kErrorInvalidFieldName) throw;
     return false;
   }
-}
-
-int32_t field_layout::offset(int32_t i) const {
-  return *static_cast<const int32_t*>(shared_buffer_element(offsets_, i));
 }
 
 const field_layout* field_layout_for_version(int32_t version) {

@@ -5,6 +5,7 @@
 // built-in layouts are made once and never change.
 
 #include <cstdint>
+#include <vector>
 
 #include "dbengine/core/hash_table.h"
 #include "runtime/common/shared_buffer.h"
@@ -54,7 +55,7 @@ class field_layout {
 
   [[nodiscard]] int32_t count() const { return count_; }
   [[nodiscard]] const field_layout_row& row(int32_t i) const { return rows_[i]; }
-  [[nodiscard]] int32_t offset(int32_t i) const;
+  [[nodiscard]] int32_t offset(int32_t i) const { return offsets_[static_cast<size_t>(i)]; }
   // The width of a record: the offset behind the last row.
   [[nodiscard]] int32_t record_width() const { return offset(count_); }
   [[nodiscard]] int32_t special_row(int32_t which) const { return special_rows_[which]; }
@@ -62,7 +63,7 @@ class field_layout {
  private:
   const field_layout_row* rows_;
   int32_t count_;
-  shared_buffer offsets_;
+  std::vector<int32_t> offsets_;
   string_hash_table name_index_;
   int32_t special_rows_[8] = {};
 };

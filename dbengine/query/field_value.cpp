@@ -1,6 +1,7 @@
 #include "dbengine/query/field_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,9 +22,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kWidths[fieldtype::kCount] = {4, 4, 8,  4, 8, 16, 32, 4, 4,  8,
-                                                4, 8, 16, 4, 4, 4,  4,  4, 24, 64};
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -188,17 +186,6 @@ int32_t finishWord(int32_t n, int32_t writerFailed, char* buffer, int32_t capaci
   return n;
 }
 
-std::string_view textOf(const field_value& v) {
-  const int32_t width = field_value_width(v);
-  const char* bytes = reinterpret_cast<const char*>(v.data);
-  int32_t n = width;
-  if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
-  // The blanks that pad a short text are passed over eight at a time.
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (n >= 8 && std::memcmp(bytes + n - 8, kBlanks, 8) == 0) n -= 8;
-  while (n > 0 && bytes[n - 1] == ' ') --n;
-  return {bytes, static_cast<size_t>(n)};
-}
 
 int32_t formatStamp(int32_t seconds, char* buffer, int32_t capacity, bool standard, int32_t& failed) {
   DatePair date;
@@ -239,7 +226,31 @@ int32_t compareInts(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 }  // namespace
 
-int32_t field_type_width(int32_t type) { return (type >= 0 && type < fieldtype::kCount) ? kWidths[type] : 0; }
+std::string_view field_value_text(const field_value& v) {
+  const int32_t width = field_value_width(v);
+  const char* bytes = reinterpret_cast<const char*>(v.data);
+  int32_t n = width;
+  if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
+  // The blanks that pad a short text are passed over in words: 32 bytes at
+  // a time, then 8, and the last word's own trailing blanks at once.
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  const auto word = [bytes](int32_t end) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes + end - 8, 8);
+    return w;
+  };
+  while (n >= 32 && ((word(n) ^ kBlanks) | (word(n - 8) ^ kBlanks) | (word(n - 16) ^ kBlanks) |
+                      (word(n - 24) ^ kBlanks)) == 0)
+    n -= 32;
+  while (n >= 8 && word(n) == kBlanks) n -= 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The last byte is the word's highest: its blanks are its high zero bytes
+    // once the blanks are taken out.
+    if (n >= 8) return {bytes, static_cast<size_t>(n - std::countl_zero(word(n) ^ kBlanks) / 8)};
+  }
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  return {bytes, static_cast<size_t>(n)};
+}
 
 bool field_type_is_text(int32_t type) {
   return (type >= fieldtype::kText4 && type <= fieldtype::kText32) || field_type_is_key(type);
@@ -301,7 +312,7 @@ int32_t field_value_parse(field_value& value, const char* text, int32_t length, 
 int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity,
                            const field_context& context, int32_t& failed) {
   if (field_value_width(value) == 0) return fail(buffer, capacity, failed);
-  if (field_type_is_text(value.type)) return put(textOf(value), buffer, capacity, failed);
+  if (field_type_is_text(value.type)) return put(field_value_text(value), buffer, capacity, failed);
   int32_t writerFailed = 0;
   switch (value.type) {
     case fieldtype::kBoolean: return put(loadInt(value) != 0 ? "T" : "F", buffer, capacity, failed);

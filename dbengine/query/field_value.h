@@ -10,6 +10,7 @@
 // kept in the machine's byte order.
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/common/counted_string.h"
 
@@ -41,10 +42,14 @@ inline constexpr int32_t kInterpolationMethod = 17;
 inline constexpr int32_t kKey24 = 18;
 inline constexpr int32_t kKey64 = 19;
 inline constexpr int32_t kCount = 20;
+// The width in bytes of each type, by its code.
+inline constexpr int32_t kWidths[kCount] = {4, 4, 8, 4, 8, 16, 32, 4, 4, 8, 4, 8, 16, 4, 4, 4, 4, 4, 24, 64};
 }  // namespace fieldtype
 
 // Width in bytes of a type; 0 for a code that names no type.
-[[nodiscard]] int32_t field_type_width(int32_t type);
+[[nodiscard]] inline int32_t field_type_width(int32_t type) {
+  return (type >= 0 && type < fieldtype::kCount) ? fieldtype::kWidths[type] : 0;
+}
 [[nodiscard]] bool field_type_is_text(int32_t type);
 [[nodiscard]] bool field_type_is_key(int32_t type);
 // A constant of "=" or "<>" that a text or key field takes as a name
@@ -100,6 +105,9 @@ void field_value_copy(field_value& value, const field_value& other);
 // `failed` is 1, with length 0, when it does not fit or cannot be written.
 [[nodiscard]] int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity,
                                          const field_context& context, int32_t& failed);
+// The characters of a text value, as field_value_format writes them: a
+// text32 ends at its first NUL, and the blanks that pad a text go.
+[[nodiscard]] std::string_view field_value_text(const field_value& value);
 
 // -1, 0 or 1. Reals numerically (an unordered pair compares as greater),
 // texts and links bytewise unsigned over the width, dates in date order,

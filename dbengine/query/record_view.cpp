@@ -121,12 +121,6 @@ record_view::record_view(const field_layout& layout, int32_t byte_count)
     std::memset(shared_buffer_element_at(bytes, 0), 0, static_cast<size_t>(bytes.count()));
 }
 
-bool record_view_has_field(const record_view& view, int32_t row) {
-  if (row < 0 || row >= view.layout->count()) return false;
-  const int32_t end = view.layout->offset(row) + field_type_width(view.layout->row(row).type);
-  return end <= view.bytes.count();
-}
-
 field_value record_view_field(const record_view& view, int32_t row) {
   if (!record_view_has_field(view, row)) raiseMissingField(view, row);
   const auto* data = static_cast<const uint8_t*>(shared_buffer_element(view.bytes, view.layout->offset(row)));
@@ -160,6 +154,16 @@ record_name_chars record_view_name_chars(const record_view& view, const field_co
   const int32_t n = field_value_format(name, chars.text, 64, context, failed);
   chars.length = failed != 0 ? 0 : n;
   return chars;
+}
+
+std::string_view record_view_name_view(const record_view& view, record_name_chars& room) {
+  const field_value name = record_view_field(view, view.layout->special_row(specialrow::kName));
+  if (!field_type_is_text(name.type)) {
+    room = record_view_name_chars(view, field_context{});
+    return room.view();
+  }
+  const std::string_view text = field_value_text(name);
+  return text.size() > sizeof room.text - 1 ? std::string_view() : text;
 }
 
 counted_string record_view_name_text(const record_view& view, const field_context& context) {

@@ -45,7 +45,10 @@ struct security_record {
   int32_t other_access = 0;
 };
 
-[[nodiscard]] bool record_view_has_field(const record_view& view, int32_t row);
+[[nodiscard]] inline bool record_view_has_field(const record_view& view, int32_t row) {
+  if (row < 0 || row >= view.layout->count()) return false;
+  return view.layout->offset(row) + field_type_width(view.layout->row(row).type) <= view.bytes.count();
+}
 // The field of a row over the record's bytes, for reading; 401 ("this
 // database does not contain field '%'") when the record lacks it.
 [[nodiscard]] field_value record_view_field(const record_view& view, int32_t row);
@@ -65,6 +68,10 @@ struct record_name_chars {
   [[nodiscard]] std::string_view view() const { return {text, static_cast<size_t>(length)}; }
 };
 [[nodiscard]] record_name_chars record_view_name_chars(const record_view& view, const field_context& context);
+// The same characters viewed in the record's own bytes where its name field
+// holds text (a record file's does), else formatted into `room`; they last
+// while the view's bytes do.
+[[nodiscard]] std::string_view record_view_name_view(const record_view& view, record_name_chars& room);
 
 // Reads or writes every field the record has, in row order; both clear the
 // modified flag, and reading forgets the attribute text.

@@ -161,6 +161,20 @@ int32_t ObjectServer::open_next_selected_record(char* buffer, int32_t capacity, 
   open_record(counted_string(buffer, n), recordmode::kExisting, 0, size, options);
   return 1;
 }
+int32_t ObjectServer::read_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                                const counted_string& separator, int32_t& size,
+                                                const counted_string* options, void* data, int32_t room) {
+  if (open_next_selected_record(buffer, capacity, length, separator, size, options) == 0) return 0;
+  if (size > room) return 1;
+  try {
+    get_record_handle().read_block(data, size);
+  } catch (...) {
+    close_record();
+    throw;
+  }
+  close_record();
+  return 1;
+}
 void ObjectServer::get_record_information(counted_string&, const counted_string&, const counted_string&,
                                           const counted_string&) {
   refuse("get record information from;");

@@ -162,6 +162,12 @@ class ObjectServer {
   virtual int32_t open_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
                                             const counted_string& separator, int32_t& size,
                                             const counted_string* options);
+  // open_next_selected_record, and then a record of at most `room` bytes
+  // read into `data` and closed; a larger one is left open, as
+  // open_next_selected_record leaves it. Default: those operations in turn.
+  virtual int32_t read_next_selected_record(char* buffer, int32_t capacity, int32_t* length,
+                                            const counted_string& separator, int32_t& size,
+                                            const counted_string* options, void* data, int32_t room);
   // Whether open_next_selected_record reads its separator and options (the
   // host page's frequency): the export makes them, asking the host, only
   // then. Default: it does, as read_record_information and open_record may.

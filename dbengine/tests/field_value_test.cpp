@@ -148,6 +148,19 @@ TEST(RecordFieldValues, TextsLoseTheBlanksThatPadThem) {
     std::memcpy(field.bytes, text, std::strlen(text));
     EXPECT_EQ(format(field), text);
   }
+  // Every length of every text and key type, blanks inside the text too.
+  for (const int32_t type : {fieldtype::kText4, fieldtype::kText8, fieldtype::kText16, fieldtype::kText32,
+                             fieldtype::kKey16, fieldtype::kKey24, fieldtype::kKey64}) {
+    const int32_t width = field_type_width(type);
+    for (int32_t n = 0; n <= width; ++n) {
+      std::string text(static_cast<size_t>(n), 'k');
+      for (int32_t i = 1; i < n - 1; i += 3) text[static_cast<size_t>(i)] = ' ';
+      Field field(type);
+      std::memset(field.bytes, ' ', static_cast<size_t>(width));
+      std::memcpy(field.bytes, text.data(), text.size());
+      EXPECT_EQ(field_value_text(field.value), text) << "type " << type << ", " << n << " of " << width;
+    }
+  }
 }
 
 TEST(RecordFieldValues, FrequencyCodesAreDatabaseCodes) {

@@ -153,6 +153,58 @@ TEST_F(ServerSelection, EachSelectedRecordOpensInThePassAsItOpensByName) {
             512);
 }
 
+// A pass that reads each record it reaches into room it is given: a record
+// that fits is read and closed, a larger one is left open to be read
+// through its stream, and both give what the record opened by its name
+// gives; by the native server's own path and by the interface's default.
+TEST_F(ServerSelection, APassReadsTheRecordsThatFitItsRoomAndLeavesTheOthersOpen) {
+  auto server = create();
+  const std::vector<std::string> names = {"gdp_a", "gdp_b", "gdp_c"};
+  for (size_t i = 0; i < names.size(); ++i)
+    storeObject(*server, names[i], series(names[i], 40, std::vector<double>(1 + 30 * i, 2.5 + i)));
+  std::vector<std::string> byName;
+  for (const std::string& name : names) {
+    int32_t size = 0;
+    server->open_record(cs(name), recordmode::kExisting, 0, size, nullptr);
+    byName.push_back(openRecordBytes(*server, size));
+  }
+  ASSERT_LT(byName[0].size(), byName[1].size());
+  ASSERT_LT(byName[1].size(), byName[2].size());
+  const auto middle = static_cast<int32_t>(byName[1].size());
+  for (const bool native : {true, false}) {
+    for (const int32_t room : {-1, 0, middle - 1, middle, 1 << 16}) {
+      server->select_records_by_query(cs("name"), cs("name matches gdp*"), cs(""));
+      std::string data(1 << 16, '\x7f');
+      char buffer[128];
+      int32_t length = 0;
+      int32_t size = -1;
+      for (size_t i = 0;; ++i) {
+        std::fill(data.begin(), data.end(), '\x7f');
+        const int32_t found =
+            native ? server->read_next_selected_record(buffer, sizeof buffer, &length, cs(","), size, nullptr,
+                                                       data.data(), room)
+                   : server->ObjectServer::read_next_selected_record(buffer, sizeof buffer, &length, cs(","),
+                                                                     size, nullptr, data.data(), room);
+        if (found == 0) {
+          EXPECT_EQ(i, names.size());
+          break;
+        }
+        ASSERT_LT(i, names.size());
+        const std::string what = names[i] + " room " + std::to_string(room) + (native ? "" : " default");
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), names[i]) << what;
+        EXPECT_EQ(size, static_cast<int32_t>(byName[i].size())) << what;
+        if (size <= room) {
+          EXPECT_EQ(data.substr(0, byName[i].size()), byName[i]) << what;
+          EXPECT_EQ(codeOf([&] { (void)server->get_record_handle(); }), 601) << what << ": left open";
+        } else {
+          EXPECT_EQ(data[0], '\x7f') << what << ": read past its room";
+          EXPECT_EQ(openRecordBytes(*server, size), byName[i]) << what;
+        }
+      }
+    }
+  }
+}
+
 // A pass goes on over records that the same server replaces between two of
 // its reads: each gives what it holds when it is reached.
 TEST_F(ServerSelection, APassReadsRecordsReplacedBetweenItsReads) {

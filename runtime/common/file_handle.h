@@ -135,6 +135,13 @@ class file_handle : public resizeable_stream {
   // back beneath it): what a reader kept of the bytes is still theirs
   // while the count stays where it was.
   [[nodiscard]] uint64_t change_count() const { return changes_; }
+  // The n bytes at `position` where one of the file's blocks holds them
+  // whole, as read_block would copy them, without moving the position; null
+  // where none does or n is not positive. They last until the file is next
+  // used.
+  [[nodiscard]] const char* held_bytes(int64_t position, int32_t n) {
+    return n > 0 ? heldBytes(position, n) : nullptr;
+  }
   const counted_string& file_name() const { return name_; }
   bool is_writable() const { return writable_; }
 
@@ -216,6 +223,8 @@ class file_handle : public resizeable_stream {
   std::array<int32_t, kFileBufferBlocks> heldDirtyTo_{};
   std::array<uint64_t, kFileBufferBlocks> lastUse_{};
   uint64_t useClock_ = 0;
+  // The block heldBytes last found bytes in, other than the one in use.
+  int32_t lastHeld_ = 0;
   bool ownBytes_ = false;
   uint64_t changes_ = 0;
   // A writer that holds its bytes grows the file in memory: the length the

@@ -20,10 +20,23 @@ WildcardFold cFold(bool ignoreCase) { return ignoreCase ? textchars::asciiLower 
 }  // namespace
 
 wildcard_pattern::wildcard_pattern(const char* pattern, int32_t length, bool ignore_case)
-    : pattern_(cutAtFirstBlank(viewOf(pattern, length))), ignoreCase_(ignore_case) {}
+    : pattern_(cutAtFirstBlank(viewOf(pattern, length))), ignoreCase_(ignore_case) {
+  const size_t wildcard = pattern_.find_first_of("*?");
+  if (wildcard != std::string_view::npos && wildcard + 1 == pattern_.size() && pattern_[wildcard] == '*') headLength_ = static_cast<int32_t>(wildcard);
+}
 
 bool wildcard_pattern::matches(const char* text, int32_t length) const {
-  return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, length)), pattern_, cFold(ignoreCase_));
+  const WildcardFold fold = cFold(ignoreCase_);
+  if (headLength_ < 0) return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, length)), pattern_, fold);
+  // The head holds no blank, so a text whose first blank ends it within
+  // the head's length fails at that blank.
+  if (length < headLength_) return false;
+  for (int32_t i = 0; i < headLength_; ++i) {
+    const char c = text[i];
+    const char p = pattern_[static_cast<size_t>(i)];
+    if (c != p && (fold == nullptr || fold(c) != fold(p))) return false;
+  }
+  return true;
 }
 
 bool wildcard_match(const char* text, int32_t text_length, const char* pattern, int32_t pattern_length,

@@ -23,6 +23,9 @@ class wildcard_pattern {
  private:
   std::string_view pattern_;
   bool ignoreCase_;
+  // A pattern of a literal head and one "*" after it matches the texts
+  // that begin with the head: its length, or -1 for any other pattern.
+  int32_t headLength_ = -1;
 };
 
 // True when the text matches the pattern. Negative lengths count as 0.

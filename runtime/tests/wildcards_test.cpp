@@ -11,7 +11,9 @@
 
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
+#include "runtime/text/wildcard_core.h"
 #include "runtime/text/wildcard_pattern.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {
@@ -62,6 +64,33 @@ TEST(Wildcards, MatchTable) {
   EXPECT_FALSE(counted_string_matches_pattern(counted_string("gdpq1"), counted_string("GDP*"), false));
   EXPECT_TRUE(wildcard_match(nullptr, 0, "*", 1, false));
   EXPECT_TRUE(wildcard_match("abc", -1, "", 0, false)) << "a negative length counts as 0";
+}
+
+// A pattern of a literal head and a last "*" is answered by comparing the
+// head alone: case by case the same as the whole matcher answers.
+TEST(Wildcards, AHeadAndAStarMatchAsTheWholeMatcherDoes) {
+  const std::vector<std::string> patterns = {"S*",  "s*",   "*",     "GDP_*", "G?P*", "G*P", "GDP", "S* tail",
+                                             "S**", "",     " S*",   "S*X",   "*S",   "SB*", "sb*", "S\t*"};
+  std::vector<std::string> texts = {"", "S", "s", "S1", "s1", "SB", "sb9", "S 1", " S1", "S\t1", "GDP_US",
+                                    "GDP_", "GDP", "GD", "GDQ", "T1", "R9", "SA", "SC", std::string("S\0x", 3)};
+  std::mt19937 random(7);
+  const std::string alphabet = "SsBb_ *?\t";
+  for (int k = 0; k < 400; ++k) {
+    std::string text(random() % 5, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& pattern : patterns) {
+    for (const bool ignoreCase : {false, true}) {
+      const wildcard_pattern compiled(pattern.data(), static_cast<int32_t>(pattern.size()), ignoreCase);
+      for (const std::string& text : texts) {
+        const bool whole = wildcardMatchFolded(cutAtFirstBlank(text), cutAtFirstBlank(pattern),
+                                               ignoreCase ? textchars::asciiLower : nullptr);
+        EXPECT_EQ(compiled.matches(text.data(), static_cast<int32_t>(text.size())), whole)
+            << '"' << text << "\" ~ \"" << pattern << '"' << (ignoreCase ? " ignoring case" : "");
+      }
+    }
+  }
 }
 
 TEST(Wildcards, CompatibilityTable) {
