@@ -20,6 +20,21 @@
 namespace tamrix {
 namespace {
 
+// The same sequence of draws below a bound from a seed, at every run.
+class Draws {
+ public:
+  explicit Draws(uint64_t seed) : state_(seed) {}
+  int64_t operator()(uint64_t bound) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<int64_t>(state_ % bound);
+  }
+
+ private:
+  uint64_t state_;
+};
+
 namespace fs = std::filesystem;
 
 fs::path freshFolder() {
@@ -265,13 +280,7 @@ void mixedOperations(bool own) {
   std::string model(30000, '\0');
   for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 + i / 97);
   writeFileBytes(path, model);
-  uint64_t state = 88172645463325252u;
-  const auto next = [&state](uint64_t bound) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<int64_t>(state % bound);
-  };
+  Draws next(88172645463325252u);
   auto file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, true, 0);
   file->hold_own_bytes(own);
   int64_t at = 0;
@@ -383,13 +392,7 @@ TEST(FileHandle, ReadersOfFilesLongerThanTheirBufferReadTheBytesThere) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 4099);
   writeFileBytes(path, bytes);
   file_handle file(nameOf(path), kOpenExisting, false, 0);
-  uint64_t state = 2463534242u;
-  const auto next = [&state](uint64_t bound) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<int64_t>(state % bound);
-  };
+  Draws next(2463534242u);
   const auto size = static_cast<int64_t>(bytes.size());
   for (int step = 0; step < 3000; ++step) {
     const int64_t at = next(3) == 0 ? next(static_cast<uint64_t>(size)) : next(12) * kReadBufferBytes - next(8);
