@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
 
 #include "data/series/series.h"
 #include "objects/nobject.h"
@@ -16,6 +17,7 @@
 #include "tabulation/conversion_methods.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -48,24 +50,26 @@ void forEachExpandedChar(std::string_view pattern, std::string_view name, Put&& 
   }
 }
 
-// The expanded pattern written over `out`, whose room is kept from one
-// object to the next.
-void replaceStarsInto(std::string& out, std::string_view pattern, std::string_view name) {
-  out.clear();
-  forEachExpandedChar(pattern, name, [&out](char c) { out.push_back(c); });
-}
-
 // The base file name of a failure's text ("C:\data\x.db" gives "x.db").
 std::string baseName(std::string_view text) {
   const size_t cut = text.find_last_of("/\\");
   return std::string(cut == std::string_view::npos ? text : text.substr(cut + 1));
 }
 
+// Whether the page is a holder page: told by its exact type where it is one
+// of the page classes, without a cast.
+bool isHolderPage(const workfile& page) {
+  const std::type_info& type = typeid(page);
+  if (&type == &typeid(HelperWF)) return true;
+  if (&type == &typeid(workfile) || &type == &typeid(workbook)) return false;
+  return dynamic_cast<const HelperWF*>(&page) != nullptr;
+}
+
 }  // namespace
 
 TransferPage transferPageOf(const workfile& page) {
   TransferPage out;
-  out.holder = dynamic_cast<const HelperWF*>(&page) != nullptr;
+  out.holder = isHolderPage(page);
   out.frequency = page.range().frequency();
   const WFStructure& structure = page.structure();
   vstring cross;
@@ -206,11 +210,12 @@ void TransferState::setSource(workfile* page) {
 }
 
 bool TransferState::prepareNames(const nobject& object, bool ask) {
-  sourceName.assign(object.name());
-  textchars::asciiLowerInPlace(sourceName);
+  // Written lower-cased in one pass into the room the last name left.
+  const std::string_view name(object.name());
+  sourceName.resize(name.size());
+  std::transform(name.begin(), name.end(), sourceName.begin(), textchars::asciiLower);
   if (pattern.find('*') == std::string::npos) pattern = "*";
   textchars::asciiLowerInPlace(pattern);
-  replaceStarsInto(expandedName, pattern, sourceName);
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll && ask &&
       !commandProcessorState().programRunning) {
@@ -219,6 +224,12 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
     lastAnswer = currentAnswer = transfer::kYes;
   }
   return currentAnswer != transfer::kCancelAll && currentAnswer != transfer::kSkip;
+}
+
+std::string TransferState::expandedName() const {
+  std::string out;
+  forEachExpandedChar(pattern, sourceName, [&out](char c) { out.push_back(c); });
+  return out;
 }
 
 vstring TransferState::destinationName() {
@@ -266,8 +277,10 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   if (!(databaseLink || (sourceInActiveWorkfile && currentAnswer != transfer::kNoDialog))) linkFlag = 0;
   // A holder page has a default transfer to every page: the pages are
   // looked at again only when the pair changes.
-  const bool holder = dynamic_cast<const HelperWF*>(&source) != nullptr;
-  const bool newPair = lastSource != &source || lastDestination != &destination;
+  const PagePair pair{&source, &destination, source.range().frequency(), destination.range().frequency(),
+                      isHolderPage(source)};
+  const bool newPair = !pair.isSamePairAs(lastPair);
+  const bool holder = pair.sourceIsHolder;
   TransferPage from;
   TransferPage to;
   if (newPair || !holder) {
@@ -305,8 +318,7 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
     // settings worked out above, as in a program.
     currentAnswer = transfer::kYes;
   }
-  lastSource = &source;
-  lastDestination = &destination;
+  lastPair = pair;
   if (alpha) {
     if (contraction == 11 || (contraction >= 13 && contraction <= 16)) alphaContraction = contraction;
   } else {
@@ -314,6 +326,11 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
     seriesContraction = contraction;
   }
   return true;
+}
+
+bool TransferState::PagePair::isSamePairAs(const PagePair& other) const {
+  return source == other.source && destination == other.destination && sourceFrequency == other.sourceFrequency &&
+         destinationFrequency == other.destinationFrequency && sourceIsHolder == other.sourceIsHolder;
 }
 
 void TransferState::flushFailures() {

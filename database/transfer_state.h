@@ -99,7 +99,6 @@ struct TransferState {
   bool naAsCategory = false;
   std::string sourceName;
   std::string pattern;
-  std::string expandedName;
   std::string sourceIds;
   std::string destinationIds;
   std::string quantile;
@@ -120,8 +119,20 @@ struct TransferState {
   int32_t seriesMergeBy = 0;
   int32_t seriesContraction = 0;
   int32_t alphaContraction = 15;
-  const workfile* lastSource = nullptr;
-  const workfile* lastDestination = nullptr;
+  // The page pair of the last series transfer: the pages, their calendars
+  // and whether the source is a holder page. A page made where a gone one
+  // was is the same pair only when it is alike in these, which are all that
+  // a holder's choice reads of its pages.
+  struct PagePair {
+    const workfile* source = nullptr;
+    const workfile* destination = nullptr;
+    int32_t sourceFrequency = 0;
+    int32_t destinationFrequency = 0;
+    bool sourceIsHolder = false;
+
+    [[nodiscard]] bool isSamePairAs(const PagePair& other) const;
+  };
+  PagePair lastPair;
   bool quietNames = false;
   int32_t illegalNameAnswer = 1;
   // The conversion code of the command that runs the fetch.
@@ -131,6 +142,9 @@ struct TransferState {
   void setStandingAnswer(bool ask);
   void setSource(workfile* page);
   [[nodiscard]] bool prepareNames(const nobject& object, bool ask);
+  // The pattern with each "*" replaced by the source name, both lower-cased
+  // as prepareNames left them: what the rename dialog shows.
+  [[nodiscard]] std::string expandedName() const;
   // The expanded pattern upper-cased; error 17 (empty result) when illegal.
   vstring destinationName();
   [[nodiscard]] bool confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed);

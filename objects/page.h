@@ -166,10 +166,17 @@ void addOpenPage(Page* page);
 void removeOpenPage(const Page* page);
 
 // Makes a page the current one for a scope and restores the previous one.
+// Nothing is set when the page is current already, nor at the end when the
+// previous page is current again: setCurrentPage keeps the page's lookup
+// and lag rules in step with the current page, so they are set already.
 class ActivePageScope {
  public:
-  explicit ActivePageScope(Page* page) : previous_(setCurrentPage(page)) {}
-  ~ActivePageScope() { setCurrentPage(previous_); }
+  explicit ActivePageScope(Page* page) : previous_(theCurrentPage) {
+    if (page != previous_) (void)setCurrentPage(page);
+  }
+  ~ActivePageScope() {
+    if (theCurrentPage != previous_) (void)setCurrentPage(previous_);
+  }
   ActivePageScope(const ActivePageScope&) = delete;
   ActivePageScope& operator=(const ActivePageScope&) = delete;
 

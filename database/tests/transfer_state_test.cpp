@@ -4,9 +4,12 @@
 // fetched from a holder page of another frequency.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,113 @@ TEST_F(Transfer, DestinationNamesExpandEveryStar) {
   state.pattern = "*x*";
   EXPECT_TRUE(state.destinationName().isEmpty()) << "25 characters";
   threadErrorClear();
+}
+
+// What a series transfer's choice leaves in the state, as one line.
+std::string chosenSettings(const TransferState& state) {
+  return "merge " + std::to_string(state.mergeBy) + ", conversion " + std::to_string(state.needsConversion) +
+         ", ids " + state.sourceIds + "|" + state.destinationIds + ", remembered " +
+         std::to_string(state.seriesMergeBy) + ", contraction " + std::to_string(state.contraction) +
+         ", answer " + std::to_string(state.currentAnswer) + ", link " + std::to_string(state.linkFlag);
+}
+
+// The series a holder read from a file of one series.
+series& onlySeries(HelperWF& holder) {
+  for (int32_t i = 0; i < holder.objects().count(); ++i) {
+    if (auto* s = dynamic_cast<series*>(holder.objects().at(i)); s != nullptr && s->hasName()) return *s;
+  }
+  ADD_FAILURE() << "no series in the holder";
+  std::abort();
+}
+
+// The choice for a holder and a page, from a state that has seen no pair.
+std::string freshChoice(const series& s, const workfile& holder, const workfile& page) {
+  transferState().reset();
+  EXPECT_TRUE(transferState().chooseSeriesTransfer(s, holder, page));
+  return chosenSettings(transferState());
+}
+
+// What is kept of a holder and a page between series gives each pair, in
+// any order, the settings a state that has seen no pair gives it; a
+// conversion is needed between two dated pages of different frequencies.
+TEST_F(Transfer, EachPageHolderPairIsChosenAsAFreshStateChoosesIt) {
+  struct Holder {
+    int32_t frequency;
+    std::unique_ptr<HelperWF> page;
+  };
+  std::vector<Holder> holders;
+  holders.push_back({1, quarterly("a.db", "-1\n1990\n1993\n1\n2\n3\n4\n")});
+  holders.push_back({4, quarterly("q.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n")});
+  holders.push_back({12, quarterly("m.db", "-12\n1990.1\n1990.4\n1\n2\n3\n4\n")});
+  struct Target {
+    int32_t frequency;  // 0 undated
+    workfile* page;
+  };
+  const Target targets[] = {{1, page("a 1990 1995")->currentPage()},
+                            {4, page("q 1990 1995")->currentPage()},
+                            {12, page("m 1990 1995")->currentPage()},
+                            {0, page("u 10")->currentPage()}};
+  std::vector<std::string> fresh;
+  for (const Holder& h : holders) {
+    ASSERT_NE(h.page, nullptr) << currentThreadErrorCode();
+    for (const Target& t : targets) {
+      SCOPED_TRACE(std::to_string(h.frequency) + " into " + std::to_string(t.frequency));
+      fresh.push_back(freshChoice(onlySeries(*h.page), *h.page, *t.page));
+      EXPECT_EQ(transferState().needsConversion, t.frequency != 0 && t.frequency != h.frequency);
+      ASSERT_TRUE(transferState().chooseSeriesTransfer(onlySeries(*h.page), *h.page, *t.page));
+      EXPECT_EQ(chosenSettings(transferState()), fresh.back()) << "the same pair again";
+    }
+  }
+  // Every pair after every other, the one before it kept.
+  const size_t pairs = fresh.size();
+  for (size_t step = 1; step < pairs; ++step) {
+    transferState().reset();
+    for (size_t n = 0, i = 0; n < pairs; ++n, i = (i + step) % pairs) {
+      const Holder& h = holders[i / std::size(targets)];
+      const Target& t = targets[i % std::size(targets)];
+      SCOPED_TRACE(std::to_string(h.frequency) + " into " + std::to_string(t.frequency) + " at step " +
+                   std::to_string(step));
+      ASSERT_TRUE(transferState().chooseSeriesTransfer(onlySeries(*h.page), *h.page, *t.page));
+      EXPECT_EQ(chosenSettings(transferState()), fresh[i]);
+    }
+  }
+}
+
+// A page at the address of the last pair's page is another pair: one made
+// where a holder was, and a page whose calendar changed in place.
+TEST_F(Transfer, APageMadeWhereTheLastOneWasOrChangedInPlaceIsChosenAnew) {
+  std::unique_ptr<HelperWF> annual = quarterly("a.db", "-1\n1990\n1993\n1\n2\n3\n4\n");
+  std::unique_ptr<HelperWF> quarter = quarterly("q.db", kGdp);
+  ASSERT_NE(annual, nullptr);
+  ASSERT_NE(quarter, nullptr);
+  const series& s = onlySeries(*annual);
+  workfile& undatedPage = *page("u 10")->currentPage();
+  alignas(HelperWF) unsigned char room[sizeof(HelperWF)];
+  auto* holder = new (room) HelperWF(annual->range(), annual->obsCount(), 1);
+  const std::string fromHolder = freshChoice(s, *holder, undatedPage);
+  ASSERT_TRUE(transferState().chooseSeriesTransfer(s, *holder, undatedPage));
+  holder->~HelperWF();
+  auto* plain = new (room) workfile();
+  plain->setRange(annual->range());
+  {
+    SCOPED_TRACE("a page where the holder was");
+    ASSERT_TRUE(transferState().chooseSeriesTransfer(s, *plain, undatedPage));
+    const std::string kept = chosenSettings(transferState());
+    EXPECT_EQ(kept, freshChoice(s, *plain, undatedPage));
+    EXPECT_NE(kept, fromHolder) << "a holder has a default transfer to an undated page";
+  }
+  plain->~workfile();
+
+  workfile& target = *page("a 1990 1995")->currentPage();
+  ASSERT_TRUE(transferState().chooseSeriesTransfer(s, *quarter, target));
+  EXPECT_TRUE(transferState().needsConversion);
+  target.setRange(quarter->range());
+  {
+    SCOPED_TRACE("a page of another calendar");
+    ASSERT_TRUE(transferState().chooseSeriesTransfer(s, *quarter, target));
+    EXPECT_FALSE(transferState().needsConversion);
+    EXPECT_EQ(chosenSettings(transferState()), freshChoice(s, *quarter, target));
+  }
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/views/lag_context.h"
 #include "objects/made_objects.h"
 #include "objects/object_alias.h"
 #include "objects/page_values.h"
@@ -198,6 +199,46 @@ TEST(WorkfilePage, LowerFloorsSeeTheOpenPagesAndTheCurrentOne) {
     EXPECT_EQ(currentPage(), firstPage);
   }
   EXPECT_TRUE(isOpen(firstPage));
+}
+
+// A scope leaves the page it began with current at its end, with that page's
+// lookup and lag rules, whether or not it had to switch, and whatever page
+// its body made current.
+TEST(WorkfilePage, AScopeEndsWithThePageItBeganWith) {
+  TestPage first;
+  TestPage second("a 1990 1999");
+  Page* const one = &first.page();
+  Page* const two = &second.page();
+  const auto expectCurrent = [](Page* page) {
+    EXPECT_EQ(currentPage(), page);
+    EXPECT_EQ(activePageLookup(), static_cast<PageLookup*>(page));
+    EXPECT_EQ(activePageLagContext(), static_cast<const ILagContext*>(page));
+  };
+  expectCurrent(two);
+  {
+    SCOPED_TRACE("the current page, switched away from inside");
+    ActivePageScope scope(two);
+    expectCurrent(two);
+    (void)setCurrentPage(one);
+  }
+  expectCurrent(two);
+  {
+    SCOPED_TRACE("another page, switched back from inside");
+    ActivePageScope scope(one);
+    expectCurrent(one);
+    (void)setCurrentPage(two);
+  }
+  expectCurrent(two);
+  {
+    SCOPED_TRACE("nested scopes of one page");
+    ActivePageScope outer(one);
+    {
+      ActivePageScope inner(one);
+      expectCurrent(one);
+    }
+    expectCurrent(one);
+  }
+  expectCurrent(two);
 }
 
 }  // namespace
