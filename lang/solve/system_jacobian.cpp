@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
@@ -28,9 +29,12 @@ constexpr int32_t kCannotComputeDerivative = 633;
 // The residual form's text for messages: its first 64 characters quoted,
 // on a line of its own.
 vstring quotedResidualText(const RPNequation& form) {
-  std::string text(form.text().view());
-  if (text.size() > 64) text = text.substr(0, 64) + " . . .";
-  return vstring(("\n  \"" + text + "\"").c_str());
+  const std::string_view whole = form.text().view();
+  std::string text = "\n  \"";
+  text.append(whole.substr(0, 64));
+  if (whole.size() > 64) text.append(" . . .");
+  text.push_back('"');
+  return vstring(text.c_str());
 }
 
 }  // namespace
