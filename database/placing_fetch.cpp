@@ -127,9 +127,7 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   const vstring name = state.destinationName();
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
-  // A fetch's holder is mostly a helper of that exact type: it spares the cast.
-  auto* helper = &typeid(holder) == &typeid(HelperWF) ? static_cast<HelperWF*>(&holder)
-                                                      : dynamic_cast<HelperWF*>(&holder);
+  HelperWF* helper = asHelperPage(holder);
   series* kept = nullptr;
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <typeinfo>
 
 #include "data/series/series.h"
 #include "objects/nobject.h"
@@ -17,7 +16,6 @@
 #include "tabulation/conversion_methods.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
-#include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -56,20 +54,11 @@ std::string baseName(std::string_view text) {
   return std::string(cut == std::string_view::npos ? text : text.substr(cut + 1));
 }
 
-// Whether the page is a holder page: told by its exact type where it is one
-// of the page classes, without a cast.
-bool isHolderPage(const workfile& page) {
-  const std::type_info& type = typeid(page);
-  if (&type == &typeid(HelperWF)) return true;
-  if (&type == &typeid(workfile) || &type == &typeid(workbook)) return false;
-  return dynamic_cast<const HelperWF*>(&page) != nullptr;
-}
-
 }  // namespace
 
 TransferPage transferPageOf(const workfile& page) {
   TransferPage out;
-  out.holder = isHolderPage(page);
+  out.holder = asHelperPage(page) != nullptr;
   out.frequency = page.range().frequency();
   const WFStructure& structure = page.structure();
   vstring cross;
@@ -226,12 +215,6 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   return currentAnswer != transfer::kCancelAll && currentAnswer != transfer::kSkip;
 }
 
-std::string TransferState::expandedName() const {
-  std::string out;
-  forEachExpandedChar(pattern, sourceName, [&out](char c) { out.push_back(c); });
-  return out;
-}
-
 vstring TransferState::destinationName() {
   // Written upper-cased straight into the one string it is returned in.
   const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
@@ -278,7 +261,7 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   // A holder page has a default transfer to every page: the pages are
   // looked at again only when the pair changes.
   const PagePair pair{&source, &destination, source.range().frequency(), destination.range().frequency(),
-                      isHolderPage(source)};
+                      asHelperPage(source) != nullptr};
   const bool newPair = !pair.isSamePairAs(lastPair);
   const bool holder = pair.sourceIsHolder;
   TransferPage from;

@@ -142,9 +142,6 @@ struct TransferState {
   void setStandingAnswer(bool ask);
   void setSource(workfile* page);
   [[nodiscard]] bool prepareNames(const nobject& object, bool ask);
-  // The pattern with each "*" replaced by the source name, both lower-cased
-  // as prepareNames left them: what the rename dialog shows.
-  [[nodiscard]] std::string expandedName() const;
   // The expanded pattern upper-cased; error 17 (empty result) when illegal.
   vstring destinationName();
   [[nodiscard]] bool confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,17 @@ HelperWF::HelperWF(HelperWF& source, int32_t index) : HelperWF(source.range(), s
 }
 
 HelperWF::~HelperWF() = default;
+
+const HelperWF* asHelperPage(const workfile& page) {
+  const std::type_info& type = typeid(page);
+  if (&type == &typeid(HelperWF)) return static_cast<const HelperWF*>(&page);
+  if (&type == &typeid(workfile) || &type == &typeid(workbook)) return nullptr;
+  return dynamic_cast<const HelperWF*>(&page);
+}
+
+HelperWF* asHelperPage(workfile& page) {
+  return const_cast<HelperWF*>(asHelperPage(static_cast<const workfile&>(page)));
+}
 
 void HelperWF::UnlistedDelete::operator()(nobject* o) const {
   // Its name is in no list: the page it would look for it in holds

@@ -112,6 +112,11 @@ class HelperWF : public workfile {
   vstring databaseName_;
 };
 
+// The page as a holder page, or null: told by its exact type where it is one
+// of the page classes, without a cast.
+const HelperWF* asHelperPage(const workfile& page);
+HelperWF* asHelperPage(workfile& page);
+
 // A workfile-format object image at the path (a database record saved to a
 // file) read into a new helper. The object takes the object name when one
 // is given, else the file's base name, upper-cased; a name that cannot be
