@@ -1,16 +1,20 @@
-' warns: Convergence not achieved after 100 iterations
-' (the notice on standard error: from the pairwise starts, and again from their end, the steps on this flat likelihood of 21 coefficients go on past the limit of 100)
 ' FLEXM starts the variance matrices of a multivariate ARCH System from
 ' bivariate fits of each pair of equations. Two equations make no pair
-' fit, so the estimates are those without FLEXM; three equations climb the
-' same flat likelihood from the pairwise starts to within 2 of the top the
-' plain start reaches in 100 iterations (convergence takes thousands), and
-' option S with FLEXM starts from the values in C, fitting no pairs.
+' fit, so the estimates are those without FLEXM; three equations climb
+' from the pairwise starts by another path to the top the plain start
+' reaches, and option S with FLEXM starts from the values in C, fitting no
+' pairs.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_simulated
-smpl 1 400
-rndseed 17
+rndseed 7
+' in two pieces of fewer than 300 observations, drawn in order on any
+' machine: a longer assignment is split over the processors, each part
+' drawing from its own generator
+smpl 1 200
 series y3 = 0.5 * y1 - 0.3 * y2 + 0.8 * nrnd
+smpl 201 400
+series y3 = 0.5 * y1 - 0.3 * y2 + 0.8 * nrnd
+smpl 1 400
 
 system s2
 s2.append y1 = c(1)
@@ -29,10 +33,18 @@ s3.append y2 = c(2)
 s3.append y3 = c(3)
 s3.arch @diagvech c(indef) arch(1,indef) garch(1,indef)
 scalar plain3 = s3.@logl
+freeze(plainout3) s3.output
 s3.arch(flexm, m=100) @diagvech c(indef) arch(1,indef) garch(1,indef)
 scalar flex3 = s3.@logl
-if @abs(flex3 - plain3) > 2 then
-  call fail("three equations: " + @str(flex3) + " with FLEXM against " + @str(plain3))
+freeze(flexout3) s3.output
+if @abs(flex3 - plain3) > 1e-6 then
+  call fail("three equations: " + @str(flex3, "g17") + " with FLEXM against " + @str(plain3, "g17"))
+endif
+' both converge, the pairwise starts in fewer steps
+%plain = plainout3(9, 1)
+%flex = flexout3(9, 1)
+if @left(%plain, 20) <> "Convergence achieved" or @left(%flex, 20) <> "Convergence achieved" or %plain = %flex then
+  call fail("the fits end with [" + %plain + "] and with FLEXM [" + %flex + "]")
 endif
 vector before = s3.@coefs
 s3.arch(flexm, s, m=100) @diagvech c(indef) arch(1,indef) garch(1,indef)
