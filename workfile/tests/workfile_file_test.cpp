@@ -328,6 +328,28 @@ TEST_F(ObjectFactory, ChainsFollowTheVersionAndSkipWhatTheyCannotRead) {
   EXPECT_EQ(dynamic_cast<ProbeObject*>(old.get())->dataReads, 0) << "links of the oldest files mean nothing";
 }
 
+// A chain of 64 references (as long as a chain may be) is read whole; one
+// more is damage.
+TEST_F(ObjectFactory, ChainsOfMoreThanSixtyFourReferencesAreDamage) {
+  for (const int32_t length : {1, 64, 65}) {
+    SCOPED_TRACE(length);
+    int32_t link = 0;
+    for (int32_t i = 0; i < length; ++i) link = file_.appendObjectRef(intRecord(55, i + 1, link));
+    std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, link), nullptr));
+    auto* probe = dynamic_cast<ProbeObject*>(built.get());
+    ASSERT_NE(probe, nullptr);
+    if (length <= 64) {
+      EXPECT_EQ(currentThreadErrorCode(), 0);
+      EXPECT_EQ(probe->dataReads, length);
+      EXPECT_EQ(probe->dataValue, 1) << "the chain is read to its last reference";
+    } else {
+      EXPECT_THAT(nullptr, HasPendingError(51));
+      EXPECT_EQ(probe->dataReads, 64) << "nothing is read beyond the 64th reference";
+    }
+    threadErrorClear();
+  }
+}
+
 TEST_F(ObjectFactory, OwnersTakeTheChainAndStateSpaceRecordsHaveNone) {
   const int32_t data = file_.appendObjectRef(intRecord(55, 42));
   ProbeObject owner;
