@@ -24,8 +24,7 @@ LabelRecord::LabelRecord() {
 }
 
 LabelRecord::LabelRecord(const LabelRecord& other)
-    : description(other.description), displayName(other.displayName), linkId(other.linkId),
-      unparsed(other.unparsed), waitsToBeParsed(other.waitsToBeParsed.load()) {
+    : description(other.description), displayName(other.displayName), linkId(other.linkId) {
   remarks.setOwns(true);
   fields.setOwns(true);
   history.setOwns(true);

@@ -11,9 +11,7 @@
 // (which keep their own) starts with "[Display Name] ", "[Description] ",
 // "[Remarks] ", "[History] " or "[LinkId] ".
 
-#include <atomic>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "runtime/text/ptr_list.h"
@@ -36,13 +34,6 @@ class LabelRecord {
   PtrList<vstring> fields;
   PtrList<vstring> history;
   vstring linkId;
-  // The attribute text the record was read from, kept whole until the
-  // record is first looked at through its object, which parses it into the
-  // parts above and empties it (a fetched object's labels cost nothing
-  // until they are used). The mark says the text waits: readers on several
-  // threads see it set or the parts whole.
-  std::string unparsed;
-  std::atomic<bool> waitsToBeParsed{false};
 
   // The attribute text, as a temporary.
   vstring& attributeText(bool withHeadings) const;
@@ -54,6 +45,14 @@ class LabelRecord {
   // ends in " =>" together with its continuation.
   void addHistoryLines(const vstring& first, const vstring* continuation);
 };
+
+// What an object's header keeps for its labels (ObjectHeader::labels): no
+// labels (null), a record, or the attribute text read for the object, kept
+// whole in a block of its own until the labels are first looked at through
+// the object, which parses it into a record (a fetched object's labels take
+// no more than their text until they are used). Whatever the slot holds is
+// freed by this, which leaves it null.
+void deleteHeaderLabels(LabelRecord*& slot);
 
 // The history line (and its continuation, when the sample and command texts
 // together take 50 characters or more) of a command run over a sample.

@@ -122,7 +122,7 @@ void nobject::deleteHeaderRecords() {
   // The dependency specification goes first: deleting it detaches the object
   // from its sources and dependants while its name and labels still stand.
   delete std::exchange(h->dependencies, nullptr);
-  delete std::exchange(h->labels, nullptr);
+  deleteHeaderLabels(h->labels);
   delete std::exchange(h->graphAttributes, nullptr);
   delete std::exchange(h->specificationText, nullptr);
 }

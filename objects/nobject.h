@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "objects/object_header.h"
 #include "runtime/buffer_object.h"
@@ -334,9 +335,10 @@ class nobject : public bufferObject {
   // The source's labels become this object's, the source left without any
   // (for a source that is thrown away once it was copied).
   void takeLabelsFrom(nobject& source);
+  // The labels an attribute text gives: a copy of the text is kept whole
+  // and parsed when the labels are first looked at.
   void setLabelsFromAttributeText(const vstring& text);
-  // The same from a text read for the object, which the labels keep.
-  void adoptLabelsFromAttributeText(std::string&& text);
+  void setLabelsFromAttributeText(std::string_view text);
   void setLabelsFromAttributeTextAndTouch(const vstring& text);
   vstring& labelFieldByKeyword(const vstring& keyword) const;
   int32_t setLabelField(int32_t position, const vstring& keyword, const vstring& value, bool removeEmpty);

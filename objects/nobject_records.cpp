@@ -2,7 +2,7 @@
 // chains and stored sizes (declared in nobject.h).
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 #include "objects/graph_attributes.h"
 #include "objects/nobject.h"
@@ -60,13 +60,15 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
   if (position == 0 || threadErrorPending()) return;
   const NestedRecordScope nested(file);
   if (!nested.entered()) return;
-  std::vector<int32_t> seen;
+  std::array<int32_t, kMaxChainLength> seen;  // the first `links` of them hold the chain so far
+  size_t links = 0;
   while (position != 0 && !threadErrorPending()) {
-    if (std::find(seen.begin(), seen.end(), position) != seen.end() || seen.size() == kMaxChainLength) {
+    if (std::find(seen.begin(), seen.begin() + links, position) != seen.begin() + links ||
+        links == kMaxChainLength) {
       threadErrorSet(errorcode::kNotAWorkfile);
       return;
     }
-    seen.push_back(position);
+    seen[links++] = position;
     const ObjRef ref = file.readObjectRefAt(position);
     if (threadErrorPending()) return;
     if (isGraphAttributesRecord(ref.type)) {

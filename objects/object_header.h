@@ -24,7 +24,7 @@ struct ObjectHeader {
   ChangeStamp stamp;
   int32_t creationTime;  // seconds since 1970 when the object was made
   ObjectWindow* window;  // the object's open window; null when none
-  LabelRecord* labels;   // made on first use
+  LabelRecord* labels;   // made on first use; or a text waiting to be parsed (label_record.h)
   dependencySpec* dependencies;
   vstring* specificationText;  // the defining text (formula, link); absent when empty
   GraphAttributes* graphAttributes;

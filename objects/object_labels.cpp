@@ -4,7 +4,10 @@
 // change labels do nothing while an error is pending.
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,7 +17,9 @@
 #include "objects/keywords/option_words.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/object_header.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -118,7 +123,7 @@ void writeListLine(PtrList<vstring>& list, int32_t i, const vstring& text) {
 // A text's entries into the record's parts: the entries are parts of the
 // one copy of the text, so nothing the record stores is copied twice on the
 // way.
-void parseEntries(LabelRecord& r, const std::string& all) {
+void parseEntries(LabelRecord& r, std::string_view all) {
   std::vector<std::string_view> entries = splitEntries(all);
   enum class Section { description, remarks, history } section = Section::description;
   while (!entries.empty()) {
@@ -168,41 +173,86 @@ void parseEntries(LabelRecord& r, const std::string& all) {
   }
 }
 
-// The text a record kept parsed into its parts, once, by whichever thread
-// looks first.
-void parseUnparsedText(LabelRecord& r) {
+// A text the header keeps before it is parsed: a block holding the text's
+// length and its characters, its address marked in the slot by the lowest
+// bit (which the block's alignment leaves clear). The slot is read and
+// written atomically where threads may look at once.
+constexpr uintptr_t kWaitingTextMark = 1;
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ > kWaitingTextMark);
+static_assert(alignof(LabelRecord*) >= std::atomic_ref<LabelRecord*>::required_alignment);
+
+bool holdsWaitingText(const LabelRecord* slot) {
+  return (reinterpret_cast<uintptr_t>(slot) & kWaitingTextMark) != 0;
+}
+
+char* waitingBlock(const LabelRecord* slot) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(slot) & ~kWaitingTextMark);
+}
+
+std::string_view waitingText(const LabelRecord* slot) {
+  const char* block = waitingBlock(slot);
+  int32_t length = 0;
+  std::memcpy(&length, block, sizeof length);
+  return {block + sizeof length, static_cast<size_t>(length)};
+}
+
+// The slot's mark for a copy of the text; null with the error pending for
+// a text longer than a string may be.
+LabelRecord* keptAsWaiting(std::string_view text) {
+  if (text.size() >= static_cast<size_t>(kStringTooLarge)) {
+    threadErrorSet(errorcode::kStringTooLarge);
+    return nullptr;
+  }
+  const auto length = static_cast<int32_t>(text.size());
+  auto* block = static_cast<char*>(::operator new(sizeof length + text.size()));
+  std::memcpy(block, &length, sizeof length);
+  std::memcpy(block + sizeof length, text.data(), text.size());
+  return reinterpret_cast<LabelRecord*>(reinterpret_cast<uintptr_t>(block) | kWaitingTextMark);
+}
+
+// The header's labels, their text parsed into a record first when it waits:
+// once, by whichever thread looks first, the others finding the record whole.
+LabelRecord* parsedLabels(ObjectHeader& h) {
+  LabelRecord* held = std::atomic_ref<LabelRecord*>(h.labels).load(std::memory_order_acquire);
+  if (!holdsWaitingText(held)) return held;
   static std::mutex parsing;
   const std::lock_guard<std::mutex> lock(parsing);
-  if (!r.waitsToBeParsed.load(std::memory_order_relaxed)) return;
-  const std::string all = std::move(r.unparsed);
-  r.unparsed.clear();
-  parseEntries(r, all);
-  r.waitsToBeParsed.store(false, std::memory_order_release);
+  const std::atomic_ref<LabelRecord*> slot(h.labels);
+  held = slot.load(std::memory_order_relaxed);
+  if (!holdsWaitingText(held)) return held;
+  auto* parsed = new LabelRecord();
+  parseEntries(*parsed, waitingText(held));
+  slot.store(parsed, std::memory_order_release);
+  ::operator delete(waitingBlock(held));
+  return parsed;
 }
 
 }  // namespace
+
+void deleteHeaderLabels(LabelRecord*& slot) {
+  LabelRecord* held = std::exchange(slot, nullptr);
+  if (holdsWaitingText(held))
+    ::operator delete(waitingBlock(held));
+  else
+    delete held;
+}
 
 LabelRecord* nobject::labelRecord(bool create) {
   ObjectHeader* h = header();
   if (h == nullptr) return nullptr;
   if (h->labels == nullptr && create) h->labels = new LabelRecord();
-  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
-    parseUnparsedText(*h->labels);
-  return h->labels;
+  return parsedLabels(*h);
 }
 
 const LabelRecord* nobject::labelRecord() const {
   ObjectHeader* h = header();
-  if (h == nullptr) return nullptr;
-  if (h->labels != nullptr && h->labels->waitsToBeParsed.load(std::memory_order_acquire))
-    parseUnparsedText(*h->labels);
-  return h->labels;
+  return h == nullptr ? nullptr : parsedLabels(*h);
 }
 
 void nobject::copyLabelsFrom(const LabelRecord* record) {
   ObjectHeader* h = header();
   if (h == nullptr || h->labels == record) return;
-  delete std::exchange(h->labels, nullptr);
+  deleteHeaderLabels(h->labels);
   if (record != nullptr) h->labels = new LabelRecord(*record);
 }
 
@@ -210,25 +260,23 @@ void nobject::takeLabelsFrom(nobject& source) {
   ObjectHeader* h = header();
   ObjectHeader* from = source.header();
   if (h == nullptr || from == nullptr || &source == this) return;
-  delete std::exchange(h->labels, std::exchange(from->labels, nullptr));
+  LabelRecord* taken = std::exchange(from->labels, nullptr);
+  deleteHeaderLabels(h->labels);
+  h->labels = taken;
 }
 
-void nobject::setLabelsFromAttributeText(const vstring& text) {
-  adoptLabelsFromAttributeText(std::string(text.view()));
-}
+void nobject::setLabelsFromAttributeText(const vstring& text) { setLabelsFromAttributeText(text.view()); }
 
-void nobject::adoptLabelsFromAttributeText(std::string&& text) {
+void nobject::setLabelsFromAttributeText(std::string_view text) {
   ObjectHeader* h = header();
   if (threadErrorPending() || h == nullptr) return;
-  delete std::exchange(h->labels, nullptr);
+  deleteHeaderLabels(h->labels);
   // A text of blanks and tabs alone holds no entry: the object has no
-  // labels. Any other is parsed when the labels are first looked at.
+  // labels. Any other is kept whole and parsed when the labels are first
+  // looked at.
   const bool anyEntry =
       std::any_of(text.begin(), text.end(), [](char c) { return !isBlankIn(c, BlankSet::kTextBlank); });
-  if (!anyEntry) return;
-  h->labels = new LabelRecord();
-  h->labels->unparsed = std::move(text);
-  h->labels->waitsToBeParsed.store(true, std::memory_order_release);
+  if (anyEntry) h->labels = keptAsWaiting(text);
 }
 
 void nobject::setLabelsFromAttributeTextAndTouch(const vstring& text) {

@@ -70,6 +70,18 @@ void nameFromEntryText(nobject& o, std::string_view name) {
   inUse = false;
 }
 
+// Label texts are read into a buffer each thread keeps for them, which the
+// labels copy (nothing between the read and the copy reads another entry),
+// so that a load of many objects grows no text for each; a buffer grown
+// past a few pages by a long text is given back.
+constexpr size_t kKeptLabelBuffer = 4096;
+
+void readEntryLabels(workIOFile& file, const DirEntry& entry, nobject& o) {
+  static thread_local std::string text;
+  if (file.readLabelText(entry, text)) o.setLabelsFromAttributeText(std::string_view(text));
+  if (text.capacity() > kKeptLabelBuffer) std::string().swap(text);
+}
+
 class WorkfileRecordObjects final : public RecordObjects {
  public:
   object* buildObject(workIOFile& file, const ObjRef& ref, object* owner) override {
@@ -151,8 +163,7 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
     std::copy_n(entry.displayCodes.begin(), 4, header->displayCodes);
     header->state = entry.displayCodes[4];
   }
-  std::string labels;
-  if (file.readLabelText(entry, labels)) named->adoptLabelsFromAttributeText(std::move(labels));
+  readEntryLabels(file, entry, *named);
   if (threadErrorPending()) return;
   const int32_t current = named->header() == nullptr ? 0 : named->stamp().seconds;
   named->setChangeTime(std::min(entry.changeTime, current));

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -110,9 +111,24 @@ TEST(LabelText, AReadTextIsParsedWhenFirstLookedAtOrChanged) {
             "[Description] Gross \"(product)\"\t[Units] m\t[Remarks] one\ttwo\t[History] Modified: 1 5 // y=2")
       << "a remark added to labels not yet parsed";
 
+  TestObject replaced;
+  replaced.setLabelsFromAttributeText(vstring("[Description] first"));
+  replaced.setLabelsFromAttributeText(vstring(text.c_str()));
+  TestObject giver;
+  giver.setLabelsFromAttributeText(vstring("[Units] given"));
+  replaced.takeLabelsFrom(giver);
+  EXPECT_EQ(attributes(replaced, true), "[Units] given") << "read texts replaced before anyone looked";
+
   TestObject blank;
   blank.setLabelsFromAttributeText(vstring(" \t \t\t "));
   EXPECT_EQ(blank.labelRecord(), nullptr) << "blanks and tabs alone are no labels";
+
+  // A text that holds a NUL is read whole, the entries behind it too.
+  TestObject withNul;
+  withNul.setLabelsFromAttributeText(std::string_view("[Units] m\0x\t[Remarks] one", 25));
+  ASSERT_NE(withNul.labelRecord(), nullptr);
+  EXPECT_EQ(withNul.labelRecord()->remarks.count(), 1);
+  EXPECT_EQ(withNul.labelRecord()->fields.at(0)->length(), 11);
 }
 
 // Threads that look at labels not yet parsed at the same time each find the

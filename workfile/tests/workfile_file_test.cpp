@@ -124,6 +124,66 @@ TEST_F(WorkfileObjects, ObjectsOfThreeSectionsComeBackWithTheirEntries) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// The label text of an entry is read up to its first NUL, whatever bytes
+// the record holds behind it, and each entry's text is its own whatever
+// was read before it: a short text read right after a long one, NUL-padded
+// texts, a text of blanks (no labels) and an entry without a text.
+TEST_F(WorkfileObjects, EntriesKeepTheirOwnLabelTextsUpToTheFirstNul) {
+  using namespace std::string_literals;
+  const std::string longText = "[Description] " + std::string(5000, 'w') + "\t[Remarks] last";
+  struct Case {
+    std::string stored;  // the string record's bytes; empty: no label text
+    const char* wanted;  // the attribute text read back; null: no labels
+  };
+  const Case cases[] = {
+      {longText + '\0', longText.c_str()},
+      {"[Description] short\0"s, "[Description] short"},
+      {"[Description] padded\0\0\0\0\0\0"s, "[Description] padded"},
+      {"[Remarks] a\0[Description] hidden\0"s, "[Remarks] a"},
+      {" \t \0"s, nullptr},
+      {"", nullptr},
+      {"[Units] m\0"s, "[Units] m"},
+  };
+  const int32_t n = static_cast<int32_t>(std::size(cases));
+  {
+    workIOFile file(textPath("label_texts.wf1"), workIOFile::kWriteReplace, n, nullptr, 0, nullptr, false);
+    for (int32_t i = 0; i < n; ++i) {
+      ProbeObject probe;
+      probe.value = i;
+      DirEntry entry;
+      probe.write(file, entry.ref);
+      ASSERT_TRUE(entry.setName("L" + std::to_string(i)));
+      entry.objectType = typecode::kScalar;
+      entry.entryConstant = DirEntry::kEntryConstant;
+      if (!cases[i].stored.empty()) {
+        ObjRef text;
+        (void)file.writeRecord(text, recordtype::kString, nullptr, 0, cases[i].stored.data(),
+                               static_cast<int32_t>(cases[i].stored.size()));
+        entry.labelRef = file.appendObjectRef(text);
+      }
+      (void)file.addEntry(entry);
+    }
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  TestPage target;
+  workIOFile file(textPath("label_texts.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  for (int32_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    auto* probe = dynamic_cast<ProbeObject*>(file.loadEntry(i + 1));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->value, i);
+    const LabelRecord* labels = probe->labelRecord();
+    if (cases[i].wanted == nullptr) {
+      EXPECT_EQ(labels, nullptr);
+    } else {
+      ASSERT_NE(labels, nullptr);
+      EXPECT_EQ(labels->attributeText(true).view(), cases[i].wanted);
+    }
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
   const char* names[] = {"LOG", "1ABC", "FINE"};
   {
@@ -266,6 +326,28 @@ TEST_F(ObjectFactory, ChainsFollowTheVersionAndSkipWhatTheyCannotRead) {
   file_.header().setVersion(8, 40);
   std::unique_ptr<object> old(buildRecordObject(file_, probeRecord(32, graph), nullptr));
   EXPECT_EQ(dynamic_cast<ProbeObject*>(old.get())->dataReads, 0) << "links of the oldest files mean nothing";
+}
+
+// A chain of 64 references (as long as a chain may be) is read whole; one
+// more is damage.
+TEST_F(ObjectFactory, ChainsOfMoreThanSixtyFourReferencesAreDamage) {
+  for (const int32_t length : {1, 64, 65}) {
+    SCOPED_TRACE(length);
+    int32_t link = 0;
+    for (int32_t i = 0; i < length; ++i) link = file_.appendObjectRef(intRecord(55, i + 1, link));
+    std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, link), nullptr));
+    auto* probe = dynamic_cast<ProbeObject*>(built.get());
+    ASSERT_NE(probe, nullptr);
+    if (length <= 64) {
+      EXPECT_EQ(currentThreadErrorCode(), 0);
+      EXPECT_EQ(probe->dataReads, length);
+      EXPECT_EQ(probe->dataValue, 1) << "the chain is read to its last reference";
+    } else {
+      EXPECT_THAT(nullptr, HasPendingError(51));
+      EXPECT_EQ(probe->dataReads, 64) << "nothing is read beyond the 64th reference";
+    }
+    threadErrorClear();
+  }
 }
 
 TEST_F(ObjectFactory, OwnersTakeTheChainAndStateSpaceRecordsHaveNone) {
