@@ -431,8 +431,8 @@ class ElementReadBatch::Reads final : public ThreadedTask {
 };
 
 ElementReadBatch::ElementReadBatch() {
-  // The workers start only once a queued read is run: a batch over records
-  // too short to queue starts none.
+  // The workers start with the first queued read: a batch over records too
+  // short to queue starts none.
   const ThreadPool* pool = threadPool();
   if (pool == nullptr || !pool->mayHaveWorkers() || currentWorkerNumber() >= 0) return;
   reads_ = std::make_unique<Reads>();
@@ -449,6 +449,11 @@ ElementReadBatch* ElementReadBatch::current() { return openBatch; }
 
 void ElementReadBatch::queue(BaseMatrix& target, workIOFile& file, int64_t position, std::span<double> values,
                              bool turn) {
+  // The first queued read starts the workers, which come up while the
+  // rest of the file is read, before the batch runs.
+  if (reads_->reads().empty()) {
+    if (const ThreadPool* pool = threadPool()) (void)pool->hasWorkers();
+  }
   reads_->queue(target, file, position, values, turn);
   target.pendingRead_ = this;
 }
