@@ -33,7 +33,9 @@ const ChangeStamp kNoStamp{};
 
 nobject::nobject(int32_t payloadBytes) {
   allocateBuffer(payloadBytes);
-  if (header() != nullptr) header()->creationTime = static_cast<int32_t>(currentUnixSeconds());
+  // The change stamp allocateBuffer just took is the present second (a
+  // constructor's object is never database-linked, so it is always taken).
+  if (ObjectHeader* h = header()) h->creationTime = h->stamp.seconds;
 }
 
 namespace {
@@ -128,7 +130,7 @@ void nobject::deleteHeaderRecords() {
 }
 
 void* nobject::allocateBuffer(int32_t payloadBytes) {
-  deleteHeaderRecords();
+  if (header() != nullptr) deleteHeaderRecords();
   if (allocateZeroed(static_cast<int64_t>(kObjectHeaderBytes) + payloadBytes) == nullptr) return nullptr;
   header()->listed = 1;
   touch();

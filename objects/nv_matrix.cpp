@@ -25,14 +25,6 @@ nvMatrix::nvMatrix(int32_t payloadBytes) : nobject(payloadBytes) { displayFormat
 
 nvMatrix::~nvMatrix() = default;
 
-int32_t nvMatrix::rows() const { return header() == nullptr ? 0 : header()->rows; }
-
-int32_t nvMatrix::columns() const { return header() == nullptr ? 0 : header()->columns; }
-
-int32_t nvMatrix::elementCountWord() const { return header() == nullptr ? 0 : header()->elementCount; }
-
-int16_t nvMatrix::orientationWord() const { return header() == nullptr ? 0 : header()->orientation; }
-
 void nvMatrix::setShapeWords(int32_t rows, int32_t columns, int32_t count) {
   ObjectHeader* h = header();
   if (h == nullptr) return;

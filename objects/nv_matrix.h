@@ -42,11 +42,12 @@ class nvMatrix : public nobject, public vmatrix {
   explicit nvMatrix(int32_t payloadBytes);
   ~nvMatrix() override;
 
-  // The shape words of the header; 0 without a block.
-  int32_t rows() const;
-  int32_t columns() const;
-  int32_t elementCountWord() const;
-  int16_t orientationWord() const;
+  // The shape words of the header; 0 without a block. Inline: every
+  // element access reads them.
+  int32_t rows() const { return header() == nullptr ? 0 : header()->rows; }
+  int32_t columns() const { return header() == nullptr ? 0 : header()->columns; }
+  int32_t elementCountWord() const { return header() == nullptr ? 0 : header()->elementCount; }
+  int16_t orientationWord() const { return header() == nullptr ? 0 : header()->orientation; }
 
   // vmatrix. The root has neither counts (error 156) nor column starts
   // (error 200); an element is reached through the column starts.

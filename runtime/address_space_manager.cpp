@@ -37,7 +37,7 @@ WinBlocks& outsideBlocksOwner() {
 bool MemBlock::ensureCommitted(int64_t bytes) {
   if (committed >= bytes) return true;
   if (bytes > size) return false;
-  const int64_t target = std::min(size, roundDownPage(size / 8 + bytes + kHeapPageSize));
+  const int64_t target = std::min(size, roundDownPage(size / 2 + bytes + kHeapPageSize));
   if (!platform::commitMemory(base + committed, target - committed)) return false;
   committed = target;
   return true;

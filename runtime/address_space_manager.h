@@ -47,8 +47,9 @@ class MemBlock {
   MemBlock& operator=(const MemBlock&) = delete;
 
   // Commits from the base upwards so that at least `bytes` are committed, with
-  // headroom of an eighth of the block and a page. False when the block is too
-  // small or the system refused.
+  // headroom of half the block and a page: a commit is a system call, and
+  // committed pages take memory only once they are touched. False when the
+  // block is too small or the system refused.
   [[nodiscard]] bool ensureCommitted(int64_t bytes);
 
   bool isFree() const { return owner == nullptr; }

@@ -48,10 +48,9 @@ int32_t bufferObject::payloadSize() const {
   return block_ == nullptr ? 0 : TamrixObjectAllocator::blockLength(block_);
 }
 
-void bufferObject::releaseBlock() {
+void bufferObject::giveBackBlock() {
   objectAllocator().release(block_);
   block_ = nullptr;
-  data_ = nullptr;
 }
 
 void bufferObject::swapBlocks(bufferObject& other) {

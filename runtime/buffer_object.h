@@ -57,7 +57,11 @@ class bufferObject : public object {
   // The same in 4-byte entries.
   int32_t* allocateIntsZeroed(int32_t n);
   [[nodiscard]] bool resizeIntsZeroFill(int32_t n);
-  void releaseBlock();
+  // Gives the block back; a buffer without one has nothing to give.
+  void releaseBlock() {
+    if (block_ != nullptr) giveBackBlock();
+    data_ = nullptr;
+  }
   // Exchanges the blocks and data words of two buffers.
   void swapBlocks(bufferObject& other);
 
@@ -84,6 +88,7 @@ class bufferObject : public object {
 
  private:
   friend void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+  void giveBackBlock();
   // Zeroes `bytes` of the block at `start`, fresh pages backed first.
   static void zeroFill(char* start, int64_t bytes);
   friend void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);

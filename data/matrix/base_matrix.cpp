@@ -306,11 +306,13 @@ class ElementReadTask final : public ThreadedTask {
 
 // The number of parts a read of `count` elements is split into: one when
 // there is no pool to share it (or the caller is itself a part), or the
-// file cannot be read at positions from other threads.
+// file cannot be read at positions from other threads. The pool is asked
+// last: asking starts its workers, which a read too short to share never
+// needs.
 int32_t elementReadParts(const workIOFile& file, size_t count) {
+  if (count < 2 * kLeastPartValues || !file.readsFromAnyThread()) return 1;
   const ThreadPool* pool = threadPool();
   if (pool == nullptr || !pool->hasWorkers() || currentWorkerNumber() >= 0) return 1;
-  if (count < 2 * kLeastPartValues || !file.readsFromAnyThread()) return 1;
   const size_t byCount = count / kLeastPartValues;
   return static_cast<int32_t>(std::clamp<size_t>(byCount, 1, static_cast<size_t>(pool->startedCount())));
 }
@@ -429,8 +431,10 @@ class ElementReadBatch::Reads final : public ThreadedTask {
 };
 
 ElementReadBatch::ElementReadBatch() {
+  // The workers start with the first queued read: a batch over records too
+  // short to queue starts none.
   const ThreadPool* pool = threadPool();
-  if (pool == nullptr || !pool->hasWorkers() || currentWorkerNumber() >= 0) return;
+  if (pool == nullptr || !pool->mayHaveWorkers() || currentWorkerNumber() >= 0) return;
   reads_ = std::make_unique<Reads>();
   outer_ = std::exchange(openBatch, this);
   registered_ = true;
@@ -445,6 +449,11 @@ ElementReadBatch* ElementReadBatch::current() { return openBatch; }
 
 void ElementReadBatch::queue(BaseMatrix& target, workIOFile& file, int64_t position, std::span<double> values,
                              bool turn) {
+  // The first queued read starts the workers, which come up while the
+  // rest of the file is read, before the batch runs.
+  if (reads_->reads().empty()) {
+    if (const ThreadPool* pool = threadPool()) (void)pool->hasWorkers();
+  }
   reads_->queue(target, file, position, values, turn);
   target.pendingRead_ = this;
 }
@@ -498,11 +507,12 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
   // is read again in order, which reports the failure as it finds it.
   workIOFile& file = record.file();
   const bool turn = file.isBigEndian() != (std::endian::native == std::endian::big);
-  if (ElementReadBatch* batch = ElementReadBatch::current(); batch != nullptr && file.nestingDepth() <= 1 &&
-                                                             values.size() >= kLeastBatchedValues &&
-                                                             file.readsFromAnyThread()) {
-    batch->queue(*this, file, ref.trailingPosition(), values, turn);
-    return true;
+  if (values.size() >= kLeastBatchedValues) {
+    if (ElementReadBatch* batch = ElementReadBatch::current();
+        batch != nullptr && file.nestingDepth() <= 1 && file.readsFromAnyThread()) {
+      batch->queue(*this, file, ref.trailingPosition(), values, turn);
+      return true;
+    }
   }
   const int32_t parts = elementReadParts(file, values.size());
   if (parts > 1 && ElementReadTask(file, ref.trailingPosition(), values, turn, parts).run()) return true;

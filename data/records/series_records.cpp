@@ -111,8 +111,7 @@ void series::installLoadedDefinition(const vstring& definition, int32_t storedKi
 
 bool series::readSeriesRecord(diskBuffer& record) {
   if (!readMatrixRecord(record)) return false;
-  setValMapName(vstring());
-  setValMap(nullptr);
+  if (!valMapName().isEmpty() || valMap() != nullptr) setValMapName(vstring());
   setKind(serieskind::kNumeric);
   setSortOrder(static_cast<uint8_t>(globalSettings().spreadsheetSortOrder));
   return true;

@@ -67,11 +67,6 @@ MatrixShape seriesShape(int32_t kind) {
   return checkedDenseShape(1, kind == serieskind::kProxy ? 1 : pageObsCount());
 }
 
-// Series that share the scratch series keep only their column table.
-int32_t seriesPayload(int32_t kind) {
-  return sharesScratchSeries(kind) ? kPointerBytes : denseMatrixPayload(seriesShape(kind));
-}
-
 // The page's scratch series, made on first request; null without a page.
 series* scratchSeriesOf(Page* page) {
   if (page == nullptr) return nullptr;
@@ -148,12 +143,14 @@ std::vector<series*> usersOf(const Index& index, const Key& key) {
 
 }  // namespace
 
-series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
+series::series(int32_t kind) : series(kind, seriesShape(kind), false) {}
 
 series::series(int32_t kind, ForRecord record)
-    : Vector(checkedDenseShape(1, std::max(record.values, 1)),
-             denseMatrixPayload(checkedDenseShape(1, std::max(record.values, 1)))) {
-  initKind(kind, true);
+    : series(kind, checkedDenseShape(1, std::max(record.values, 1)), true) {}
+
+series::series(int32_t kind, MatrixShape shape, bool valuesFollow)
+    : Vector(shape, valuesFollow || !sharesScratchSeries(kind) ? denseMatrixPayload(shape) : kPointerBytes) {
+  initKind(kind, valuesFollow);
 }
 
 series::~series() {
@@ -187,8 +184,9 @@ void series::initKind(int32_t kind, bool valuesFollow) {
   } else if (!valuesFollow) {
     setAllElements(NA);
   }
-  sortOrder_ = static_cast<uint8_t>(globalSettings().spreadsheetSortOrder);
-  setDisplayCode(0, static_cast<uint8_t>(globalSettings().seriesTableOptions));
+  const Settings& settings = globalSettings();
+  sortOrder_ = static_cast<uint8_t>(settings.spreadsheetSortOrder);
+  setDisplayCode(0, static_cast<uint8_t>(settings.seriesTableOptions));
 }
 
 std::unique_ptr<series> series::constructEmpty() { return std::make_unique<series>(serieskind::kNumeric); }

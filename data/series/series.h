@@ -417,6 +417,10 @@ class series : public Vector, public IdentifierValues {
   };
 
  private:
+  // Both constructors': the shape worked out once. Values that follow take
+  // the storage of the whole shape; otherwise a kind that shares the
+  // scratch series keeps only its column table.
+  series(int32_t kind, MatrixShape shape, bool valuesFollow);
   // The view of a code as runView makes it, before its code is set.
   viewObject* buildView(int32_t code, int32_t flags);
   // The kind's settings as a new series has them, its own values NA unless

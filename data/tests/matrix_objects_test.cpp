@@ -701,6 +701,47 @@ TEST_F(LargeMatrixRecords, AFileCutShortWhileOpenIsAShortReadWithNothingKept) {
   }
 }
 
+// The threads of the process, as the system lists them.
+int32_t processThreads() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<int32_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
+// A pool's workers start with the first read long enough to share: short
+// records, read alone or under an open batch, start none (their values
+// still come back), and the first long one starts them.
+TEST_F(LargeMatrixRecords, ShortReadsStartNoWorkersOfThePool) {
+  testing::TestPool fresh(4);
+  const int32_t before = processThreads();
+  const std::filesystem::path path = testing::testRunDirectory() / "short_record.bin";
+  const ObjRef shortRef = writeFile(path, false, 20);
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "under a batch" : "alone");
+    std::unique_ptr<ElementReadBatch> batch = batched ? std::make_unique<ElementReadBatch>() : nullptr;
+    workIOFile file;
+    ASSERT_TRUE(file.open(path));
+    Vector back(3, true, true);
+    diskBuffer record(file);
+    record.openRecord(shortRef);
+    ASSERT_TRUE(back.readMatrixRecord(record));
+    if (batch != nullptr) {
+      EXPECT_TRUE(batch->finish());
+    }
+    EXPECT_EQ(wrongValues(back), 0);
+    EXPECT_EQ(processThreads(), before);
+  }
+  const std::filesystem::path longPath = testing::testRunDirectory() / "long_record.bin";
+  const ObjRef longRef = writeFile(longPath, false);
+  workIOFile file;
+  ASSERT_TRUE(file.open(longPath));
+  Vector back(3, true, true);
+  diskBuffer record(file);
+  record.openRecord(longRef);
+  ASSERT_TRUE(back.readMatrixRecord(record));
+  EXPECT_EQ(wrongValues(back), 0);
+  EXPECT_GT(processThreads(), before);
+}
+
 // A batch reads its records when it finishes, side by side, a long record in
 // parts of 524,288 values: records of both byte orders, one a little over
 // four parts, one under the size a batch takes (read at once), and a run of

@@ -185,15 +185,9 @@ int32_t diskBuffer::finish(ObjRef& ref, const TrailingBytes& trailing, int32_t t
   return file_.writeRecord(ref, ref_.type, data(), declaredSize_, trailing, trailingSize);
 }
 
-const uint8_t* diskBuffer::take(int32_t n) {
-  if (threadErrorPending()) return nullptr;
-  if (n < 0 || int64_t{position_} + n > declaredSize_) {
-    threadErrorSet(errorcode::kDamagedRecord);
-    return nullptr;
-  }
-  const uint8_t* bytes = bytesAt(position_);
-  position_ += n;
-  return bytes;
+const uint8_t* diskBuffer::refuseTake() {
+  if (!threadErrorPending()) threadErrorSet(errorcode::kDamagedRecord);
+  return nullptr;
 }
 
 bool diskBuffer::readBytes(void* destination, int32_t n) {
@@ -240,8 +234,8 @@ bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
 }
 
 uint8_t diskBuffer::readByte() {
-  uint8_t value = 0;
-  return readBytes(&value, 1) ? value : 0;
+  const uint8_t* b = take(1);
+  return b == nullptr ? 0 : *b;
 }
 
 int16_t diskBuffer::readInt16() {

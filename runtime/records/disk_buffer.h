@@ -25,6 +25,7 @@
 
 #include "runtime/buffer_object.h"
 #include "runtime/records/obj_ref.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 
@@ -161,8 +162,16 @@ class diskBuffer : public bufferObject {
   // Copies n bytes of a number, reversed for a big-endian file.
   bool readNumber(uint8_t* bytes, int32_t n);
   // The n bytes at the position (null with error 502 when they are not
-  // there); the position moves past them.
-  const uint8_t* take(int32_t n);
+  // there); the position moves past them. Inline: every typed read takes
+  // its bytes here.
+  const uint8_t* take(int32_t n) {
+    if (threadErrorPending() || n < 0 || int64_t{position_} + n > declaredSize_) return refuseTake();
+    const uint8_t* bytes = bytesAt(position_);
+    position_ += n;
+    return bytes;
+  }
+  // Null, with error 502 unless an error is already pending.
+  const uint8_t* refuseTake();
   // The record's byte at the offset, in the block or held here.
   uint8_t* bytesAt(int64_t offset) {
     return (inHeld_ ? held_.data() : static_cast<uint8_t*>(data())) + offset;

@@ -417,6 +417,28 @@ TEST(BlockListAllocator, RandomUseKeepsEveryBlockConsistent) {
   }
 }
 
+// A block commits half its size ahead as chunks are cut from its top: a
+// block of 128 KiB filled with chunks of 320 bytes, each written whole,
+// grows its committed pages at most twice after the first ones.
+TEST(BlockListAllocator, FillingABlockTakesFewCommits) {
+  AddressSpaceManager manager{16 * kMiB, 256};
+  MultiBlockListAllocator pool(manager, "Object Test", 131072, 16, 4, 128);
+  const SingleBlockListAllocator* block = pool.blockAt(0);
+  int64_t committed = block->committed;
+  int32_t commits = 0;
+  HeapLockGuard guard;
+  while (true) {
+    void* p = pool.allocate(300);
+    ASSERT_NE(p, nullptr);
+    if (pool.blockCount() > 1) break;
+    std::memset(p, 1, 300);
+    if (block->committed != committed) ++commits;
+    committed = block->committed;
+  }
+  EXPECT_EQ(committed, block->size);
+  EXPECT_LE(commits, 2);
+}
+
 TEST(BlockListAllocator, EmptyBlockIsReleasedUnlessItIsTheLast) {
   SmallClass c(8);
   std::vector<void*> first;
