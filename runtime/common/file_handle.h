@@ -144,7 +144,11 @@ class file_handle : public resizeable_stream {
   // where none does or n is not positive. They last until the file is next
   // used.
   [[nodiscard]] const char* held_bytes(int64_t position, int32_t n) {
-    return n > 0 ? heldBytes(position, n) : nullptr;
+    if (n <= 0) return nullptr;
+    // The block in use is asked here: a pass finds most of its bytes there.
+    if (position >= bufferStart_ && position + n <= bufferStart_ + bufferBytes_)
+      return block() + (position - bufferStart_);
+    return heldBytes(position, n);
   }
   const counted_string& file_name() const { return name_; }
   bool is_writable() const { return writable_; }
@@ -159,7 +163,7 @@ class file_handle : public resizeable_stream {
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
   // The n bytes at the position where one block holds them all, the one in
   // use or a held one (which counts as used now, staying where it is);
-  // null when none does.
+  // null when none does. n is positive.
   [[nodiscard]] const char* heldBytes(int64_t position, int32_t n);
   // The length the system holds (kept while the file holds its bytes).
   int64_t systemLength();
