@@ -242,14 +242,16 @@ inline const char* record_file::readRecordHead(int64_t position, int64_t length,
   // The tag is the word before the record: both lie in the area, as the
   // place was checked, and so within the file.
   const char* bytes = held_bytes(position - 4, 4 + count);
-  if (bytes == nullptr) {
-    seek(position - 4);
-    read_block(room, 4 + count);
-    bytes = room;
-  }
+  if (bytes == nullptr) bytes = readRecordHeadInto(position, count, room);
   tag = static_cast<int32_t>(fileWord(bytes));
   checkRecordRoomOf(position, length, tag);
   return bytes;
+}
+
+const char* record_file::readRecordHeadInto(int64_t position, int32_t count, char* room) {
+  seek(position - 4);
+  read_block(room, 4 + count);
+  return room;
 }
 
 int64_t record_file::readCheckedPosition(int64_t offset, int64_t length, int32_t* tag) {

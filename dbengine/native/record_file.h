@@ -306,6 +306,8 @@ class record_file : public list_allocated_file {
   // block of the file holds them, else read into `room` (4 + count bytes);
   // they last until the file is next used.
   const char* readRecordHead(int64_t position, int64_t length, int32_t count, char* room, int32_t& tag);
+  // Its read where no block holds the bytes whole: into `room`.
+  const char* readRecordHeadInto(int64_t position, int32_t count, char* room);
   void writeStoredPosition(int64_t offset, int64_t position);
 
   // The file offset of page p's directory entry; 505 past the capacity.
