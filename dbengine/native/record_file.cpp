@@ -224,11 +224,9 @@ void record_file::verifyMarker(uint8_t x) {
   verify_bytes(marker.bytes, 8);
 }
 
-void record_file::checkRecordPlace(int64_t position, int64_t length) const {
-  const int64_t data = position - kAreaStart;
-  if (data < 4 || (data - 4) % 16 != 0) throw file_verify_failed(file_name());
-  if (position + length > kAreaStart + area_end()) throw db_exception(kErrorLengthInconsistent, file_name());
-}
+void record_file::raiseDamagedRecord() const { throw file_verify_failed(file_name()); }
+
+void record_file::raiseRecordPastArea() const { throw db_exception(kErrorLengthInconsistent, file_name()); }
 
 int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
   checkRecordPlace(position, length);
@@ -238,27 +236,22 @@ int32_t record_file::checkRecordRoom(int64_t position, int64_t length) {
   return tag;
 }
 
-const char* record_file::readRecordHead(int64_t position, int64_t length, int32_t count, char* room,
-                                        int32_t& tag) {
+inline const char* record_file::readRecordHead(int64_t position, int64_t length, int32_t count, char* room,
+                                               int32_t& tag) {
   checkRecordPlace(position, length);
   // The tag is the word before the record: both lie in the area, as the
   // place was checked, and so within the file.
   const char* bytes = held_bytes(position - 4, 4 + count);
-  if (bytes == nullptr) {
-    seek(position - 4);
-    read_block(room, 4 + count);
-    bytes = room;
-  }
+  if (bytes == nullptr) bytes = readRecordHeadInto(position, count, room);
   tag = static_cast<int32_t>(fileWord(bytes));
   checkRecordRoomOf(position, length, tag);
   return bytes;
 }
 
-void record_file::checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const {
-  const int64_t data = position - kAreaStart;
-  if (position + length > kAreaStart + area_end()) throw db_exception(kErrorLengthInconsistent, file_name());
-  if (tag <= 0 || tag % 16 != 0 || data - 4 + tag > area_end() || tag - 8 < length)
-    throw file_verify_failed(file_name());
+const char* record_file::readRecordHeadInto(int64_t position, int32_t count, char* room) {
+  seek(position - 4);
+  read_block(room, 4 + count);
+  return room;
 }
 
 int64_t record_file::readCheckedPosition(int64_t offset, int64_t length, int32_t* tag) {
@@ -452,18 +445,26 @@ int64_t record_file::pagePosition(int64_t page) {
   return position;
 }
 
-void record_file::seekRecordSlot(int32_t id) {
+int64_t record_file::slotOffset(int32_t id) {
   if (id < 0) throw db_exception(kErrorInvalidId);
   const int64_t page = pagePosition(id / kIdsPerPage);
   if (page < 0) throw db_exception(kErrorInvalidId);
-  seek(page + 8 + 4 * int64_t{id % kIdsPerPage});
+  return page + 8 + 4 * int64_t{id % kIdsPerPage};
 }
 
+void record_file::seekRecordSlot(int32_t id) { seek(slotOffset(id)); }
+
 int64_t record_file::slotPosition(int32_t id) {
-  seekRecordSlot(id);
-  const char* held = held_bytes(tell(), 4);
-  const int64_t position =
-      held != nullptr ? position_of_word(stored_word(held, byte_order()), unit()) : read_position(unit());
+  const int64_t slot = slotOffset(id);
+  // The slot's word where a block holds it, without moving the file.
+  const char* held = held_bytes(slot, 4);
+  int64_t position = -1;
+  if (held != nullptr) {
+    position = position_of_word(stored_word(held, byte_order()), unit());
+  } else {
+    seek(slot);
+    position = read_position(unit());
+  }
   if (position < 0) throw db_exception(kErrorInvalidId);
   return position;
 }
@@ -548,7 +549,7 @@ int64_t record_file::readDataLength(int64_t position, int32_t tag) {
   return dataLengthOf(position, head, tag);
 }
 
-int64_t record_file::dataLengthOf(int64_t position, const char* head, int32_t tag) const {
+inline int64_t record_file::dataLengthOf(int64_t position, const char* head, int32_t tag) const {
   if (!isMarker(head, kDataBegin)) throw file_verify_failed(file_name());
   const int64_t n = fileWord(head + 12);
   if (n > kLargestData) throw file_verify_failed(file_name());

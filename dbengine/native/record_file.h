@@ -286,21 +286,37 @@ class record_file : public list_allocated_file {
   // bytes and returns the block's size word; the other checks a longer
   // length against the size word already read (nothing written since).
   int32_t checkRecordRoom(int64_t position, int64_t length);
-  void checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const;
+  void checkRecordRoomOf(int64_t position, int64_t length, int32_t tag) const {
+    const int64_t data = position - recordfile::kAreaStart;
+    if (position + length > recordfile::kAreaStart + area_end()) raiseRecordPastArea();
+    if (tag <= 0 || tag % 16 != 0 || data - 4 + tag > area_end() || tag - 8 < length) raiseDamagedRecord();
+  }
   // The checks of checkRecordRoom that need no tag.
-  void checkRecordPlace(int64_t position, int64_t length) const;
+  void checkRecordPlace(int64_t position, int64_t length) const {
+    const int64_t data = position - recordfile::kAreaStart;
+    if (data < 4 || (data - 4) % 16 != 0) raiseDamagedRecord();
+    if (position + length > recordfile::kAreaStart + area_end()) raiseRecordPastArea();
+  }
+  // The errors of the checks: 108 for bytes that are not the record's (a
+  // damaged file), 115 for a record that would run past the area.
+  [[noreturn]] void raiseDamagedRecord() const;
+  [[noreturn]] void raiseRecordPastArea() const;
   // checkRecordRoom with the block's tag and the record's first `count`
   // bytes (at most `length`) taken at once, the tag first: viewed where a
   // block of the file holds them, else read into `room` (4 + count bytes);
   // they last until the file is next used.
   const char* readRecordHead(int64_t position, int64_t length, int32_t count, char* room, int32_t& tag);
+  // Its read where no block holds the bytes whole: into `room`.
+  const char* readRecordHeadInto(int64_t position, int32_t count, char* room);
   void writeStoredPosition(int64_t offset, int64_t position);
 
   // The file offset of page p's directory entry; 505 past the capacity.
   int64_t pageEntryOffset(int64_t page);
   // The page block of page p, -1 when it has none.
   int64_t pagePosition(int64_t page);
-  // Positions the file at the id's slot; 505 as seek_record_slot raises it.
+  // The file offset of the id's slot; 505 as seek_record_slot raises it.
+  int64_t slotOffset(int32_t id);
+  // Positions the file at the id's slot, with the same errors.
   void seekRecordSlot(int32_t id);
   // The header position in the id's slot, unchecked; 505 when it has none.
   int64_t slotPosition(int32_t id);

@@ -252,14 +252,6 @@ std::string_view field_value_text(const field_value& v) {
   return {bytes, static_cast<size_t>(n)};
 }
 
-bool field_type_is_text(int32_t type) {
-  return (type >= fieldtype::kText4 && type <= fieldtype::kText32) || field_type_is_key(type);
-}
-
-bool field_type_is_key(int32_t type) {
-  return type == fieldtype::kKey16 || type == fieldtype::kKey24 || type == fieldtype::kKey64;
-}
-
 bool field_constant_is_name_pattern(int32_t type, const counted_string& constant) {
   if (!field_type_is_text(type) && !field_type_is_key(type)) return false;
   const std::string_view text = constant.view();

@@ -50,8 +50,12 @@ inline constexpr int32_t kWidths[kCount] = {4, 4, 8, 4, 8, 16, 32, 4, 4, 8, 4, 8
 [[nodiscard]] inline int32_t field_type_width(int32_t type) {
   return (type >= 0 && type < fieldtype::kCount) ? fieldtype::kWidths[type] : 0;
 }
-[[nodiscard]] bool field_type_is_text(int32_t type);
-[[nodiscard]] bool field_type_is_key(int32_t type);
+[[nodiscard]] inline bool field_type_is_key(int32_t type) {
+  return type == fieldtype::kKey16 || type == fieldtype::kKey24 || type == fieldtype::kKey64;
+}
+[[nodiscard]] inline bool field_type_is_text(int32_t type) {
+  return (type >= fieldtype::kText4 && type <= fieldtype::kText32) || field_type_is_key(type);
+}
 // A constant of "=" or "<>" that a text or key field takes as a name
 // pattern: written without quotes, holding "*" or "?" ("name = gdp*"). No
 // stored text of such a field holds either, so equality could never hold.

@@ -182,7 +182,10 @@ int32_t record_view_stored_width(const record_view& view) {
 }
 
 bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored) {
-  const int32_t width = record_view_stored_width(view);
+  // A record of the whole layout, as every record a pass reads is, needs
+  // no walk over its rows.
+  const int32_t whole = view.layout->record_width();
+  const int32_t width = view.bytes.count() >= whole ? whole : record_view_stored_width(view);
   if (static_cast<size_t>(width) > stored.size()) return false;
   if constexpr (std::endian::native == std::endian::little) {
     // The file packs the fields as the layout does, numbers little-endian:
@@ -201,7 +204,9 @@ bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored) 
     }
   }
   view.modified = 0;
-  view.attribute_text = counted_string();
+  // The linked text is fetched again on its next need; an empty one is
+  // left as it is.
+  if (view.attribute_text.is_set()) view.attribute_text = counted_string();
   view.attribute_text_loaded = 0;
   return true;
 }

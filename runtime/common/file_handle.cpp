@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -51,6 +54,60 @@ platform::StreamFileCreation creationOf(int32_t mode) {
   }
 }
 
+// The buffers of files closed after reading, kept for the next files
+// opened to read (all read buffers are of one size). The cache frees what
+// it keeps when it goes at the end; a buffer given back after that is
+// freed at once.
+constinit std::atomic<bool> readBuffersGone{false};
+
+class KeptReadBuffers {
+ public:
+  KeptReadBuffers() = default;
+  KeptReadBuffers(const KeptReadBuffers&) = delete;
+  KeptReadBuffers& operator=(const KeptReadBuffers&) = delete;
+  ~KeptReadBuffers() {
+    readBuffersGone = true;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (int32_t k = 0; k < count_; ++k) kept_[static_cast<size_t>(k)].reset();
+    count_ = 0;
+  }
+
+  // A kept buffer, or null when none is kept.
+  std::unique_ptr<char[]> take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == 0) return nullptr;
+    return std::move(kept_[static_cast<size_t>(--count_)]);
+  }
+  // Keeps the buffer while there is room; frees it otherwise.
+  void give(std::unique_ptr<char[]> buffer) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ < kKeptReadBuffers) kept_[static_cast<size_t>(count_++)] = std::move(buffer);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<std::unique_ptr<char[]>, kKeptReadBuffers> kept_;
+  int32_t count_ = 0;
+};
+
+KeptReadBuffers& keptReadBuffers() {
+  static KeptReadBuffers kept;
+  return kept;
+}
+
+constexpr size_t kReadBufferSize = static_cast<size_t>(kFileBufferBlocks) * kReadBufferBytes;
+
+// The buffer of a file opened to read: a kept one where there is one.
+std::unique_ptr<char[]> takeReadBuffer() {
+  std::unique_ptr<char[]> buffer;
+  if (!readBuffersGone) buffer = keptReadBuffers().take();
+  return buffer != nullptr ? std::move(buffer) : std::make_unique_for_overwrite<char[]>(kReadBufferSize);
+}
+
+void giveBackReadBuffer(std::unique_ptr<char[]> buffer) {
+  if (buffer != nullptr && !readBuffersGone) keptReadBuffers().give(std::move(buffer));
+}
+
 }  // namespace
 
 std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool writable,
@@ -83,7 +140,8 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
                          int32_t byte_order)
     : name_(name),
       writable_(writable),
-      buffer_(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kFileBufferBlocks) * blockBytes())) {
+      buffer_(writable ? std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kFileBufferBlocks) * blockBytes())
+                       : takeReadBuffer()) {
   set_byte_order(byte_order);
   file_ = openSharedStreamFile(name, mode, writable, wait_milliseconds);
   descriptor_ = fileno(file_);
@@ -94,6 +152,7 @@ file_handle::~file_handle() {
   // Windows left open can no longer reach the file.
   for (subfile_handle* window = subfiles_; window != nullptr; window = window->next_)
     window->parent_ = nullptr;
+  if (!writable_) giveBackReadBuffer(std::move(buffer_));
   if (!open_) return;
   try {
     writeAll();
@@ -223,9 +282,26 @@ bool file_handle::useHeld(int64_t position, bool writing) {
   return false;
 }
 
-void file_handle::takeBlock() {
+int32_t file_handle::passedBlock(int64_t start) const {
+  if (writable_ || start < 2 * blockBytes()) return -1;
+  const auto holdsWhole = [&](int32_t k, int64_t from) {
+    return k == current_ ? bufferStart_ == from && bufferBytes_ == blockBytes()
+                         : heldStart_[k] == from && heldBytes_[k] == blockBytes();
+  };
+  bool behind = false;
+  int32_t passed = -1;
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (holdsWhole(k, start - blockBytes())) behind = true;
+    if (k != current_ && holdsWhole(k, start - 2 * blockBytes())) passed = k;
+  }
+  return behind ? passed : -1;
+}
+
+void file_handle::takeBlock(int32_t preferred) {
   int32_t taken = current_;
-  if (heldBlocks() > 1) {
+  if (preferred >= 0 && preferred != current_) {
+    taken = preferred;
+  } else if (heldBlocks() > 1) {
     taken = current_ == 0 ? 1 : 0;
     for (int32_t k = 0; k < heldBlocks(); ++k) {
       if (k != current_ && lastUse_[k] < lastUse_[taken]) taken = k;
@@ -260,8 +336,8 @@ void file_handle::forgetHeld(int64_t from, int64_t to) {
 
 bool file_handle::fillAt(int64_t position) {
   if (useHeld(position, false)) return true;
-  takeBlock();
   const int64_t start = position - position % blockBytes();
+  takeBlock(passedBlock(start));
   // What another block holds of these bytes, written, goes out first; it
   // then holds them no more.
   forgetHeld(start, start + blockBytes());

@@ -41,6 +41,10 @@ inline constexpr int32_t kCreateOrTruncate = 3;
 inline constexpr int32_t kFileBufferBytes = 4096;
 inline constexpr int32_t kReadBufferBytes = 4 * kFileBufferBytes;
 inline constexpr int32_t kFileBufferBlocks = 8;
+// The buffers of files closed after reading that are kept for the next
+// files opened to read, so that a database opened again and again reads
+// into memory it touched before; those kept are freed at the end.
+inline constexpr int32_t kKeptReadBuffers = 4;
 
 // The interval at which a refused open is tried again.
 inline constexpr int32_t kSharingRetryMilliseconds = 250;
@@ -140,7 +144,11 @@ class file_handle : public resizeable_stream {
   // where none does or n is not positive. They last until the file is next
   // used.
   [[nodiscard]] const char* held_bytes(int64_t position, int32_t n) {
-    return n > 0 ? heldBytes(position, n) : nullptr;
+    if (n <= 0) return nullptr;
+    // The block in use is asked here: a pass finds most of its bytes there.
+    if (position >= bufferStart_ && position + n <= bufferStart_ + bufferBytes_)
+      return block() + (position - bufferStart_);
+    return heldBytes(position, n);
   }
   const counted_string& file_name() const { return name_; }
   bool is_writable() const { return writable_; }
@@ -155,7 +163,7 @@ class file_handle : public resizeable_stream {
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
   // The n bytes at the position where one block holds them all, the one in
   // use or a held one (which counts as used now, staying where it is);
-  // null when none does.
+  // null when none does. n is positive.
   [[nodiscard]] const char* heldBytes(int64_t position, int32_t n);
   // The length the system holds (kept while the file holds its bytes).
   int64_t systemLength();
@@ -179,13 +187,23 @@ class file_handle : public resizeable_stream {
   // position follows on from) the one in use; false when none does.
   bool useHeld(int64_t position, bool writing);
   // Makes the block that holds the position the one in use, reading it
-  // into the block used longest ago when no block holds it; false at the
-  // end of the file.
+  // into the block used longest ago when no block holds it (or, for a
+  // reader passing forward, into the block it passed: see passedBlock);
+  // false at the end of the file.
   bool fillAt(int64_t position);
-  // Another block becomes the one in use, empty; the one in use is held
-  // (written out first when it is the only block), and what the block
-  // taken held written goes out.
-  void takeBlock();
+  // For a file open for reading, the block that holds the whole block two
+  // before the one that begins at `start` while another holds the whole
+  // block just before it: a reader that moves forward through the file
+  // reads each block into the one it passed, so that the block just behind
+  // stays for reads that reach back across its start, and the others keep
+  // what it goes back to (a file's header, its slot pages) without the
+  // pass walking through all of them. -1 when there is none.
+  [[nodiscard]] int32_t passedBlock(int64_t start) const;
+  // Another block becomes the one in use, empty: `preferred` where it is
+  // another block than the one in use, else the block used longest ago;
+  // the one in use is held (written out first when it is the only block),
+  // and what the block taken held written goes out.
+  void takeBlock(int32_t preferred = -1);
   // Blocks other than the one in use forget what they held of [from, to),
   // writing out what they held written first: no two blocks hold the same
   // byte.

@@ -83,7 +83,7 @@ void workIOFile::restartReading() {
   close();
   // Every field as the constructor leaves it before the target is opened.
   heldBytes_ = nullptr;
-  header_ = WorkfileHeader();
+  header_.clear();
   directory_.reset();
   sectionPosition_ = 0;
   readSize_ = 0;
@@ -259,7 +259,7 @@ int32_t workIOFile::appendObjectRef(const ObjRef& ref) {
   return threadErrorPending() ? 0 : end;
 }
 
-bool workIOFile::readAt(int64_t position, int32_t n, void* destination) {
+bool workIOFile::readAtFromTarget(int64_t position, int32_t n, void* destination) {
   if (threadErrorPending()) return false;
   if (n == 0) return true;
   if (!holds(position, n)) {

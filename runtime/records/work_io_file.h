@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "runtime/records/object_directory.h"
 #include "runtime/records/workfile_header.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 
@@ -116,7 +118,15 @@ class workIOFile {
   int32_t appendObjectRef(const ObjRef& ref);
   // Reads n bytes at a position; the short read 2101 when the file does not
   // hold them (nothing is read then).
-  [[nodiscard]] bool readAt(int64_t position, int32_t n, void* destination);
+  [[nodiscard]] bool readAt(int64_t position, int32_t n, void* destination) {
+    // Bytes that a source read whole holds are copied here, where the file
+    // holds them all; every other read takes the full way.
+    if (heldBytes_ != nullptr && n > 0 && position >= 0 && position + n <= readSize_ && !threadErrorPending()) {
+      std::memcpy(destination, heldBytes_ + position, static_cast<size_t>(n));
+      return true;
+    }
+    return readAtFromTarget(position, n, destination);
+  }
   // Reads n bytes at a position from any thread, side by side with other
   // such reads of the file: true only when all of them were read. Nothing is
   // reported; a caller whose read fails reads again through readAt, which
@@ -194,6 +204,8 @@ class workIOFile {
 
  private:
   void start(int32_t openMode, int32_t lastIndex, bool counting);
+  // readAt's full way: its checks and errors, and the source's reads.
+  [[nodiscard]] bool readAtFromTarget(int64_t position, int32_t n, void* destination);
   // The file's size: fixed while reading, the end of what was written while
   // writing (records are only appended, so no size query is needed).
   int64_t fileSize() const {

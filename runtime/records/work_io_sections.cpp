@@ -102,14 +102,18 @@ void workIOFile::finishSection() {
 
 void workIOFile::readHeader() {
   if (threadErrorPending()) return;
-  header_.clear();
   // A section too short for the header of today may hold the older form.
   const int64_t available = fileSize() - sectionPosition_;
   int32_t n = available < WorkfileHeader::kBytes && available >= WorkfileHeader::kOlderBytes
                   ? WorkfileHeader::kOlderBytes
                   : WorkfileHeader::kBytes;
-  if (!readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes()) &&
-      currentThreadErrorCode() == errorcode::kDatabase) {
+  // The bytes not read stay cleared. Held bytes are copied all or none: a
+  // whole header copied leaves none, and a failed copy none read.
+  const bool held = heldBytes_ != nullptr;
+  if (!held || n != WorkfileHeader::kBytes) header_.clear();
+  const bool read = readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes());
+  if (!read && held) header_.clear();
+  if (!read && currentThreadErrorCode() == errorcode::kDatabase) {
     // A database record holding the older header.
     threadErrorClear();
     header_.clear();

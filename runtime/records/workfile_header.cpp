@@ -22,13 +22,21 @@ void reverseRefAt(uint8_t* bytes, int32_t at) {
 
 }  // namespace
 
+namespace {
+
+// Whether the text starts with the magic and its NUL. Asked of each magic by
+// name, the lengths are constants: the comparisons need no call.
+inline bool startsWithMagic(const char* text, std::string_view magic) {
+  return std::memcmp(text, magic.data(), magic.size()) == 0 && text[magic.size()] == '\0';
+}
+
+}  // namespace
+
 WorkfileHeader::Magic WorkfileHeader::magic() const {
   const auto* text = reinterpret_cast<const char*>(bytes_.data());
-  for (const std::string_view accepted : {kWorkfileMagic, kImageMagic, kCompressedMagic}) {
-    if (std::memcmp(text, accepted.data(), accepted.size()) == 0 && text[accepted.size()] == '\0') {
-      return Magic::kAccepted;
-    }
-  }
+  if (startsWithMagic(text, kWorkfileMagic) || startsWithMagic(text, kImageMagic) ||
+      startsWithMagic(text, kCompressedMagic))
+    return Magic::kAccepted;
   if (std::memcmp(text, kFamilyPrefix.data(), kFamilyPrefix.size()) == 0) return Magic::kNewer;
   return Magic::kForeign;
 }

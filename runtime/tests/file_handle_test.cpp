@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/test_support.h"
 
@@ -410,6 +411,93 @@ TEST(FileHandle, ReadersOfFilesLongerThanTheirBufferReadTheBytesThere) {
     const int32_t read = file.read_chars(got.data(), n);
     const std::string wanted = from < size ? bytes.substr(static_cast<size_t>(from), static_cast<size_t>(n)) : "";
     ASSERT_EQ(got.substr(0, static_cast<size_t>(std::max(read, 0))), wanted) << "step " << step;
+  }
+}
+
+// A reader that passes forward through a file of records, each read from
+// its tail back to its head (as a record's data lies before its header)
+// and each after a look at the file's first bytes (as its slot is looked up
+// there): every read gives the file's bytes, the first block and the block
+// just behind the pass stay held, and the blocks passed before those are
+// taken again in turn rather than held until every block was used.
+TEST(FileHandle, AForwardPassKeepsTheBlocksItGoesBackTo) {
+  const fs::path path = freshFolder() / "pass.dat";
+  constexpr int32_t kBlocks = 3 * kFileBufferBlocks;
+  std::string bytes(static_cast<size_t>(kBlocks) * kReadBufferBytes, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 29 + i / 1021);
+  writeFileBytes(path, bytes);
+  auto file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, false, 0);
+  const auto readAt = [&](int64_t at, int32_t n) {
+    file->seek(at);
+    std::string got(static_cast<size_t>(n), '\0');
+    file->read_block(got.data(), n);
+    return got == bytes.substr(static_cast<size_t>(at), static_cast<size_t>(n));
+  };
+  constexpr int32_t kRecord = 820;
+  for (int64_t at = 100; at + kRecord <= static_cast<int64_t>(bytes.size()); at += kRecord) {
+    ASSERT_TRUE(readAt(40 + at % 64, 4)) << at;
+    ASSERT_TRUE(readAt(at + 700, kRecord - 700)) << at;
+    ASSERT_TRUE(readAt(at, 700)) << at;
+  }
+  const auto held = [&](int32_t block) {
+    return file->held_bytes(int64_t{block} * kReadBufferBytes + 8, 8) != nullptr;
+  };
+  EXPECT_TRUE(held(0)) << "the first block, gone back to";
+  EXPECT_TRUE(held(kBlocks - 1));
+  EXPECT_TRUE(held(kBlocks - 2)) << "the block just behind";
+  for (int32_t block = kBlocks - kFileBufferBlocks; block < kBlocks - 2; ++block)
+    EXPECT_FALSE(held(block)) << "block " << block << " passed";
+  // A writer holding its own bytes keeps the blocks used last, as before.
+  file.reset();
+  file_handle writer(nameOf(path), kOpenExisting, true, 0);
+  writer.hold_own_bytes(true);
+  std::string got(16, '\0');
+  for (int32_t block = 0; block < kFileBufferBlocks + 4; ++block) {
+    writer.seek(int64_t{block} * kFileBufferBytes + 8);
+    writer.read_block(got.data(), 16);
+  }
+  for (int32_t block = 4; block < kFileBufferBlocks + 4; ++block)
+    EXPECT_NE(writer.held_bytes(int64_t{block} * kFileBufferBytes + 8, 8), nullptr) << "written block " << block;
+}
+
+// The buffers of files closed after reading serve the next files opened to
+// read, more of them open at once than are kept: each reads its own bytes,
+// never those its buffer held for another file.
+TEST(FileHandle, ReadersOpenedAfterOthersCloseReadTheirOwnBytes) {
+  const fs::path folder = freshFolder();
+  constexpr int32_t kFiles = kKeptReadBuffers + 2;
+  std::vector<std::string> contents;
+  for (int32_t k = 0; k < kFiles; ++k) {
+    std::string bytes(static_cast<size_t>(kReadBufferBytes + 500 * k), static_cast<char>('a' + k));
+    bytes[100] = static_cast<char>('A' + k);
+    writeFileBytes(folder / std::to_string(k), bytes);
+    contents.push_back(bytes);
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<file_handle>> open;
+    for (int32_t k = 0; k < kFiles; ++k) {
+      // Each round opens the files in another order, so that each takes
+      // the buffer another one read into.
+      const int32_t which = (k + round * 3) % kFiles;
+      open.push_back(
+          std::make_unique<file_handle>(nameOf(folder / std::to_string(which)), kOpenExisting, false, 0));
+      const std::string& wanted = contents[static_cast<size_t>(which)];
+      const auto length = static_cast<int32_t>(wanted.size());
+      EXPECT_EQ(open.back()->held_bytes(0, 1), nullptr) << "nothing is held before a read";
+      std::string got(wanted.size() + 10, '\0');
+      open.back()->seek(0);
+      EXPECT_EQ(open.back()->read_chars(got.data(), 120), 120);
+      open.back()->seek(kReadBufferBytes - 20);
+      EXPECT_EQ(open.back()->read_chars(got.data() + kReadBufferBytes - 20, length), length - kReadBufferBytes + 20);
+      EXPECT_EQ(got.substr(0, 120), wanted.substr(0, 120)) << "file " << which << ", round " << round;
+      EXPECT_EQ(got.substr(kReadBufferBytes - 20, wanted.size() - kReadBufferBytes + 20),
+                wanted.substr(kReadBufferBytes - 20))
+          << "file " << which << ", round " << round;
+    }
+    // Closed in another order than opened.
+    while (!open.empty()) {
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(open.size() / 2));
+    }
   }
 }
 

@@ -45,7 +45,7 @@ TEST(HashKey, LongTextsHashAsByteByByteSteps) {
     for (int32_t i = 0; i < length; ++i) h = h * 33u + static_cast<unsigned char>(text[i]);
     return hashMix(h);
   };
-  for (int32_t length = 0; length <= 200; ++length) {
+  for (int32_t length = 0; length <= 320; ++length) {
     for (const int32_t start : {0, 3}) {
       for (const uint32_t seed : {0u, 7u, 0xFFFFFFFFu}) {
         EXPECT_EQ(hashKey(bytes.data() + start, length, seed), stepwise(bytes.data() + start, length, seed))

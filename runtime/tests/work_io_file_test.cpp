@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/save_choices.h"
@@ -121,6 +124,74 @@ TEST_F(WorkfileSections, HeldBytesReadAsTheFileOnDisk) {
     EXPECT_EQ(recordValue(held, held.getEntry(1)), 77);
     EXPECT_EQ(currentThreadErrorCode(), 0);
     held.restartReading();
+  }
+}
+
+// A header's magic and its form (the older one where the section is too
+// short for today's): each of the three magics is accepted with its NUL, a
+// text of the family that is none of them is a newer file's (1094), any
+// other text no workfile; a section shorter than the older header is a
+// short read. A reader over held bytes ends as one of the file on disk
+// does, with the same header bytes, the ones not read cleared.
+TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
+  {
+    workIOFile file(textPath("magics.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
+    EXPECT_EQ(file.addEntry(entryFor(file, "X", 5)), 1);
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<uint8_t> written = testing::runFileBytes("magics.wf1");
+  const struct {
+    const char* magic;
+    size_t length;
+    int32_t error;
+  } cases[] = {
+      {"New Brenlock Workfile", 0, 0},
+      {"Tamrix File", 0, 0},
+      {"Tamrix File V01", 0, 0},
+      {"Tamrix File V02", 0, 1094},
+      {"Tamrix FileX", 0, 1094},
+      {"Tamrix Filf", 0, 1094},
+      {"tamrix file", 0, errorcode::kNotAWorkfile},
+      {"New Brenlock Workfilf", 0, errorcode::kNotAWorkfile},
+      {"", 0, errorcode::kNotAWorkfile},
+      // The older header is read; the directory lies beyond the cut.
+      {"New Brenlock Workfile", 160, errorcode::kReadPastEnd},
+      {"New Brenlock Workfile", 100, errorcode::kReadPastEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.magic) + " " + std::to_string(c.length));
+    std::vector<uint8_t> bytes = written;
+    std::fill_n(bytes.begin(), 22, uint8_t{0});
+    std::copy_n(c.magic, std::strlen(c.magic), bytes.begin());
+    if (c.length != 0) bytes.resize(c.length);
+    {
+      std::ofstream out(pathOf("magic_case.wf1"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    workIOFile onDisk(textPath("magic_case.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    const int32_t diskError = currentThreadErrorCode();
+    const std::vector<uint8_t> diskHeader(onDisk.header().bytes(), onDisk.header().bytes() + WorkfileHeader::kBytes);
+    threadErrorClear();
+    workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
+                                                    vstring("BANK::X"), true),
+                    workIOFile::kRead, 0, nullptr, false);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    EXPECT_EQ(diskError, c.error);
+    threadErrorClear();
+    const std::vector<uint8_t> heldHeader(held.header().bytes(), held.header().bytes() + WorkfileHeader::kBytes);
+    EXPECT_EQ(heldHeader, diskHeader);
+    if (c.length == 160) {
+      EXPECT_EQ(std::count(heldHeader.begin() + WorkfileHeader::kOlderBytes, heldHeader.end(), 0),
+                WorkfileHeader::kBytes - WorkfileHeader::kOlderBytes)
+          << "the older header leaves the date descriptor cleared";
+    }
+    // Started again over the same bytes after a whole header was read.
+    held.restartReading();
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_EQ(std::vector<uint8_t>(held.header().bytes(), held.header().bytes() + WorkfileHeader::kBytes),
+              diskHeader);
   }
 }
 

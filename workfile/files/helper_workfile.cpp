@@ -372,8 +372,8 @@ OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring&
 OpenedImage::OpenedImage(const vstring& path) : path_(path) {}
 
 void OpenedImage::checkOpened() {
-  if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
-      (!threadErrorPending() && !isObjectImage(*file_))) {
+  const bool pending = threadErrorPending();
+  if ((pending && currentThreadErrorCode() == errorcode::kNotAWorkfile) || (!pending && !isObjectImage(*file_))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
   }
