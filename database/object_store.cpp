@@ -378,29 +378,26 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
                           const std::string& text, const vstring& reported,
                           std::vector<std::string>& others) {
   TransferState& state = transferState();
-  ImageBatchPlacing placing(vstring(text.c_str()));
+  const vstring source(text.c_str());
+  ImageBatchPlacing placing(source);
   bool any = false;
   bool cancelled = false;
-  // The image's path, "database::NAME", made in one buffer for every record
-  // and kept in one text.
-  std::string path;
-  vstring imagePath;
-  // One image reads every record in turn, each closed when it was placed.
-  OpenedImage image(imagePath);
+  // The stored name in capitals, made in one buffer for every record.
+  std::string upper;
+  // One image reads every record in turn, each closed when it was placed;
+  // each is named "database::NAME" by the source and its name.
+  OpenedImage image(source);
   const bool read =
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
         if (fetchStopped(state)) return false;
-        // The path ends in the stored name, which is upper-cased in place.
-        path.assign(text).append("::");
-        const size_t start = path.size();
-        for (const char c : record.name) path.push_back(textchars::asciiUpper(c));
-        const std::string_view stored = std::string_view(path).substr(start);
+        upper.clear();
+        for (const char c : record.name) upper.push_back(textchars::asciiUpper(c));
+        const std::string_view stored = upper;
         if (!record.held) {
           others.emplace_back(stored);
           return true;
         }
-        imagePath.assignView(path);
         const bool placed = [&] {
           if (!image.openHeld(record.bytes.data(), static_cast<int64_t>(record.bytes.size()), stored))
             return false;

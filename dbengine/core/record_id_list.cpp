@@ -20,15 +20,24 @@ shared_buffer listOf(const std::vector<int32_t>& ids) {
   return shared_buffer_create_from(4, static_cast<int32_t>(ids.size()), ids.data());
 }
 
+// Ids an index's range of keys gives come in order, as do most lists a
+// query makes: only a list out of order is sorted.
+bool idsInOrder(const int32_t* ids, int32_t count) { return count < 2 || std::is_sorted(ids, ids + count); }
+
 }  // namespace
 
 shared_buffer make_id_list() { return shared_buffer(4, 0); }
 
-void sort_ids(int32_t* ids, int32_t count) { sortkernels::quicksortInBlocks(ids, count, std::less<int32_t>()); }
+void sort_ids(int32_t* ids, int32_t count) {
+  if (idsInOrder(ids, count)) return;
+  sortkernels::quicksortInBlocks(ids, count, std::less<int32_t>());
+}
 
 void sort_id_list(shared_buffer& list) {
-  if (list.count() < 2) return;
-  sort_ids(static_cast<int32_t*>(shared_buffer_element_at(list, 0)), list.count());
+  // A list in order is left as it is, shared or not.
+  if (idsInOrder(idsOf(list), list.count())) return;
+  sortkernels::quicksortInBlocks(static_cast<int32_t*>(shared_buffer_element_at(list, 0)), list.count(),
+                                 std::less<int32_t>());
 }
 
 shared_buffer intersect_ids(const shared_buffer& a, const shared_buffer& b) {

@@ -8,6 +8,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dbengine/core/access_rights.h"
 #include "dbengine/core/keyword_tables.h"
 #include "dbengine/query/db_date.h"
@@ -231,6 +235,17 @@ std::string_view field_value_text(const field_value& v) {
   const char* bytes = reinterpret_cast<const char*>(v.data);
   int32_t n = width;
   if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
+#if defined(__SSE2__)
+  // The blanks that pad a short text are passed over 16 bytes at a time:
+  // the highest byte of a group that is no blank ends the text.
+  const __m128i blanks16 = _mm_set1_epi8(' ');
+  while (n >= 16) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16));
+    const auto others = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, blanks16))) & 0xFFFFu;
+    if (others != 0) return {bytes, static_cast<size_t>(n - 16 + 32 - std::countl_zero(others))};
+    n -= 16;
+  }
+#endif
   // The blanks that pad a short text are passed over in words: 32 bytes at
   // a time, then 8, and the last word's own trailing blanks at once.
   constexpr uint64_t kBlanks = 0x2020202020202020u;

@@ -77,12 +77,27 @@ TEST(RecordIdLists, SortingInPlace) {
   EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
   EXPECT_EQ(descending.front(), 1);
 
-  // A shared list is copied before it is sorted.
-  shared_buffer list = listOf({3, 1, 2});
-  const shared_buffer copy = list;
-  sort_id_list(list);
-  EXPECT_EQ(idsOf(list), (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(idsOf(copy), (std::vector<int32_t>{3, 1, 2}));
+  // A shared list is copied before it is sorted; one in order is left
+  // shared. Lists in order but for one step, and in order with repeats,
+  // sort as a full sort does.
+  const std::vector<int32_t> lists[] = {{3, 1, 2},     {1, 2, 3},       {1, 1, 2, 2}, {1, 2, 3, 5, 4},
+                                        {2, 1, 3, 4},  {7, 7, 7, 6},    {5},          {},
+                                        {1, 3, 3, 2, 9}, {-4, -1, 0, 8}};
+  for (const std::vector<int32_t>& ids : lists) {
+    std::vector<int32_t> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    const bool inOrder = expected == ids;
+    std::vector<int32_t> direct = ids;
+    sort_ids(direct.data(), static_cast<int32_t>(direct.size()));
+    EXPECT_EQ(direct, expected);
+    shared_buffer list = listOf(ids);
+    const shared_buffer copy = list;
+    sort_id_list(list);
+    EXPECT_EQ(idsOf(list), expected);
+    EXPECT_EQ(idsOf(copy), ids);
+    if (!ids.empty())
+      EXPECT_EQ(shared_buffer_element(list, 0) == shared_buffer_element(copy, 0), inOrder) << ids.size();
+  }
 }
 
 // A stream that cannot tell how much it holds.

@@ -91,9 +91,22 @@ bool moveObject(nobject& object, workfile& from, workfile& to) {
   return true;
 }
 
-vstring& lastSource() {
-  static vstring source;
+// The source read last: its text, or the image that holds the record read
+// last, whose source and record name make the text when it is asked for.
+struct LastSource {
+  vstring text;
+  const OpenedImage* holder = nullptr;
+};
+
+LastSource& lastSource() {
+  static LastSource source;
   return source;
+}
+
+void noteSource(const vstring& path) {
+  LastSource& last = lastSource();
+  last.text = path;
+  last.holder = nullptr;
 }
 
 // "1990.1" as the page parser reads it at the frequency; other texts stay.
@@ -342,12 +355,16 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
 
 // Filling helpers.
 
-const vstring& lastFetchedSource() { return lastSource(); }
+const vstring& lastFetchedSource() {
+  LastSource& last = lastSource();
+  if (last.holder != nullptr) last.text = last.holder->path();
+  return last.text;
+}
 
 std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databaseHandle,
                                              const vstring& objectName) {
   if (threadErrorPending()) return nullptr;
-  lastSource() = path;
+  noteSource(path);
   if (databaseHandle != 0) {
     // Database records are read through the database's record target.
     threadErrorSetWithTexts(
@@ -362,7 +379,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
 
 OpenedImage::OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path) : path_(path) {
   if (threadErrorPending() || source == nullptr) return;
-  lastSource() = path_;
+  noteSource(path_);
   reading_.emplace(false);
   file_ = std::make_unique<workIOFile>(std::move(source), workIOFile::kRead, 100, nullptr, false);
   checkOpened();
@@ -375,7 +392,7 @@ void OpenedImage::checkOpened() {
   const bool pending = threadErrorPending();
   if ((pending && currentThreadErrorCode() == errorcode::kNotAWorkfile) || (!pending && !isObjectImage(*file_))) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNotADatabankError, path_, vstring());
+    threadErrorSetWithTexts(kNotADatabankError, path(), vstring());
   }
   open_ = !threadErrorPending();
 }
@@ -383,7 +400,9 @@ void OpenedImage::checkOpened() {
 bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view name) {
   close();
   if (threadErrorPending()) return false;
-  lastSource() = path_;
+  // The source read last is this image's record from now on: its text is
+  // made from the source and the name only when it is asked for.
+  lastSource().holder = this;
   reading_.emplace(false);
   if (held_ == nullptr || file_ == nullptr) {
     vstring kept;
@@ -412,7 +431,19 @@ void OpenedImage::close() {
   reading_.reset();
 }
 
-OpenedImage::~OpenedImage() { close(); }
+vstring OpenedImage::path() const {
+  if (held_ == nullptr) return path_;
+  std::string joined(path_.view());
+  joined.append("::").append(held_->pathString().view());
+  return vstring(joined.c_str());
+}
+
+OpenedImage::~OpenedImage() {
+  close();
+  // The record read last outlives the image as its text.
+  LastSource& last = lastSource();
+  if (last.holder == this) noteSource(path());
+}
 
 vsample OpenedImage::pageRange() const { return open_ ? pageRangeFromHeader(*file_) : vsample(); }
 
@@ -454,7 +485,7 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   vstring changed;
   if (copied)
     changed =
-        vstring(asciiUpperCopy(objectName.isEmpty() ? baseFileName(path_) : std::string(given)).c_str());
+        vstring(asciiUpperCopy(objectName.isEmpty() ? baseFileName(path()) : std::string(given)).c_str());
   if (!isUsableFetchName(copied ? changed : objectName)) {
     if (!copied) changed = objectName;
     copied = true;

@@ -138,8 +138,10 @@ class OpenedImage {
  public:
   // The path must outlive the image.
   OpenedImage(std::unique_ptr<IOSpecification> source, const vstring& path);
-  // An image that holds nothing until openHeld opens one.
-  explicit OpenedImage(const vstring& path);
+  // An image that holds nothing until openHeld opens one: the records it
+  // opens are those of the source (a database's text, which must outlive
+  // the image), each named "source::NAME" by its record's name.
+  explicit OpenedImage(const vstring& source);
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
@@ -153,6 +155,9 @@ class OpenedImage {
   bool openHeld(const uint8_t* bytes, int64_t size, std::string_view name);
   // The name openHeld gave the bytes, kept until the next openHeld.
   const vstring& heldName() const;
+  // The text errors name: the path, or for held bytes the source and the
+  // name they were given.
+  vstring path() const;
   // Closes the image as its destructor does.
   void close();
 
@@ -182,6 +187,7 @@ class OpenedImage {
   // Error 491 naming the path when the file read holds no image.
   void checkOpened();
 
+  // The path, or the source of held bytes.
   const vstring& path_;
   std::optional<WorkfileReading> reading_;
   std::unique_ptr<workIOFile> file_;
@@ -215,7 +221,8 @@ class ImageBatchPlacing {
   OpenedImage::RangeBytes holderRange_{};
 };
 
-// The source that loadHelperWorkfile read last.
+// The source read last: the path loadHelperWorkfile or an image over a
+// source read, or "source::NAME" of the record an image held last.
 const vstring& lastFetchedSource();
 
 // The earlier product's single-series text file (default extension ".DB";

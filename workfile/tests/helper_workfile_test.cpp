@@ -343,6 +343,7 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
 
   const auto describe = [](OpenedImage& image, const char* name) {
     std::string text = std::to_string(currentThreadErrorCode()) + " open " + std::to_string(image.isOpen());
+    if (threadErrorPending()) text += " naming " + std::string(threadErrorRecord().subject.view());
     threadErrorClear();
     if (!image.isOpen()) return text;
     const OpenedImage::RangeBytes range = image.rangeBytes();
@@ -361,24 +362,40 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
            (labels == nullptr ? std::string() : std::string(labels->description.view()));
   };
 
-  const vstring path("BANK::RECORD");
-  OpenedImage reused(path);
-  EXPECT_FALSE(reused.isOpen());
+  // The reused image names each record by its source and the record's
+  // name, as the fresh image's path names it; so does the source read last.
+  auto source = std::make_unique<vstring>("BANK");
+  auto reused = std::make_unique<OpenedImage>(*source);
+  EXPECT_FALSE(reused->isOpen());
   for (size_t k = 0; k < std::size(images); ++k) {
     SCOPED_TRACE(names[k]);
     const std::vector<uint8_t>& bytes = images[k];
+    const vstring path(("BANK::" + std::string(names[k])).c_str());
     OpenedImage fresh(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
                                                       vstring(names[k]), true),
                       path);
     const std::string expected = describe(fresh, names[k]);
-    EXPECT_EQ(reused.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), names[k]), fresh.isOpen());
-    EXPECT_EQ(std::string(reused.heldName().view()), names[k]);
-    EXPECT_EQ(describe(reused, names[k]), expected);
-    EXPECT_NE(expected.find(k == 2 ? "491 open 0" : " values "), std::string::npos) << expected;
+    EXPECT_EQ(reused->openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), names[k]), fresh.isOpen());
+    EXPECT_EQ(std::string(reused->heldName().view()), names[k]);
+    EXPECT_EQ(std::string(reused->path().view()), std::string(path.view()));
+    EXPECT_EQ(std::string(lastFetchedSource().view()), std::string(path.view()));
+    EXPECT_EQ(describe(*reused, names[k]), expected);
+    EXPECT_NE(expected.find(k == 2 ? "491 open 0 naming BANK::WHOLE" : " values "), std::string::npos)
+        << expected;
   }
-  reused.close();
-  EXPECT_FALSE(reused.isOpen());
-  EXPECT_EQ(reused.objectRecordType(), 0);
+  // A record refused while an error is pending is not read: the source
+  // read last stays the one before, after the image and its source are gone.
+  threadErrorSet(errorcode::kInternal);
+  EXPECT_FALSE(reused->openHeld(images[1].data(), static_cast<int64_t>(images[1].size()), "Y"));
+  threadErrorClear();
+  EXPECT_EQ(std::string(lastFetchedSource().view()), "BANK::X");
+  reused->close();
+  EXPECT_FALSE(reused->isOpen());
+  EXPECT_EQ(reused->objectRecordType(), 0);
+  EXPECT_EQ(std::string(lastFetchedSource().view()), "BANK::X");
+  reused.reset();
+  source.reset();
+  EXPECT_EQ(std::string(lastFetchedSource().view()), "BANK::X");
 }
 
 TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
