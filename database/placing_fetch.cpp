@@ -124,10 +124,10 @@ std::unique_ptr<series> takenAsMade(series& source, HelperWF* holder, workfile& 
 bool placeSeries(series& source, workfile& holder, workfile& target) {
   TransferState& state = transferState();
   if (!state.chooseSeriesTransfer(source, holder, target)) return false;
-  const vstring name = state.destinationName();
+  HelperWF* helper = asHelperPage(holder);
+  const vstring name = state.destinationName(helper != nullptr && helper->unlistedObject() == &source);
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
-  HelperWF* helper = asHelperPage(holder);
   series* kept = nullptr;
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;

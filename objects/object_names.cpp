@@ -98,12 +98,19 @@ int32_t nobject::setName(const vstring& name, bool validate) {
   if (validate) {
     if (const int32_t illegal = isValidObjectName(name, true)) return illegal;
   }
-  ObjectHeader* h = header();
-  if (h == nullptr) return 0;
-  std::strncpy(h->name, name.text(), kMaxNameLength);
-  h->name[kMaxNameLength] = '\0';
+  if (header() == nullptr) return 0;
+  setNameUnstamped(name);
   touch();
   return 0;
+}
+
+void nobject::setNameUnstamped(const vstring& name) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  // Up to its first NUL and the header's length, padded with NULs.
+  std::memset(h->name, 0, sizeof h->name);
+  const char* text = name.text();
+  for (int32_t i = 0; i < kMaxNameLength && text[i] != '\0'; ++i) h->name[i] = text[i];
 }
 
 bool nobject::rename(const vstring& name, bool validate, bool listed) {

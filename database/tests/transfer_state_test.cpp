@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data_records.h"
@@ -25,6 +26,7 @@
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/helper_workfile.h"
+#include "workfile/links/link_conversion.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
@@ -368,6 +370,67 @@ TEST_F(Transfer, APageMadeWhereTheLastOneWasOrChangedInPlaceIsChosenAnew) {
     EXPECT_FALSE(transferState().needsConversion);
     EXPECT_EQ(chosenSettings(transferState()), freshChoice(s, *quarter, target));
   }
+}
+
+// Whether a series' own values would go across is kept from one question
+// to the next only for pages of the same periods: every pair in any order,
+// a page whose range changed in place and one made where another was are
+// answered as a thread that asks first answers them.
+TEST_F(Transfer, APagePairKeepsTheValuesAcrossAsAFirstQuestionFinds) {
+  struct Page {
+    const char* spec;
+    workfile* page;
+    const series* values;
+  };
+  std::vector<Page> pages;
+  for (const char* spec : {"a 2001 2020", "a 2001 2020", "a 2002 2021", "q 2001q1 2005q4", "a 2001 2021"}) {
+    workfile* made = page(spec)->currentPage();
+    pages.push_back({spec, made, addSeries(*made, "X", {1, 2, 3})});
+  }
+  const auto firstQuestion = [](const workfile& from, const workfile& to, const series& s) {
+    bool keeps = false;
+    std::thread([&] { keeps = conversionKeepsValues(from, to, s, 0, true); }).join();
+    return keeps;
+  };
+  const auto asked = [](const Page& from, const Page& to) {
+    return conversionKeepsValues(*from.page, *to.page, *from.values, 0, true);
+  };
+  // The same years of another page, and the page itself, keep them.
+  EXPECT_TRUE(firstQuestion(*pages[0].page, *pages[1].page, *pages[0].values));
+  EXPECT_TRUE(firstQuestion(*pages[3].page, *pages[3].page, *pages[3].values));
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[2].page, *pages[0].values)) << "years a year later";
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[3].page, *pages[0].values)) << "quarters";
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[4].page, *pages[0].values)) << "a year more";
+  for (size_t step = 1; step < pages.size() * pages.size(); ++step) {
+    for (size_t n = 0, i = 0; n < pages.size() * pages.size();
+         ++n, i = (i + step) % (pages.size() * pages.size())) {
+      const Page& from = pages[i / pages.size()];
+      const Page& to = pages[i % pages.size()];
+      SCOPED_TRACE(std::string(from.spec) + " into " + to.spec + " at step " + std::to_string(step));
+      EXPECT_EQ(asked(from, to), firstQuestion(*from.page, *to.page, *from.values));
+    }
+  }
+  {
+    SCOPED_TRACE("a page whose years changed in place");
+    ASSERT_TRUE(asked(pages[0], pages[1]));
+    pages[1].page->setRange(pages[2].page->range());
+    EXPECT_FALSE(asked(pages[0], pages[1]));
+    pages[1].page->setRange(pages[0].page->range());
+    EXPECT_TRUE(asked(pages[0], pages[1]));
+  }
+  alignas(workfile) unsigned char room[sizeof(workfile)];
+  auto* gone = new (room) workfile();
+  gone->setRange(pages[0].page->range());
+  EXPECT_TRUE(conversionKeepsValues(*pages[0].page, *gone, *pages[0].values, 0, true));
+  gone->~workfile();
+  auto* made = new (room) workfile();
+  made->setRange(pages[2].page->range());
+  {
+    SCOPED_TRACE("a page made where the last one was");
+    EXPECT_FALSE(conversionKeepsValues(*pages[0].page, *made, *pages[0].values, 0, true));
+    EXPECT_EQ(firstQuestion(*pages[0].page, *made, *pages[0].values), false);
+  }
+  made->~workfile();
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {
