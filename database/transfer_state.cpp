@@ -202,7 +202,9 @@ void TransferState::setSource(workfile* page) {
 bool TransferState::prepareNames(const nobject& object, bool ask) {
   // Kept as it stands, in the room the last name left: the destination
   // name upper-cases all it expands.
-  sourceName.assign(object.name());
+  const std::string_view name(object.name());
+  sourceName.resize(name.size());
+  std::copy(name.begin(), name.end(), sourceName.begin());
   if (pattern.find('*') == std::string::npos) pattern = "*";
   textchars::asciiLowerInPlace(pattern);
   currentAnswer = lastAnswer;

@@ -1,7 +1,9 @@
 #include "workfile/links/link_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <type_traits>
 #include <typeinfo>
 
 #include "data/series/alpha_cell_target.h"
@@ -103,9 +105,12 @@ bool pagesCopyValuesAcross(const workfile& sourcePage, const workfile& destinati
     FrequencyCalendar calendar;
     int32_t count = 0;
 
+    // A calendar's fields are its bytes, without padding: equal calendars
+    // have equal bytes, compared at once.
     bool isOf(const PagePeriodsKey& key) const {
+      static_assert(std::has_unique_object_representations_v<FrequencyCalendar>);
       return (key.calendar != nullptr) == ranged && key.count == count &&
-             (key.calendar == nullptr || *key.calendar == calendar);
+             (key.calendar == nullptr || std::memcmp(key.calendar, &calendar, sizeof calendar) == 0);
     }
     void take(const PagePeriodsKey& key) {
       ranged = key.calendar != nullptr;
