@@ -17,16 +17,19 @@
 #include "data/data_records.h"
 #include "data/series/series.h"
 #include "database/transfer_state.h"
+#include "objects/change_stamp.h"
 #include "objects/object_header.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/links/link_conversion.h"
+#include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
@@ -370,6 +373,36 @@ TEST_F(Transfer, APageMadeWhereTheLastOneWasOrChangedInPlaceIsChosenAnew) {
     EXPECT_FALSE(transferState().needsConversion);
     EXPECT_EQ(chosenSettings(transferState()), freshChoice(s, *quarter, target));
   }
+}
+
+// A series that a fetch of many records moves from its holder into a page
+// is new there, as a copy would be: changed now, whatever its record's
+// change time, and made no earlier than its record was read.
+TEST_F(Transfer, ASeriesMovedFromItsRecordIsNewInThePage) {
+  constexpr int32_t kLongAgo = 1000000000;
+  workbook* stored = page("a 2001 2005");
+  series* x = addSeries(*stored->currentPage(), "X", {1, 2, 3, 4, 5});
+  x->setChangeTime(kLongAgo);
+  const fs::path imageFile = folder_ / "x.img";
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(vstring(imageFile.c_str())), *x));
+  std::ifstream in(imageFile, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  workbook* target = page("a 2001 2005");
+  const int64_t before = currentUnixSeconds();
+  const vstring path("BANK::X");
+  OpenedImage image(path);
+  ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), "X"));
+  ImageBatchPlacing placing(vstring("BANK"));
+  {
+    ActivePageScope scope(target->currentPage());
+    ASSERT_TRUE(placing.place(image, image.heldName())) << currentThreadErrorCode();
+  }
+  const series* placed = seriesOf(*target->currentPage(), "X");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_DOUBLE_EQ(placed->valueAt(4), 5);
+  EXPECT_GE(placed->stamp().seconds, before);
+  EXPECT_GE(placed->creationTime(), before);
+  EXPECT_EQ(target->currentPage()->stamp().seconds, placed->stamp().seconds) << "the page changed with it";
 }
 
 // Whether a series' own values would go across is kept from one question
