@@ -81,8 +81,13 @@ int32_t isValidObjectName(const vstring& name, bool report) {
   const std::string_view text = name.view();
   const auto n = static_cast<int32_t>(text.size());
   bool legal = n > 0 && n <= kMaxNameLength && (nameCharacterClass(text[0]) & kStartsName) != 0;
-  for (int32_t i = 1; legal && i < n; ++i) legal = (nameCharacterClass(text[i]) & kContinuesName) != 0;
-  if (legal) legal = !isReservedName(name, false);
+  if (legal) {
+    // The classes of the characters that follow, taken together: one that
+    // may not follow leaves none.
+    uint8_t following = kContinuesName;
+    for (int32_t i = 1; i < n; ++i) following &= nameCharacterClass(text[i]);
+    legal = (following & kContinuesName) != 0 && !isReservedName(name, false);
+  }
   if (legal) return 0;
   if (report)
     threadErrorSetWithTexts(errorcode::kIllegalName,
