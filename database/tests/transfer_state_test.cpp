@@ -405,6 +405,54 @@ TEST_F(Transfer, ASeriesMovedFromItsRecordIsNewInThePage) {
   EXPECT_EQ(target->currentPage()->stamp().seconds, placed->stamp().seconds) << "the page changed with it";
 }
 
+// A stored name that no object may take arrives under the name its fetch
+// proposes, checked where it is taken, or is refused alike, whether the
+// batch moves the series it read or a holder of its own hands it over.
+TEST_F(Transfer, AStoredNameNoObjectMayTakeIsPlacedAsItsFetchProposes) {
+  workbook* stored = page("a 2001 2005");
+  series* x = addSeries(*stored->currentPage(), "X", {1, 2, 3, 4, 5});
+  const fs::path imageFile = folder_ / "x.img";
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(vstring(imageFile.c_str())), *x));
+  std::ifstream in(imageFile, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The page's series but RESID, with their last values, and the error left.
+  const auto outcome = [](workfile& p) {
+    std::string text = std::to_string(currentThreadErrorCode()) + ":";
+    threadErrorClear();
+    for (int32_t i = 0; i < p.objects().count(); ++i) {
+      const object* o = p.objects().at(i);
+      if (o->typeCode() != 44 || std::string_view(o->name()) == "RESID") continue;
+      text += " " + std::string(o->name()) + "=" + std::to_string(static_cast<const series*>(o)->valueAt(4));
+    }
+    return text;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"GDP-REAL", "0: GDP_REAL=5.000000"}, {"X", "0: X=5.000000"}, {"LOG", "17:"}};
+  for (const auto& [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    const vstring path(("BANK::" + std::string(stored)).c_str());
+    workfile& batchPage = *page("a 2001 2005")->currentPage();
+    {
+      OpenedImage image(path);
+      ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), stored));
+      ImageBatchPlacing placing(vstring("BANK"));
+      ActivePageScope scope(&batchPage);
+      (void)placing.place(image, image.heldName());
+    }
+    const std::string batch = outcome(batchPage);
+    workfile& ownPage = *page("a 2001 2005")->currentPage();
+    {
+      OpenedImage image(path);
+      ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), stored));
+      std::unique_ptr<HelperWF> holder = image.load(0, image.heldName());
+      ActivePageScope scope(&ownPage);
+      if (holder != nullptr) holder->transferToActivePage(0, vstring("BANK"));
+    }
+    EXPECT_EQ(batch, outcome(ownPage));
+    EXPECT_EQ(batch, expected);
+  }
+}
+
 // Whether a series' own values would go across is kept from one question
 // to the next only for pages of the same periods: every pair in any order,
 // a page whose range changed in place and one made where another was are
