@@ -107,15 +107,15 @@ vstring databaseLinkText(const TransferState& state, const nobject& source) {
 // of a copy where the copy would come to the same: the holder throws the
 // series away once placed, the conversion would give the page its values
 // as they stand, and it holds nothing a new series of the page does not
-// hold but its values and labels. Unnamed, stamped as new; null when the
-// copy is to be made.
+// hold but its values and labels. Unnamed; null when the copy is to be
+// made. It was made moments ago, when its record was read, and its naming
+// into the page stamps it as changed now, as a new series is.
 std::unique_ptr<series> takenAsMade(series& source, HelperWF* holder, workfile& target, int16_t code) {
   if (holder == nullptr || holder->unlistedObject() != &source ||
       !conversionKeepsValues(*holder, target, source, code, true) ||
       !source.holdsOnlyValuesBeyond(holder->madeSeriesFor(target)))
     return nullptr;
   std::unique_ptr<nobject> taken = holder->takeUnlisted();
-  source.stampAsNew();
   return std::unique_ptr<series>(static_cast<series*>(taken.release()));
 }
 
@@ -124,10 +124,10 @@ std::unique_ptr<series> takenAsMade(series& source, HelperWF* holder, workfile& 
 bool placeSeries(series& source, workfile& holder, workfile& target) {
   TransferState& state = transferState();
   if (!state.chooseSeriesTransfer(source, holder, target)) return false;
-  const vstring name = state.destinationName();
+  HelperWF* helper = asHelperPage(holder);
+  const vstring name = state.destinationName(helper != nullptr && helper->unlistedObject() == &source);
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
-  HelperWF* helper = asHelperPage(holder);
   series* kept = nullptr;
   if (nobject* existing = target.findObject(name, 0, false)) {
     if (state.mode == transfer::kProtect) return false;

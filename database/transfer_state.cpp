@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "data/series/series.h"
 #include "objects/nobject.h"
@@ -199,10 +200,11 @@ void TransferState::setSource(workfile* page) {
 }
 
 bool TransferState::prepareNames(const nobject& object, bool ask) {
-  // Written lower-cased in one pass into the room the last name left.
+  // Kept as it stands, in the room the last name left: the destination
+  // name upper-cases all it expands.
   const std::string_view name(object.name());
   sourceName.resize(name.size());
-  std::transform(name.begin(), name.end(), sourceName.begin(), textchars::asciiLower);
+  std::copy(name.begin(), name.end(), sourceName.begin());
   if (pattern.find('*') == std::string::npos) pattern = "*";
   textchars::asciiLowerInPlace(pattern);
   currentAnswer = lastAnswer;
@@ -215,11 +217,14 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   return currentAnswer != transfer::kCancelAll && currentAnswer != transfer::kSkip;
 }
 
-vstring TransferState::destinationName() {
+vstring TransferState::destinationName(bool sourceNameIsLegal) {
   // Written upper-cased straight into the one string it is returned in.
   const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
-  size_t length = 0;
-  forEachExpandedChar(from, sourceName, [&length](char /*c*/) { ++length; });
+  // The pattern "*" gives the source name itself, upper-cased: a legal
+  // object name (in capitals, as every legal name is) gives itself again.
+  const bool itself = from == "*";
+  size_t length = itself ? sourceName.size() : 0;
+  if (!itself) forEachExpandedChar(from, sourceName, [&length](char /*c*/) { ++length; });
   vstring out;
   if (length > 0 && length < static_cast<size_t>(kStringTooLarge)) {
     char* area = out.reserve(static_cast<int32_t>(length));
@@ -227,7 +232,7 @@ vstring TransferState::destinationName() {
     forEachExpandedChar(from, sourceName, [&area](char c) { *area++ = textchars::asciiUpper(c); });
     *area = '\0';
   }
-  if (isValidObjectName(out, true) != 0) return vstring();
+  if (!(itself && sourceNameIsLegal && length > 0) && isValidObjectName(out, true) != 0) return vstring();
   return out;
 }
 
@@ -264,13 +269,16 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
                       asHelperPage(source) != nullptr};
   const bool newPair = !pair.isSamePairAs(lastPair);
   const bool holder = pair.sourceIsHolder;
-  TransferPage from;
-  TransferPage to;
+  // The pages are looked at only when asked: a holder's pair, once.
+  std::optional<TransferPage> fromPage;
+  std::optional<TransferPage> toPage;
   if (newPair || !holder) {
-    from = transferPageOf(source);
-    to = transferPageOf(destination);
+    fromPage.emplace(transferPageOf(source));
+    toPage.emplace(transferPageOf(destination));
   }
   if (newPair) {
+    const TransferPage& from = *fromPage;
+    const TransferPage& to = *toPage;
     const DefaultIdLists ids = defaultIdLists(from, to);
     sourceIds = ids.source;
     destinationIds = ids.destination;
@@ -291,7 +299,7 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   if (sourceIds.empty() || destinationIds.empty() || holder) mergeBy = 0;
   if (needsConversion && alpha) mergeBy = 1;
   contraction = alpha ? alphaContraction : seriesContraction;
-  if (currentAnswer == transfer::kNoDialog && !holder && !defaultTransferExists(from, to)) {
+  if (currentAnswer == transfer::kNoDialog && !holder && !defaultTransferExists(*fromPage, *toPage)) {
     ui::beep();
     ui::setStatusText("No default paste available - Calling Paste Special");
     currentAnswer = transfer::kYes;

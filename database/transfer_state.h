@@ -143,7 +143,9 @@ struct TransferState {
   void setSource(workfile* page);
   [[nodiscard]] bool prepareNames(const nobject& object, bool ask);
   // The expanded pattern upper-cased; error 17 (empty result) when illegal.
-  vstring destinationName();
+  // A source name known to be a legal object name (one that its holder page
+  // took, checked) is not checked again where the pattern gives it alone.
+  vstring destinationName(bool sourceNameIsLegal = false);
   [[nodiscard]] bool confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed);
   [[nodiscard]] bool isUpdate() const { return mode == transfer::kUpdate; }
   [[nodiscard]] bool chooseSeriesTransfer(const series& s, const workfile& source, const workfile& destination);

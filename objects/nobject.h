@@ -103,6 +103,9 @@ class nobject : public bufferObject {
   // among them, and leaves the object as it was. Otherwise copies the name
   // into the header and touches the object.
   virtual int32_t setName(const vstring& name, bool validate);
+  // Copies the name into the header as setName does, without the touch:
+  // for an object whose change time is set next (one read from a record).
+  void setNameUnstamped(const vstring& name);
   // Names or renames the object in the active page; true on success. A
   // failed rename restores the old name and list place and keeps the error.
   bool assignName(const vstring& name, bool validate, bool listed);

@@ -316,7 +316,10 @@ bool objectList::insert(object* o, bool skipCheck) {
   }
   if (!growByOne()) return false;
   object** s = slots();
-  std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
+  // A name that sorts last, as names taken in order do, moves nothing.
+  if (position < count_ - 1)
+    std::memmove(s + position + 1, s + position,
+                 static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
   s[position] = o;
   // A name taken next in order goes right behind this one.
   if (isSorted()) std::atomic_ref<int32_t>(searchHint_).store(position + 1, std::memory_order_relaxed);

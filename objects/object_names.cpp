@@ -81,8 +81,13 @@ int32_t isValidObjectName(const vstring& name, bool report) {
   const std::string_view text = name.view();
   const auto n = static_cast<int32_t>(text.size());
   bool legal = n > 0 && n <= kMaxNameLength && (nameCharacterClass(text[0]) & kStartsName) != 0;
-  for (int32_t i = 1; legal && i < n; ++i) legal = (nameCharacterClass(text[i]) & kContinuesName) != 0;
-  if (legal) legal = !isReservedName(name, false);
+  if (legal) {
+    // The classes of the characters that follow, taken together: one that
+    // may not follow leaves none.
+    uint8_t following = kContinuesName;
+    for (int32_t i = 1; i < n; ++i) following &= nameCharacterClass(text[i]);
+    legal = (following & kContinuesName) != 0 && !isReservedName(name, false);
+  }
   if (legal) return 0;
   if (report)
     threadErrorSetWithTexts(errorcode::kIllegalName,
@@ -98,12 +103,19 @@ int32_t nobject::setName(const vstring& name, bool validate) {
   if (validate) {
     if (const int32_t illegal = isValidObjectName(name, true)) return illegal;
   }
-  ObjectHeader* h = header();
-  if (h == nullptr) return 0;
-  std::strncpy(h->name, name.text(), kMaxNameLength);
-  h->name[kMaxNameLength] = '\0';
+  if (header() == nullptr) return 0;
+  setNameUnstamped(name);
   touch();
   return 0;
+}
+
+void nobject::setNameUnstamped(const vstring& name) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  // Up to its first NUL and the header's length, padded with NULs.
+  std::memset(h->name, 0, sizeof h->name);
+  const char* text = name.text();
+  for (int32_t i = 0; i < kMaxNameLength && text[i] != '\0'; ++i) h->name[i] = text[i];
 }
 
 bool nobject::rename(const vstring& name, bool validate, bool listed) {

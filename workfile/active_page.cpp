@@ -72,12 +72,16 @@ int32_t effectiveType(const object& o) {
 bool matchesWanted(int32_t wanted, int32_t type) { return typecode::typeCodeMatches(wanted, type); }
 
 // The object of that name in the list when it is of the wanted type.
-object* findInList(const objectList* list, const char* name, int32_t wanted) {
-  // An empty list (a page's aliases outside calls) finds nothing, as fast.
-  if (list == nullptr || list->count() == 0) return nullptr;
+object* findInFilledList(const objectList* list, const char* name, int32_t wanted) {
   object* o = list->findByName(name, 0, false);
   if (o == nullptr || (wanted != 0 && !matchesWanted(wanted, effectiveType(*o)))) return nullptr;
   return o;
+}
+
+// An empty list (a page's aliases outside calls) finds nothing, told
+// without a call.
+inline object* findInList(const objectList* list, const char* name, int32_t wanted) {
+  return list == nullptr || list->count() == 0 ? nullptr : findInFilledList(list, name, wanted);
 }
 
 bool acceptsThisObject(int32_t wanted, int32_t type) {

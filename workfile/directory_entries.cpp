@@ -30,7 +30,7 @@ thread_local bool unlistedNames = false;
 // Tries the name; true when the object took it. A refusal for an illegal
 // or reserved name is cleared so that the next name can be tried.
 bool tryName(nobject& o, const vstring& name) {
-  if (nameLoadedObject(o, name)) return true;
+  if (nameLoadedObject(o, name, true)) return true;
   if (currentThreadErrorCode() == errorcode::kIllegalName) threadErrorClear();
   return false;
 }
@@ -108,7 +108,7 @@ UnlistedEntryNames::~UnlistedEntryNames() { unlistedNames = outer_; }
 
 bool UnlistedEntryNames::isOpen() { return unlistedNames; }
 
-bool nameLoadedObject(nobject& o, const vstring& name) {
+bool nameLoadedObject(nobject& o, const vstring& name, bool changeTimeFollows) {
   const workfile* page = activePage();
   if (!unlistedNames || page == nullptr || page->objects().count() != 0) return o.rename(name, true, true);
   // What the rename checks in a page that lists nothing: the name itself
@@ -122,7 +122,10 @@ bool nameLoadedObject(nobject& o, const vstring& name) {
     return false;
   }
   h->listed = 1;
-  (void)o.setName(name, false);
+  if (changeTimeFollows)
+    o.setNameUnstamped(name);
+  else
+    (void)o.setName(name, false);
   return true;
 }
 

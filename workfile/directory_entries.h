@@ -56,8 +56,9 @@ class UnlistedEntryNames {
 
 // Names a loaded object in the active page as its rename does (false, the
 // error pending, when the name is refused), but under UnlistedEntryNames in
-// its header alone.
-bool nameLoadedObject(nobject& o, const vstring& name);
+// its header alone, and there without a touch when its change time is set
+// next (from its entry).
+bool nameLoadedObject(nobject& o, const vstring& name, bool changeTimeFollows = false);
 
 RecordObjects& workfileRecordObjects();
 

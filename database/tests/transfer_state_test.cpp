@@ -11,20 +11,25 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data_records.h"
 #include "data/series/series.h"
 #include "database/transfer_state.h"
+#include "objects/change_stamp.h"
 #include "objects/object_header.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/files/helper_workfile.h"
+#include "workfile/links/link_conversion.h"
+#include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
@@ -368,6 +373,145 @@ TEST_F(Transfer, APageMadeWhereTheLastOneWasOrChangedInPlaceIsChosenAnew) {
     EXPECT_FALSE(transferState().needsConversion);
     EXPECT_EQ(chosenSettings(transferState()), freshChoice(s, *quarter, target));
   }
+}
+
+// A series that a fetch of many records moves from its holder into a page
+// is new there, as a copy would be: changed now, whatever its record's
+// change time, and made no earlier than its record was read.
+TEST_F(Transfer, ASeriesMovedFromItsRecordIsNewInThePage) {
+  constexpr int32_t kLongAgo = 1000000000;
+  workbook* stored = page("a 2001 2005");
+  series* x = addSeries(*stored->currentPage(), "X", {1, 2, 3, 4, 5});
+  x->setChangeTime(kLongAgo);
+  const fs::path imageFile = folder_ / "x.img";
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(vstring(imageFile.c_str())), *x));
+  std::ifstream in(imageFile, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  workbook* target = page("a 2001 2005");
+  const int64_t before = currentUnixSeconds();
+  const vstring path("BANK::X");
+  OpenedImage image(path);
+  ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), "X"));
+  ImageBatchPlacing placing(vstring("BANK"));
+  {
+    ActivePageScope scope(target->currentPage());
+    ASSERT_TRUE(placing.place(image, image.heldName())) << currentThreadErrorCode();
+  }
+  const series* placed = seriesOf(*target->currentPage(), "X");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_DOUBLE_EQ(placed->valueAt(4), 5);
+  EXPECT_GE(placed->stamp().seconds, before);
+  EXPECT_GE(placed->creationTime(), before);
+  EXPECT_EQ(target->currentPage()->stamp().seconds, placed->stamp().seconds) << "the page changed with it";
+}
+
+// A stored name that no object may take arrives under the name its fetch
+// proposes, checked where it is taken, or is refused alike, whether the
+// batch moves the series it read or a holder of its own hands it over.
+TEST_F(Transfer, AStoredNameNoObjectMayTakeIsPlacedAsItsFetchProposes) {
+  workbook* stored = page("a 2001 2005");
+  series* x = addSeries(*stored->currentPage(), "X", {1, 2, 3, 4, 5});
+  const fs::path imageFile = folder_ / "x.img";
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(vstring(imageFile.c_str())), *x));
+  std::ifstream in(imageFile, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The page's series but RESID, with their last values, and the error left.
+  const auto outcome = [](workfile& p) {
+    std::string text = std::to_string(currentThreadErrorCode()) + ":";
+    threadErrorClear();
+    for (int32_t i = 0; i < p.objects().count(); ++i) {
+      const object* o = p.objects().at(i);
+      if (o->typeCode() != 44 || std::string_view(o->name()) == "RESID") continue;
+      text += " " + std::string(o->name()) + "=" + std::to_string(static_cast<const series*>(o)->valueAt(4));
+    }
+    return text;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"GDP-REAL", "0: GDP_REAL=5.000000"}, {"X", "0: X=5.000000"}, {"LOG", "17:"}};
+  for (const auto& [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    const vstring path(("BANK::" + std::string(stored)).c_str());
+    workfile& batchPage = *page("a 2001 2005")->currentPage();
+    {
+      OpenedImage image(path);
+      ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), stored));
+      ImageBatchPlacing placing(vstring("BANK"));
+      ActivePageScope scope(&batchPage);
+      (void)placing.place(image, image.heldName());
+    }
+    const std::string batch = outcome(batchPage);
+    workfile& ownPage = *page("a 2001 2005")->currentPage();
+    {
+      OpenedImage image(path);
+      ASSERT_TRUE(image.openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), stored));
+      std::unique_ptr<HelperWF> holder = image.load(0, image.heldName());
+      ActivePageScope scope(&ownPage);
+      if (holder != nullptr) holder->transferToActivePage(0, vstring("BANK"));
+    }
+    EXPECT_EQ(batch, outcome(ownPage));
+    EXPECT_EQ(batch, expected);
+  }
+}
+
+// Whether a series' own values would go across is kept from one question
+// to the next only for pages of the same periods: every pair in any order,
+// a page whose range changed in place and one made where another was are
+// answered as a thread that asks first answers them.
+TEST_F(Transfer, APagePairKeepsTheValuesAcrossAsAFirstQuestionFinds) {
+  struct Page {
+    const char* spec;
+    workfile* page;
+    const series* values;
+  };
+  std::vector<Page> pages;
+  for (const char* spec : {"a 2001 2020", "a 2001 2020", "a 2002 2021", "q 2001q1 2005q4", "a 2001 2021"}) {
+    workfile* made = page(spec)->currentPage();
+    pages.push_back({spec, made, addSeries(*made, "X", {1, 2, 3})});
+  }
+  const auto firstQuestion = [](const workfile& from, const workfile& to, const series& s) {
+    bool keeps = false;
+    std::thread([&] { keeps = conversionKeepsValues(from, to, s, 0, true); }).join();
+    return keeps;
+  };
+  const auto asked = [](const Page& from, const Page& to) {
+    return conversionKeepsValues(*from.page, *to.page, *from.values, 0, true);
+  };
+  // The same years of another page, and the page itself, keep them.
+  EXPECT_TRUE(firstQuestion(*pages[0].page, *pages[1].page, *pages[0].values));
+  EXPECT_TRUE(firstQuestion(*pages[3].page, *pages[3].page, *pages[3].values));
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[2].page, *pages[0].values)) << "years a year later";
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[3].page, *pages[0].values)) << "quarters";
+  EXPECT_FALSE(firstQuestion(*pages[0].page, *pages[4].page, *pages[0].values)) << "a year more";
+  for (size_t step = 1; step < pages.size() * pages.size(); ++step) {
+    for (size_t n = 0, i = 0; n < pages.size() * pages.size();
+         ++n, i = (i + step) % (pages.size() * pages.size())) {
+      const Page& from = pages[i / pages.size()];
+      const Page& to = pages[i % pages.size()];
+      SCOPED_TRACE(std::string(from.spec) + " into " + to.spec + " at step " + std::to_string(step));
+      EXPECT_EQ(asked(from, to), firstQuestion(*from.page, *to.page, *from.values));
+    }
+  }
+  {
+    SCOPED_TRACE("a page whose years changed in place");
+    ASSERT_TRUE(asked(pages[0], pages[1]));
+    pages[1].page->setRange(pages[2].page->range());
+    EXPECT_FALSE(asked(pages[0], pages[1]));
+    pages[1].page->setRange(pages[0].page->range());
+    EXPECT_TRUE(asked(pages[0], pages[1]));
+  }
+  alignas(workfile) unsigned char room[sizeof(workfile)];
+  auto* gone = new (room) workfile();
+  gone->setRange(pages[0].page->range());
+  EXPECT_TRUE(conversionKeepsValues(*pages[0].page, *gone, *pages[0].values, 0, true));
+  gone->~workfile();
+  auto* made = new (room) workfile();
+  made->setRange(pages[2].page->range());
+  {
+    SCOPED_TRACE("a page made where the last one was");
+    EXPECT_FALSE(conversionKeepsValues(*pages[0].page, *made, *pages[0].values, 0, true));
+    EXPECT_EQ(firstQuestion(*pages[0].page, *made, *pages[0].values), false);
+  }
+  made->~workfile();
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {

@@ -15,8 +15,11 @@ TEST(ObjectNames, ReservedWordsAndTheBuiltInNames) {
     EXPECT_TRUE(isReservedName(vstring(word), false)) << word;
   }
   // The neighbours of the words in byte order are names like any other.
-  for (const char* name : {"C", "RESID", "log", "LOGS", "", "X", "A", "AB", "COM", "COM3", "CONS", "DL",
-                           "E", "LOGI", "N", "NAN", "ORE", "S", "SQRT", "UNTITLE", "UNTITLEDS", "ZZZ", "_LOG", "1D"}) {
+  for (const char* name :
+       {"C", "RESID", "log", "LOGS", "", "X", "A", "AB", "COM", "COM3", "CONS", "DL", "E", "LOGI", "N", "NAN",
+        "ORE", "S", "SQRT", "UNTITLE", "UNTITLEDS", "ZZZ", "_LOG", "1D",
+        // Of a reserved word's first letter and length.
+        "COMX", "LPT3", "SMB", "SAX", "LOGIS", "DNORN", "CNORN", "UNTITLEE", "TITLED"}) {
     EXPECT_FALSE(isReservedName(vstring(name), false)) << name;
   }
   EXPECT_TRUE(isReservedName(vstring("C"), true));

@@ -33,6 +33,18 @@ char* const sharedEmptyText = vstringEmptyText;
 
 void writeWord(char* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
+// The members that read and write a block's words, for the members of this
+// file that ask them on every assignment: inline here, where the members'
+// own calls are not.
+int32_t recordedSizeOf(const char* text) {
+  return text == nullptr ? 0 : stringPoolRecordedSize(text - kBlockHeader);
+}
+int32_t capacityOf(const char* text) { return text == nullptr ? 0 : recordedSizeOf(text) - kCapacityMargin; }
+void writeLength(char* text, int32_t n) { writeWord(text - 4, n); }
+bool pointsIntoBlock(const char* text, int32_t length, const char* p) {
+  return text != nullptr && p != nullptr && p >= text && p <= text + length;
+}
+
 bool isCBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int32_t lengthOf(const char* text) { return text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)); }
@@ -119,17 +131,13 @@ vstring::vstring(const vstring& other) { takeIntoNewString(*this, other.view());
 
 vstring::vstring(TextBuffer& buffer) { assignFromBuffer(buffer); }
 
-int32_t vstring::recordedSize() const {
-  return text_ == nullptr ? 0 : stringPoolRecordedSize(text_ - kBlockHeader);
-}
+int32_t vstring::recordedSize() const { return recordedSizeOf(text_); }
 
-int32_t vstring::capacity() const { return text_ == nullptr ? 0 : recordedSize() - kCapacityMargin; }
+int32_t vstring::capacity() const { return capacityOf(text_); }
 
-void vstring::setLength(int32_t n) { writeWord(text_ - 4, n); }
+void vstring::setLength(int32_t n) { writeLength(text_, n); }
 
-bool vstring::pointsIntoText(const char* p) const {
-  return text_ != nullptr && p != nullptr && p >= text_ && p <= text_ + length();
-}
+bool vstring::pointsIntoText(const char* p) const { return pointsIntoBlock(text_, length(), p); }
 
 void vstring::release() {
   if (text_ == nullptr) return;
@@ -146,7 +154,7 @@ char* vstring::allocateBlock(int32_t n) {
     return nullptr;
   }
   text_ = block + kBlockHeader;
-  setLength(n);
+  writeLength(text_, n);
   text_[0] = '\0';
   return text_;
 }
@@ -154,11 +162,11 @@ char* vstring::allocateBlock(int32_t n) {
 char* vstring::reserve(int32_t n) {
   assert(n >= 0 && "negative string length");
   if (text_ != nullptr) {
-    const int32_t slack = recordedSize() - n - kCapacityMargin;
+    const int32_t slack = recordedSizeOf(text_) - n - kCapacityMargin;
     const bool keep = (slack >= 0 && slack <= 23) ||
                       (slack >= 24 && static_cast<uint32_t>(slack) < static_cast<uint32_t>(n) / 16u);
     if (keep && n > 0) {
-      setLength(n);
+      writeLength(text_, n);
       text_[0] = '\0';
       return text_;
     }
@@ -182,7 +190,7 @@ vstring& vstring::assign(const vstring& source) {
 
 vstring& vstring::assignView(std::string_view text) {
   if (text.empty()) return clear();
-  if (pointsIntoText(text.data())) {
+  if (pointsIntoBlock(text_, length(), text.data())) {
     // The source lives in our own block, which reserve may give back.
     vstring copy;
     copy.assignView(text);
@@ -256,10 +264,10 @@ vstring& vstring::appendBytes(const char* bytes, int32_t n) {
   const int32_t current = length();
   const int32_t total = current + n;
   if (total == 0 || n == 0) return *this;
-  if (capacity() >= total) {
+  if (capacityOf(text_) >= total) {
     std::memmove(text_ + current, bytes, static_cast<size_t>(n));
     text_[total] = '\0';
-    setLength(total);
+    writeLength(text_, total);
     return *this;
   }
   vstring grown;

@@ -77,7 +77,8 @@ class HelperWF : public workfile {
   // The object a batch loaded for the helper without a place in its lists
   // (its name in its header alone, directory_entries.h): the helper owns it
   // until a placing takes it, and deletes it when another is held, when
-  // it is dropped, or with the helper. Null when none is held.
+  // it is dropped, or with the helper. Null when none is held. Its name is
+  // one that its naming found a legal object name.
   void holdUnlisted(nobject* loaded);
   nobject* unlistedObject() const { return unlisted_.get(); }
   // The held object, unnamed, no longer the helper's; null when none.

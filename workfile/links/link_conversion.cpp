@@ -1,7 +1,10 @@
 #include "workfile/links/link_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <type_traits>
+#include <typeinfo>
 
 #include "data/series/alpha_cell_target.h"
 #include "data/series/link_spec.h"
@@ -79,20 +82,78 @@ ConversionMethods linkConversionMethods(const series& source, int16_t code, bool
   return methods;
 }
 
+// The periods of a workfile page as WorkfilePagePeriods gives them without
+// identifier dates: its calendar and its number of observations, none
+// without a range. Two pages of equal periods are alike to a conversion.
+struct PagePeriodsKey {
+  const FrequencyCalendar* calendar = nullptr;
+  int32_t count = 0;
+
+  explicit PagePeriodsKey(const workfile& page)
+      : calendar(page.pageCalendar()), count(WorkfilePagePeriods(page).obsCount()) {}
+};
+
+// Whether copiesValuesAcross copies between the two pages' periods under the
+// contraction. Its answer depends on those periods and the contraction
+// alone, not on where the pages are: it is asked again only when one of the
+// three differs from the thread's last question (its calendars kept as
+// they were then), so that the series of one fetch, which mostly go between
+// pages of the same periods, ask once.
+bool pagesCopyValuesAcross(const workfile& sourcePage, const workfile& destinationPage, int32_t contraction) {
+  struct PeriodsAsked {
+    bool ranged = false;
+    FrequencyCalendar calendar;
+    int32_t count = 0;
+
+    // A calendar's fields are its bytes, without padding: equal calendars
+    // have equal bytes, compared at once.
+    bool isOf(const PagePeriodsKey& key) const {
+      static_assert(std::has_unique_object_representations_v<FrequencyCalendar>);
+      return (key.calendar != nullptr) == ranged && key.count == count &&
+             (key.calendar == nullptr || std::memcmp(key.calendar, &calendar, sizeof calendar) == 0);
+    }
+    void take(const PagePeriodsKey& key) {
+      ranged = key.calendar != nullptr;
+      calendar = ranged ? *key.calendar : FrequencyCalendar();
+      count = key.count;
+    }
+  };
+  struct Asked {
+    bool held = false;
+    PeriodsAsked source;
+    PeriodsAsked destination;
+    int32_t contraction = 0;
+    bool copies = false;
+  };
+  thread_local Asked last;
+  const PagePeriodsKey source(sourcePage);
+  const PagePeriodsKey destination(destinationPage);
+  if (last.held && last.contraction == contraction && last.source.isOf(source) &&
+      last.destination.isOf(destination))
+    return last.copies;
+  last.copies =
+      copiesValuesAcross(WorkfilePagePeriods(sourcePage), WorkfilePagePeriods(destinationPage), contraction);
+  last.source.take(source);
+  last.destination.take(destination);
+  last.contraction = contraction;
+  last.held = true;
+  return last.copies;
+}
+
 }  // namespace
 
 bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinationPage, const series& source,
                            int16_t code, bool resolve) {
+  // A numeric series of that exact type is no link, without a cast.
   if (threadErrorPending() || source.valueKind() == typecode::kAlpha || source.elements() == nullptr ||
-      dynamic_cast<const seriesLink*>(&source) != nullptr)
+      (typeid(source) != typeid(series) && dynamic_cast<const seriesLink*>(&source) != nullptr))
     return false;
   const int32_t contraction = contractionOfHighToLowMethod(
       linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
   if (contraction < 0 || source.obsCount() != std::max(sourcePage.obsCount(), 0) ||
       source.obsCount() != destinationPage.obsCount())
     return false;
-  return copiesValuesAcross(WorkfilePagePeriods(sourcePage), WorkfilePagePeriods(destinationPage),
-                            contraction);
+  return pagesCopyValuesAcross(sourcePage, destinationPage, contraction);
 }
 
 bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinationPage, series& source,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/directory_entries.h"
 #include "workfile/object_factory.h"
 #include "workfile/object_image.h"
 #include "workfile/tests/probe_objects.h"
@@ -184,6 +186,9 @@ TEST_F(WorkfileObjects, EntriesKeepTheirOwnLabelTextsUpToTheFirstNul) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// Named into a page's list, or under UnlistedEntryNames in their headers
+// alone (a holder page's), as a fetch of many records names them: each name
+// is checked alike, and each object keeps its entry's change time.
 TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
   const char* names[] = {"LOG", "1ABC", "FINE"};
   {
@@ -193,22 +198,40 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
       DirEntry entry;
       probe.write(file, entry.ref);
       ASSERT_TRUE(entry.setName(name));
+      entry.changeTime = kLongAgo;
       (void)file.addEntry(entry);
     }
     file.finishSection();
   }
-  testing::ScopedScriptedUi ui;
-  TestPage page;
-  workIOFile file(textPath("names.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-  const char* expected[] = {"LOGX", "VAR01", "FINE"};
-  for (int32_t k = 0; k < 3; ++k) {
-    object* loaded = file.loadEntry(k + 1);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_STREQ(loaded->name(), expected[k]);
+  for (const bool unlisted : {false, true}) {
+    SCOPED_TRACE(unlisted ? "in the headers alone" : "listed");
+    testing::ScopedScriptedUi ui;
+    std::optional<TestPage> page;
+    std::optional<testing::BarePage> holder;
+    std::optional<UnlistedEntryNames> headersAlone;
+    if (unlisted) {
+      holder.emplace();
+      headersAlone.emplace();
+    } else {
+      page.emplace();
+    }
+    workIOFile file(textPath("names.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    const char* expected[] = {"LOGX", "VAR01", "FINE"};
+    for (int32_t k = 0; k < 3; ++k) {
+      auto* loaded = dynamic_cast<nobject*>(file.loadEntry(k + 1));
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_STREQ(loaded->name(), expected[k]);
+      EXPECT_EQ(loaded->stamp().seconds, kLongAgo) << "the entry's change time";
+      if (unlisted) {
+        EXPECT_EQ((*holder)->objects().count(), 0);
+        loaded->clearName();
+        nobject::deleteUnlisted(loaded);
+      }
+    }
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
+                                                          "1ABC is reserved - renamed to VAR01"));
   }
-  EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
-                                                        "1ABC is reserved - renamed to VAR01"));
 }
 
 TEST_F(WorkfileObjects, ASingleObjectImageKeepsItsEntryInTheHeader) {
