@@ -33,6 +33,7 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/win_file_specification.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
