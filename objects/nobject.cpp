@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -93,22 +95,29 @@ bool nobject::asAllocated() const {
   return noRecords && noShape && noCodes && h->listed == 1;
 }
 
+// The shape words (rows to seriesSetting) and the codes (lastViewCode to
+// state) each stand together without padding, and are compared as bytes.
+constexpr size_t kShapeBytes = offsetof(ObjectHeader, listed) - offsetof(ObjectHeader, rows);
+constexpr size_t kCodeBytes = offsetof(ObjectHeader, name) - offsetof(ObjectHeader, lastViewCode);
+static_assert(kShapeBytes == 4 * sizeof(int32_t) + 2 * sizeof(int16_t) &&
+                  offsetof(ObjectHeader, seriesSetting) + sizeof(int16_t) == offsetof(ObjectHeader, listed),
+              "the shape words of the header stand together");
+static_assert(kCodeBytes == 2 + sizeof(ObjectHeader::displayCodes) &&
+                  offsetof(ObjectHeader, state) + 1 == offsetof(ObjectHeader, name),
+              "the codes of the header stand together");
+
 bool nobject::headerSettingsMatch(const nobject& other) const {
   const ObjectHeader* h = header();
   const ObjectHeader* o = other.header();
-  if (h == nullptr || o == nullptr || holdCount() != 0 || other.holdCount() != 0 ||
-      flags() != other.flags() || isRunningReceiver() || other.isRunningReceiver())
+  if (h == nullptr || o == nullptr || (holdCount() | other.holdCount()) != 0 || flags() != other.flags() ||
+      isRunningReceiver() || other.isRunningReceiver())
     return false;
-  const auto bare = [](const ObjectHeader& x) {
-    return x.window == nullptr && x.dependencies == nullptr && x.specificationText == nullptr &&
-           x.graphAttributes == nullptr;
+  const auto records = [](const ObjectHeader& x) {
+    return reinterpret_cast<uintptr_t>(x.window) | reinterpret_cast<uintptr_t>(x.dependencies) |
+           reinterpret_cast<uintptr_t>(x.specificationText) | reinterpret_cast<uintptr_t>(x.graphAttributes);
   };
-  const bool sameShape = h->rows == o->rows && h->columns == o->columns && h->rowOrigin == o->rowOrigin &&
-                         h->elementCount == o->elementCount && h->orientation == o->orientation;
-  const bool sameCodes = h->seriesSetting == o->seriesSetting && h->lastViewCode == o->lastViewCode &&
-                         std::equal(h->displayCodes, h->displayCodes + 4, o->displayCodes) &&
-                         h->state == o->state;
-  return bare(*h) && bare(*o) && sameShape && sameCodes;
+  return (records(*h) | records(*o)) == 0 && std::memcmp(&h->rows, &o->rows, kShapeBytes) == 0 &&
+         std::memcmp(&h->lastViewCode, &o->lastViewCode, kCodeBytes) == 0;
 }
 
 void nobject::stampAsNew() {

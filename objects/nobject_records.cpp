@@ -90,7 +90,7 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
       readDataRecord(file, ref);
     }
     // An attribute this version cannot read is passed over.
-    if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) threadErrorClear();
+    if (threadErrorPending() && currentThreadErrorCode() == errorcode::kCannotBeLoaded) threadErrorClear();
     position = ref.attributeLink;
   }
 }

@@ -71,12 +71,6 @@ double* dblArray::elementAddress(int32_t column, int32_t row) const {
   return values() + index;
 }
 
-namespace {
-// Two doubles, and the result of comparing them, in one vector register.
-typedef double DoublePair __attribute__((vector_size(16)));
-typedef int64_t BitsPair __attribute__((vector_size(16)));
-}  // namespace
-
 void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
   assert(out.size() >= values.size() && "record buffer too small");
   // A genuine value at the marker is written as the next double away from
@@ -113,22 +107,34 @@ void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
 }
 
 void decodeNAFromRecord(std::span<double> values) {
-  // The marker is rare: eight values are compared with it at a time, two to
-  // a register, and only a group that holds it is gone through again.
-  constexpr DoublePair marker = {kRecordNA, kRecordNA};
   double* x = values.data();
   const size_t n = values.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    DoublePair pairs[4];
-    std::memcpy(pairs, x + i, sizeof pairs);
-    const BitsPair hit = (pairs[0] == marker) | (pairs[1] == marker) | (pairs[2] == marker) | (pairs[3] == marker);
-    if ((hit[0] | hit[1]) == 0) continue;
-    for (size_t k = i; k < i + 8; ++k) {
-      if (x[k] == kRecordNA) x[k] = NA;
+#if defined(__SSE2__)
+  // The marker is rare: every value is compared with it, two to a register,
+  // into one mask, and only an array that holds it is gone through again.
+  // The last group and the last pair overlap the ones before them rather
+  // than leaving values one at a time (a value compared twice is only
+  // found twice).
+  if (n >= 2) {
+    const __m128d marker = _mm_set1_pd(kRecordNA);
+    const auto hits = [&marker](const double* at) {
+      return _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(at), marker), _mm_cmpeq_pd(_mm_loadu_pd(at + 2), marker)),
+                       _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(at + 4), marker), _mm_cmpeq_pd(_mm_loadu_pd(at + 6), marker)));
+    };
+    __m128d hit = _mm_setzero_pd();
+    if (n >= 8) {
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8) hit = _mm_or_pd(hit, hits(x + i));
+      if (i < n) hit = _mm_or_pd(hit, hits(x + n - 8));
+    } else {
+      size_t i = 0;
+      for (; i + 2 <= n; i += 2) hit = _mm_or_pd(hit, _mm_cmpeq_pd(_mm_loadu_pd(x + i), marker));
+      if (i < n) hit = _mm_or_pd(hit, _mm_cmpeq_pd(_mm_loadu_pd(x + n - 2), marker));
     }
+    if (_mm_movemask_pd(hit) == 0) return;
   }
-  for (; i < n; ++i) {
+#endif
+  for (size_t i = 0; i < n; ++i) {
     if (x[i] == kRecordNA) x[i] = NA;
   }
 }

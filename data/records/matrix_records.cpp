@@ -96,7 +96,7 @@ MatrixHeaderBlock MatrixHeaderBlock::read(diskBuffer& record) {
   // Taken whole; nothing of a block the record holds only part of is used.
   uint8_t bytes[kBytes] = {};
   if (!record.readBytes(bytes, kBytes)) return block;
-  const bool big = record.file().isBigEndian();
+  const bool big = record.isBigEndian();
   block.rows = records::loadI32(bytes, big);
   block.columns = records::loadI32(bytes + 4, big);
   block.reserved = records::loadI32(bytes + 8, big);

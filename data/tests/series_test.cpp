@@ -302,6 +302,54 @@ TEST_F(QuarterlyPage, OnlyValuesAndLabelsSetASeriesApartFromANewOne) {
   EXPECT_FALSE(alpha->holdsOnlyValuesBeyond(made));
 }
 
+// Every setting word and byte of the header, and each record it may hold,
+// sets two series apart, whichever of the two holds it; the listed mark,
+// the stamps and the labels do not.
+TEST_F(QuarterlyPage, EveryHeaderSettingSetsTwoSeriesApart) {
+  struct Case {
+    const char* what;
+    void (*change)(ObjectHeader&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"nothing", [](ObjectHeader&) {}, true},
+      {"listed mark", [](ObjectHeader& h) { h.listed = 0; }, true},
+      {"creation time", [](ObjectHeader& h) { h.creationTime += 5; }, true},
+      {"rows", [](ObjectHeader& h) { h.rows += 1; }, false},
+      {"columns", [](ObjectHeader& h) { h.columns += 1; }, false},
+      {"row origin", [](ObjectHeader& h) { h.rowOrigin += 1; }, false},
+      {"element count", [](ObjectHeader& h) { h.elementCount += 1; }, false},
+      {"orientation", [](ObjectHeader& h) { h.orientation ^= 1; }, false},
+      {"series setting", [](ObjectHeader& h) { h.seriesSetting ^= 0x100; }, false},
+      {"last view", [](ObjectHeader& h) { h.lastViewCode ^= 3; }, false},
+      {"display byte 0", [](ObjectHeader& h) { h.displayCodes[0] ^= 1; }, false},
+      {"display byte 3", [](ObjectHeader& h) { h.displayCodes[3] ^= 0x80; }, false},
+      {"state", [](ObjectHeader& h) { h.state ^= 1; }, false},
+      {"window", [](ObjectHeader& h) { h.window = reinterpret_cast<ObjectWindow*>(uintptr_t{64}); }, false},
+      {"dependencies", [](ObjectHeader& h) { h.dependencies = reinterpret_cast<dependencySpec*>(uintptr_t{64}); }, false},
+      {"specification", [](ObjectHeader& h) { h.specificationText = reinterpret_cast<vstring*>(uintptr_t{64}); }, false},
+      {"graph", [](ObjectHeader& h) { h.graphAttributes = reinterpret_cast<GraphAttributes*>(uintptr_t{64}); }, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool inFirst : {true, false}) {
+      series a(serieskind::kNumeric);
+      series b(serieskind::kNumeric);
+      ObjectHeader& changed = *(inFirst ? a : b).header();
+      const ObjectHeader kept = changed;
+      c.change(changed);
+      EXPECT_EQ(a.headerSettingsMatch(b), c.same) << c.what << (inFirst ? " in the first" : " in the second");
+      changed = kept;
+    }
+  }
+  series held(serieskind::kNumeric);
+  const series other(serieskind::kNumeric);
+  EXPECT_TRUE(held.headerSettingsMatch(other));
+  held.addHolder();
+  EXPECT_FALSE(held.headerSettingsMatch(other)) << "a held series";
+  EXPECT_FALSE(other.headerSettingsMatch(held)) << "a held series";
+  held.dropHolder();
+}
+
 TEST(SeriesText, ConversionLetters) {
   struct Case {
     const char* text;

@@ -45,6 +45,7 @@ void diskBuffer::openRecord(const ObjRef& ref) { loadRecord(ref, -1); }
 void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   if (threadErrorPending()) return;
   ref_ = ref;
+  bigEndian_ = file_.isBigEndian();
   position_ = 0;
   declaredSize_ = 0;
   inHeld_ = false;
@@ -213,7 +214,7 @@ bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
 bool diskBuffer::readNumber(uint8_t* bytes, int32_t n) {
   const uint8_t* from = take(n);
   if (from == nullptr) return false;
-  if (file_.isBigEndian())
+  if (bigEndian_)
     std::reverse_copy(from, from + n, bytes);
   else
     std::copy_n(from, n, bytes);
@@ -223,7 +224,7 @@ bool diskBuffer::readNumber(uint8_t* bytes, int32_t n) {
 bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
   const uint8_t* block = take(16);
   if (block == nullptr) return false;
-  const bool big = file_.isBigEndian();
+  const bool big = bigEndian_;
   format.numberWord = records::loadI16(block, big);
   format.alternateWord = records::loadI16(block + 2, big);
   format.textWord = records::loadI16(block + 4, big);
@@ -231,11 +232,6 @@ bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
   format.extra = records::loadI16(block + 8, big);
   std::copy_n(block + 10, 3, format.settings);
   return true;
-}
-
-uint8_t diskBuffer::readByte() {
-  const uint8_t* b = take(1);
-  return b == nullptr ? 0 : *b;
 }
 
 int16_t diskBuffer::readInt16() {
@@ -269,19 +265,19 @@ double diskBuffer::readDouble() {
 
 int32_t diskBuffer::readTime() {
   const uint8_t* b = take(4);
-  return b == nullptr ? 0 : records::loadTime(b, file_.isBigEndian());
+  return b == nullptr ? 0 : records::loadTime(b, bigEndian_);
 }
 
 ObjRef diskBuffer::readObjectRef() {
   const uint8_t* b = take(ObjRef::kBytes);
-  return b == nullptr ? ObjRef{} : ObjRef::fromBytes(b, file_.isBigEndian());
+  return b == nullptr ? ObjRef{} : ObjRef::fromBytes(b, bigEndian_);
 }
 
 RangeRecord diskBuffer::readRange() {
   RangeRecord range;
   const uint8_t* b = take(RangeRecord::kBytes);
   if (b == nullptr) return range;
-  const bool big = file_.isBigEndian();
+  const bool big = bigEndian_;
   for (size_t k = 0; k < 3; ++k) range.words[k] = records::loadI16(b + 2 * k, big);
   for (size_t k = 0; k < 3; ++k) range.longs[k] = records::loadI32(b + 6 + 4 * k, big);
   return range;
@@ -291,7 +287,7 @@ DateDescriptorRecord diskBuffer::readDateDescriptor() {
   DateDescriptorRecord descriptor;
   const uint8_t* b = take(DateDescriptorRecord::kBytes);
   if (b == nullptr) return descriptor;
-  const bool big = file_.isBigEndian();
+  const bool big = bigEndian_;
   descriptor.value = records::loadDouble(b, big);
   for (size_t k = 0; k < 2; ++k) descriptor.words[k] = records::loadI16(b + 8 + 2 * k, big);
   for (size_t k = 0; k < 5; ++k) descriptor.longs[k] = records::loadI32(b + 12 + 4 * k, big);
@@ -346,7 +342,7 @@ int32_t diskBuffer::matrixDataSize() {
   uint8_t head[kMatrixHeadBytes] = {};
   if (!peekBytes(head, kMatrixHeadBytes, -position_)) return 0;
   position_ = 0;
-  const bool big = file_.isBigEndian();
+  const bool big = bigEndian_;
   const int64_t elements = records::loadI32(head + 16, big);
   const int64_t columns = records::loadI32(head + 4, big);
   int64_t size = 8 * elements;

@@ -113,7 +113,10 @@ class diskBuffer : public bufferObject {
   bool readBytes(void* destination, int32_t n);
   // Copies n raw bytes from position + offset without moving.
   bool peekBytes(void* destination, int32_t n, int32_t offset);
-  uint8_t readByte();
+  uint8_t readByte() {
+    const uint8_t* b = take(1);
+    return b == nullptr ? 0 : *b;
+  }
   int16_t readInt16();
   int32_t readInt32();
   int64_t readInt64();
@@ -153,6 +156,9 @@ class diskBuffer : public bufferObject {
   int32_t matrixDataSize();
 
   workIOFile& file() const { return file_; }
+  // The byte order of the file as the record was loaded: every number read
+  // from the record is reversed when it is big-endian.
+  bool isBigEndian() const { return bigEndian_; }
   // The record read, or the type being written.
   const ObjRef& reference() const { return ref_; }
   int32_t declaredSize() const { return declaredSize_; }
@@ -180,6 +186,7 @@ class diskBuffer : public bufferObject {
   workIOFile& file_;
   alignas(8) std::array<uint8_t, kHeldBytes> held_;
   bool inHeld_ = false;
+  bool bigEndian_ = false;
   int32_t declaredSize_ = 0;
   int32_t position_ = 0;
   ObjRef ref_;

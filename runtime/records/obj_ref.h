@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "runtime/records/record_bytes.h"
+
 namespace tamrix {
 
 struct ObjRef {
@@ -33,7 +35,16 @@ struct ObjRef {
 
   // The stored form, always little-endian.
   void toBytes(uint8_t* out) const;
-  static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian);
+  // Inline: every record's references are read with it.
+  static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian) {
+    ObjRef ref;
+    ref.type = records::loadI16(bytes, bigEndian);
+    ref.size = records::loadI32(bytes + 2, bigEndian);
+    ref.trailingSize = records::loadI32(bytes + 6, bigEndian);
+    ref.position = records::loadI32(bytes + 10, bigEndian);
+    ref.attributeLink = records::loadI32(bytes + 14, bigEndian);
+    return ref;
+  }
 
   friend bool operator==(const ObjRef&, const ObjRef&) = default;
 };

@@ -91,25 +91,39 @@ TEST(DblArray, FillCloneAndRecordNA) {
   EXPECT_EQ(empty.elementCount(), 0);
 }
 
-// The marker is looked for several values at a time: it is found at every
-// place in a group and in the values after the last whole group, and only
-// the marker itself turns into NA (its neighbours, its negative and zero
-// stay numbers).
+// The marker is looked for several values at a time, with groups that
+// overlap at the end: it is found at every place of arrays of every length
+// up to 40, alone or with a second marker, and only the marker itself turns
+// into NA (its neighbours, its negative, both zeros and NaNs of any payload
+// keep their bits), as a test of one value at a time finds.
 TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
-  const double others[] = {std::nextafter(kRecordNA, 1.0), std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, 2.5};
-  for (size_t n = 1; n <= 19; ++n) {
+  const double others[] = {std::nextafter(kRecordNA, 1.0), std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, 2.5,
+                           -0.0, std::bit_cast<double>(uint64_t{0x7FF0000000000123}),
+                           std::bit_cast<double>(uint64_t{0xFFF8000000000000}), 1e300};
+  constexpr size_t kOthers = std::size(others);
+  const auto expected = [&](size_t n, size_t at, size_t second) {
+    std::vector<uint64_t> bits(n);
+    for (size_t i = 0; i < n; ++i) bits[i] = i == at || i == second ? kNABits : std::bit_cast<uint64_t>(others[i % kOthers]);
+    return bits;
+  };
+  for (size_t n = 0; n <= 40; ++n) {
+    std::vector<double> plain(n);
+    for (size_t i = 0; i < n; ++i) plain[i] = others[i % kOthers];
+    decodeNAFromRecord(plain);
+    std::vector<uint64_t> plainBits(n);
+    for (size_t i = 0; i < n; ++i) plainBits[i] = std::bit_cast<uint64_t>(plain[i]);
+    EXPECT_EQ(plainBits, expected(n, n, n)) << n << " values without the marker";
     for (size_t at = 0; at < n; ++at) {
-      SCOPED_TRACE(std::to_string(n) + " values, marker at " + std::to_string(at));
-      std::vector<double> values(n);
-      for (size_t i = 0; i < n; ++i) values[i] = others[i % 5];
-      values[at] = kRecordNA;
-      decodeNAFromRecord(values);
-      for (size_t i = 0; i < n; ++i) {
-        if (i == at) {
-          EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), kNABits);
-        } else {
-          EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), std::bit_cast<uint64_t>(others[i % 5])) << i;
-        }
+      for (const size_t second : {n, n - 1, (at + 9) % n}) {
+        SCOPED_TRACE(std::to_string(n) + " values, marker at " + std::to_string(at) + " and " + std::to_string(second));
+        std::vector<double> values(n);
+        for (size_t i = 0; i < n; ++i) values[i] = others[i % kOthers];
+        values[at] = kRecordNA;
+        if (second < n) values[second] = kRecordNA;
+        decodeNAFromRecord(values);
+        std::vector<uint64_t> bits(n);
+        for (size_t i = 0; i < n; ++i) bits[i] = std::bit_cast<uint64_t>(values[i]);
+        EXPECT_EQ(bits, expected(n, at, second));
       }
     }
   }
