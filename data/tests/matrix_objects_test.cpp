@@ -713,32 +713,29 @@ int32_t processThreads() {
 TEST_F(LargeMatrixRecords, ShortReadsStartNoWorkersOfThePool) {
   testing::TestPool fresh(4);
   const int32_t before = processThreads();
+  // The record's values read back, as the number of them that came back wrong.
+  const auto readBack = [](const std::filesystem::path& path, const ObjRef& ref, ElementReadBatch* batch) {
+    workIOFile file;
+    EXPECT_TRUE(file.open(path));
+    Vector back(3, true, true);
+    diskBuffer record(file);
+    record.openRecord(ref);
+    EXPECT_TRUE(back.readMatrixRecord(record));
+    if (batch != nullptr) {
+      EXPECT_TRUE(batch->finish());
+    }
+    return wrongValues(back);
+  };
   const std::filesystem::path path = testing::testRunDirectory() / "short_record.bin";
   const ObjRef shortRef = writeFile(path, false, 20);
   for (const bool batched : {false, true}) {
     SCOPED_TRACE(batched ? "under a batch" : "alone");
     std::unique_ptr<ElementReadBatch> batch = batched ? std::make_unique<ElementReadBatch>() : nullptr;
-    workIOFile file;
-    ASSERT_TRUE(file.open(path));
-    Vector back(3, true, true);
-    diskBuffer record(file);
-    record.openRecord(shortRef);
-    ASSERT_TRUE(back.readMatrixRecord(record));
-    if (batch != nullptr) {
-      EXPECT_TRUE(batch->finish());
-    }
-    EXPECT_EQ(wrongValues(back), 0);
+    EXPECT_EQ(readBack(path, shortRef, batch.get()), 0);
     EXPECT_EQ(processThreads(), before);
   }
   const std::filesystem::path longPath = testing::testRunDirectory() / "long_record.bin";
-  const ObjRef longRef = writeFile(longPath, false);
-  workIOFile file;
-  ASSERT_TRUE(file.open(longPath));
-  Vector back(3, true, true);
-  diskBuffer record(file);
-  record.openRecord(longRef);
-  ASSERT_TRUE(back.readMatrixRecord(record));
-  EXPECT_EQ(wrongValues(back), 0);
+  EXPECT_EQ(readBack(longPath, writeFile(longPath, false), nullptr), 0);
   EXPECT_GT(processThreads(), before);
 }
 
