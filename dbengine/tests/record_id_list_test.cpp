@@ -95,8 +95,9 @@ TEST(RecordIdLists, SortingInPlace) {
     sort_id_list(list);
     EXPECT_EQ(idsOf(list), expected);
     EXPECT_EQ(idsOf(copy), ids);
-    if (!ids.empty())
+    if (!ids.empty()) {
       EXPECT_EQ(shared_buffer_element(list, 0) == shared_buffer_element(copy, 0), inOrder) << ids.size();
+    }
   }
 }
 
