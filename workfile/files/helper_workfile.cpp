@@ -581,10 +581,14 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   // The series read goes before the next image comes, unless the page took
   // it as its own (nothing in the holder depends on it). Anything else left
   // makes the next image a holder of its own.
+  // A holder left empty (the page took the series) is not made the active
+  // page for it.
   holder_->dropUnlisted();
-  ActivePageScope scope(holder_.get());
-  if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
-    delete loaded;
+  if (holder_->objects().count() != 0) {
+    ActivePageScope scope(holder_.get());
+    if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
+      delete loaded;
+  }
   threadErrorClear();
   if (holder_->objects().count() != 0) holder_.reset();
   return true;

@@ -90,7 +90,7 @@ struct PagePeriodsKey {
   int32_t count = 0;
 
   explicit PagePeriodsKey(const workfile& page)
-      : calendar(page.pageCalendar()), count(WorkfilePagePeriods(page).obsCount()) {}
+      : calendar(page.pageCalendar()), count(WorkfilePagePeriods::obsCountOf(page)) {}
 };
 
 // Whether copiesValuesAcross copies between the two pages' periods under the

@@ -13,10 +13,6 @@ int32_t WorkfilePagePeriods::frequencyCode() const {
   return calendar != nullptr ? calendar->frequencyCode() : kNoFrequency;
 }
 
-int32_t WorkfilePagePeriods::obsCount() const {
-  return page_.currentRange() != nullptr ? page_.obsCount() : 0;
-}
-
 DatePair WorkfilePagePeriods::periodDate(int32_t i, bool end) const {
   const FrequencyCalendar* calendar = page_.pageCalendar();
   return calendar != nullptr ? calendar->indexToDate(i, end) : kNADate;

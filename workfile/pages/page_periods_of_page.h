@@ -7,10 +7,9 @@
 #include <span>
 
 #include "tabulation/page_periods.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
-
-class workfile;
 
 class WorkfilePagePeriods final : public PagePeriods {
  public:
@@ -18,7 +17,11 @@ class WorkfilePagePeriods final : public PagePeriods {
   explicit WorkfilePagePeriods(const workfile& page, std::span<const double> identifierDates = {});
 
   [[nodiscard]] int32_t frequencyCode() const override;
-  [[nodiscard]] int32_t obsCount() const override;
+  [[nodiscard]] int32_t obsCount() const override { return obsCountOf(page_); }
+  // A page's number of observations as this view gives it: none without a range.
+  [[nodiscard]] static int32_t obsCountOf(const workfile& page) {
+    return page.currentRange() != nullptr ? page.obsCount() : 0;
+  }
   [[nodiscard]] DatePair periodDate(int32_t i, bool end) const override;
   [[nodiscard]] std::span<const double> identifierDates() const override { return identifierDates_; }
   [[nodiscard]] CalendarPositions calendarPositions() const override;
