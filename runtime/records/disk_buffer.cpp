@@ -241,7 +241,10 @@ bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
   format.textWord = records::loadI16(block + 4, big);
   format.columnWidth = records::loadI16(block + 6, big);
   format.extra = records::loadI16(block + 8, big);
-  std::copy_n(block + 10, 3, format.settings);
+  // Three single bytes: a copy call would cost more than they do.
+  format.settings[0] = block[10];
+  format.settings[1] = block[11];
+  format.settings[2] = block[12];
   return true;
 }
 
