@@ -223,6 +223,19 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
       {"New Brenlock Workfile", 160, errorcode::kReadPastEnd},
       {"New Brenlock Workfile", 100, errorcode::kReadPastEnd},
   };
+  // One reader started again over each case after an image whose header
+  // bytes are all set ends with the header a fresh reader has: nothing of
+  // the image before stays.
+  std::vector<uint8_t> dirty = written;
+  std::fill(dirty.begin() + 38, dirty.begin() + WorkfileHeader::kBytes, uint8_t{0x5A});
+  std::fill_n(dirty.begin() + 144, 4, uint8_t{0});  // the only section
+  dirty[33] = 0;
+  std::copy_n(written.begin() + 70, 18, dirty.begin() + 70);  // the directory reference
+  auto reusedSource = std::make_unique<HeldBytesSpec>(dirty.data(), static_cast<int64_t>(dirty.size()),
+                                                      vstring("BANK::X"), true);
+  HeldBytesSpec& reusedSpec = *reusedSource;
+  workIOFile reused(std::move(reusedSource), workIOFile::kRead, 0, nullptr, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.magic) + " " + std::to_string(c.length));
     std::vector<uint8_t> bytes = written;
@@ -250,6 +263,16 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
                 WorkfileHeader::kBytes - WorkfileHeader::kOlderBytes)
           << "the older header leaves the date descriptor cleared";
     }
+    reusedSpec.hold(dirty.data(), static_cast<int64_t>(dirty.size()), "BANK::X");
+    reused.restartReading();
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(reused.header().bytes()[100], 0x5A);
+    reusedSpec.hold(bytes.data(), static_cast<int64_t>(bytes.size()), "BANK::X");
+    reused.restartReading();
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_EQ(std::vector<uint8_t>(reused.header().bytes(), reused.header().bytes() + WorkfileHeader::kBytes),
+              diskHeader);
     // Started again over the same bytes after a whole header was read.
     held.restartReading();
     EXPECT_EQ(currentThreadErrorCode(), c.error);
