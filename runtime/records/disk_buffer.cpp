@@ -49,6 +49,7 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   position_ = 0;
   declaredSize_ = 0;
   inHeld_ = false;
+  viewed_ = nullptr;
   releaseBlock();
   const int64_t fixedSize = size >= 0 ? int64_t{size} : ref.fixedSize();
   if (!isValidRecordSize(fixedSize)) {
@@ -62,7 +63,9 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
     return;
   }
   if (fixedSize <= kHeldBytes) {
-    if (!file_.readAt(ref.position, static_cast<int32_t>(fixedSize), held_.data())) return;
+    // Where the file holds the bytes they are read in place, not copied.
+    viewed_ = file_.heldAt(ref.position, fixedSize);
+    if (viewed_ == nullptr && !file_.readAt(ref.position, static_cast<int32_t>(fixedSize), held_.data())) return;
     inHeld_ = true;
     declaredSize_ = static_cast<int32_t>(fixedSize);
     return;
@@ -74,6 +77,14 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
     return;
   }
   declaredSize_ = static_cast<int32_t>(fixedSize);
+}
+
+uint8_t* diskBuffer::bytesAt(int64_t offset) {
+  if (viewed_ != nullptr) {
+    std::memcpy(held_.data(), viewed_, static_cast<size_t>(declaredSize_));
+    viewed_ = nullptr;
+  }
+  return (inHeld_ ? held_.data() : static_cast<uint8_t*>(data())) + offset;
 }
 
 void diskBuffer::writeBytes(const void* source, int32_t n) {
@@ -207,7 +218,7 @@ bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
     threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
-  std::memcpy(destination, bytesAt(start), static_cast<size_t>(n));
+  std::memcpy(destination, readableAt(start), static_cast<size_t>(n));
   return true;
 }
 
@@ -230,7 +241,10 @@ bool diskBuffer::readDisplayFormat(DisplayFormat& format) {
   format.textWord = records::loadI16(block + 4, big);
   format.columnWidth = records::loadI16(block + 6, big);
   format.extra = records::loadI16(block + 8, big);
-  std::copy_n(block + 10, 3, format.settings);
+  // Three single bytes: a copy call would cost more than they do.
+  format.settings[0] = block[10];
+  format.settings[1] = block[11];
+  format.settings[2] = block[12];
   return true;
 }
 

@@ -172,19 +172,27 @@ class diskBuffer : public bufferObject {
   // its bytes here.
   const uint8_t* take(int32_t n) {
     if (threadErrorPending() || n < 0 || int64_t{position_} + n > declaredSize_) return refuseTake();
-    const uint8_t* bytes = bytesAt(position_);
+    const uint8_t* bytes = readableAt(position_);
     position_ += n;
     return bytes;
   }
   // Null, with error 502 unless an error is already pending.
   const uint8_t* refuseTake();
-  // The record's byte at the offset, in the block or held here.
-  uint8_t* bytesAt(int64_t offset) {
-    return (inHeld_ ? held_.data() : static_cast<uint8_t*>(data())) + offset;
+  // The record's byte at the offset for a read: where the file holds it for
+  // a small record viewed in place, else in the block or held here.
+  const uint8_t* readableAt(int64_t offset) const {
+    if (viewed_ != nullptr) return viewed_ + offset;
+    return (inHeld_ ? held_.data() : static_cast<const uint8_t*>(data())) + offset;
   }
+  // The record's byte at the offset for a write, in the block or held here;
+  // a record viewed in place is copied in first.
+  uint8_t* bytesAt(int64_t offset);
 
   workIOFile& file_;
   alignas(8) std::array<uint8_t, kHeldBytes> held_;
+  // A small record of a file that holds all its bytes, read where they lie
+  // (valid while the file stays open: a record is read before it closes).
+  const uint8_t* viewed_ = nullptr;
   bool inHeld_ = false;
   bool bigEndian_ = false;
   int32_t declaredSize_ = 0;

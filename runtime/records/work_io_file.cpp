@@ -83,7 +83,6 @@ void workIOFile::restartReading() {
   close();
   // Every field as the constructor leaves it before the target is opened.
   heldBytes_ = nullptr;
-  header_.clear();
   directory_.reset();
   sectionPosition_ = 0;
   readSize_ = 0;
@@ -98,7 +97,13 @@ void workIOFile::restartReading() {
   open_ = false;
   needsFinish_ = false;
   finished_ = false;
-  header_.setSingleObject(singleObject_);
+  // A source that holds its bytes opens whenever no error is pending, and
+  // its header is then read again (what of it is not read is cleared
+  // there): the header is cleared first only where it may not be read.
+  if (threadErrorPending() || target_ == nullptr || target_->heldBytes() == nullptr) {
+    header_.clear();
+    header_.setSingleObject(singleObject_);
+  }
   start(kRead, 0, false);
 }
 

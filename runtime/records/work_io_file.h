@@ -121,11 +121,18 @@ class workIOFile {
   [[nodiscard]] bool readAt(int64_t position, int32_t n, void* destination) {
     // Bytes that a source read whole holds are copied here, where the file
     // holds them all; every other read takes the full way.
-    if (heldBytes_ != nullptr && n > 0 && position >= 0 && position + n <= readSize_ && !threadErrorPending()) {
-      std::memcpy(destination, heldBytes_ + position, static_cast<size_t>(n));
+    if (const uint8_t* held = heldAt(position, n); held != nullptr && !threadErrorPending()) {
+      std::memcpy(destination, held, static_cast<size_t>(n));
       return true;
     }
     return readAtFromTarget(position, n, destination);
+  }
+  // The n bytes at a position where a source read whole holds the file,
+  // valid while the file stays open for this read; null when it does not
+  // hold them (readAt then reads them the full way).
+  const uint8_t* heldAt(int64_t position, int64_t n) const {
+    if (heldBytes_ == nullptr || n <= 0 || position < 0 || position + n > readSize_) return nullptr;
+    return heldBytes_ + position;
   }
   // Reads n bytes at a position from any thread, side by side with other
   // such reads of the file: true only when all of them were read. Nothing is

@@ -331,7 +331,7 @@ TEST(DiskBuffer, DisplayBlocksAreReadWholeInTheFilesByteOrder) {
   workIOFile file;
   ASSERT_TRUE(file.create(bufferFilePath("display.bin")));
   const std::vector<uint8_t> fixed = {0x32, 0x00, 0x19, 0x80, 0x32, 0x80, 0x78, 0x00, 0xFF,
-                                      0xFF, 2,    1,    8,    0xAA, 0xBB, 0xCC, 0x7E};
+                                      0xFF, 5,    9,    3,    0xAA, 0xBB, 0xCC, 0x7E};
   const ObjRef ref = recordOf(file, 63, fixed);
   struct Case {
     bool bigEndian;
@@ -353,7 +353,8 @@ TEST(DiskBuffer, DisplayBlocksAreReadWholeInTheFilesByteOrder) {
     EXPECT_EQ(f.textWord, c.text);
     EXPECT_EQ(f.columnWidth, c.width);
     EXPECT_EQ(f.extra, c.extra);
-    EXPECT_EQ(std::vector<uint8_t>(f.settings, f.settings + 3), (std::vector<uint8_t>{2, 1, 8}));
+    EXPECT_EQ(std::vector<uint8_t>(f.settings, f.settings + 3), (std::vector<uint8_t>{5, 9, 3}))
+        << "as stored, not the defaults";
     EXPECT_EQ(reader.readByte(), 0x7E) << "the block is 16 bytes long";
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }

@@ -127,6 +127,70 @@ TEST_F(WorkfileSections, HeldBytesReadAsTheFileOnDisk) {
   }
 }
 
+// A record buffer over a source that holds the file's bytes reads each
+// record as one over the file on disk does, on either side of the bound
+// where a fixed part is held in the buffer, and stops at the record's end;
+// a write into a record read in place changes the buffer, never the bytes
+// the source holds.
+TEST_F(WorkfileSections, RecordsReadInPlaceFromHeldBytesAsFromDisk) {
+  const int32_t sizes[] = {1, 8, diskBuffer::kHeldBytes - 1, diskBuffer::kHeldBytes, diskBuffer::kHeldBytes + 1};
+  std::vector<DirEntry> entries;
+  {
+    workIOFile file(textPath("held_records.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
+    for (const int32_t size : sizes) {
+      DirEntry entry;
+      diskBuffer record(file, 63, size);
+      for (int32_t i = 0; i < size; ++i) record.writeByte(static_cast<uint8_t>((i * 7 + size) & 0xFF));
+      record.finish(entry.ref, nullptr, 0);
+      entries.push_back(entry);
+    }
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<uint8_t> bytes = testing::runFileBytes("held_records.wf1");
+  const std::vector<uint8_t> kept = bytes;
+  workIOFile onDisk(textPath("held_records.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
+                                                  vstring("BANK::X"), true),
+                  workIOFile::kRead, 0, nullptr, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const int32_t size = sizes[k];
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> read[2];
+    workIOFile* files[2] = {&onDisk, &held};
+    for (int32_t way = 0; way < 2; ++way) {
+      diskBuffer reader(*files[way]);
+      reader.openRecord(entries[k].ref);
+      ASSERT_EQ(reader.declaredSize(), size);
+      uint8_t last = 0;
+      ASSERT_TRUE(reader.peekBytes(&last, 1, size - 1));
+      EXPECT_EQ(last, static_cast<uint8_t>(((size - 1) * 7 + size) & 0xFF));
+      read[way].resize(static_cast<size_t>(size));
+      ASSERT_TRUE(reader.readBytes(read[way].data(), size));
+      EXPECT_EQ(reader.readByte(), 0);
+      EXPECT_EQ(currentThreadErrorCode(), 502) << "past the record's end";
+      threadErrorClear();
+    }
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_EQ(read[0][0], static_cast<uint8_t>(size & 0xFF));
+    // Overwriting the first byte of a record read in place.
+    diskBuffer reader(held);
+    reader.openRecord(entries[k].ref);
+    reader.writeByte(0xEE);
+    uint8_t first = 0;
+    ASSERT_TRUE(reader.peekBytes(&first, 1, -1));
+    EXPECT_EQ(first, 0xEE);
+    if (size > 1) {
+      uint8_t second = 0;
+      ASSERT_TRUE(reader.readBytes(&second, 1));
+      EXPECT_EQ(second, static_cast<uint8_t>((7 + size) & 0xFF)) << "the rest of the record stays";
+    }
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(bytes, kept) << "the held bytes are never written";
+  }
+}
+
 // A header's magic and its form (the older one where the section is too
 // short for today's): each of the three magics is accepted with its NUL, a
 // text of the family that is none of them is a newer file's (1094), any
@@ -159,6 +223,19 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
       {"New Brenlock Workfile", 160, errorcode::kReadPastEnd},
       {"New Brenlock Workfile", 100, errorcode::kReadPastEnd},
   };
+  // One reader started again over each case after an image whose header
+  // bytes are all set ends with the header a fresh reader has: nothing of
+  // the image before stays.
+  std::vector<uint8_t> dirty = written;
+  std::fill(dirty.begin() + 38, dirty.begin() + WorkfileHeader::kBytes, uint8_t{0x5A});
+  std::fill_n(dirty.begin() + 144, 4, uint8_t{0});  // the only section
+  dirty[33] = 0;
+  std::copy_n(written.begin() + 70, 18, dirty.begin() + 70);  // the directory reference
+  auto reusedSource = std::make_unique<HeldBytesSpec>(dirty.data(), static_cast<int64_t>(dirty.size()),
+                                                      vstring("BANK::X"), true);
+  HeldBytesSpec& reusedSpec = *reusedSource;
+  workIOFile reused(std::move(reusedSource), workIOFile::kRead, 0, nullptr, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.magic) + " " + std::to_string(c.length));
     std::vector<uint8_t> bytes = written;
@@ -186,6 +263,16 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
                 WorkfileHeader::kBytes - WorkfileHeader::kOlderBytes)
           << "the older header leaves the date descriptor cleared";
     }
+    reusedSpec.hold(dirty.data(), static_cast<int64_t>(dirty.size()), "BANK::X");
+    reused.restartReading();
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(reused.header().bytes()[100], 0x5A);
+    reusedSpec.hold(bytes.data(), static_cast<int64_t>(bytes.size()), "BANK::X");
+    reused.restartReading();
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_EQ(std::vector<uint8_t>(reused.header().bytes(), reused.header().bytes() + WorkfileHeader::kBytes),
+              diskHeader);
     // Started again over the same bytes after a whole header was read.
     held.restartReading();
     EXPECT_EQ(currentThreadErrorCode(), c.error);
