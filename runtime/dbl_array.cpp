@@ -110,27 +110,35 @@ void decodeNAFromRecord(std::span<double> values) {
   double* x = values.data();
   const size_t n = values.size();
 #if defined(__SSE2__)
-  // The marker is rare: every value is compared with it, two to a register,
-  // into one mask, and only an array that holds it is gone through again.
-  // The last group and the last pair overlap the ones before them rather
-  // than leaving values one at a time (a value compared twice is only
-  // found twice).
+  // The marker is rare: values are compared with it two to a register, and
+  // only a group that holds it is gone through again. The last group (or,
+  // below eight values, the last pair) overlaps the ones before it rather
+  // than leaving values one at a time: a value compared twice is only found
+  // twice.
   if (n >= 2) {
     const __m128d marker = _mm_set1_pd(kRecordNA);
-    const auto hits = [&marker](const double* at) {
-      return _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(at), marker), _mm_cmpeq_pd(_mm_loadu_pd(at + 2), marker)),
-                       _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(at + 4), marker), _mm_cmpeq_pd(_mm_loadu_pd(at + 6), marker)));
+    const auto pairHits = [&marker](const double* at) { return _mm_cmpeq_pd(_mm_loadu_pd(at), marker); };
+    const auto groupHolds = [&pairHits](const double* at) {
+      return _mm_movemask_pd(_mm_or_pd(_mm_or_pd(pairHits(at), pairHits(at + 2)),
+                                       _mm_or_pd(pairHits(at + 4), pairHits(at + 6)))) != 0;
     };
-    __m128d hit = _mm_setzero_pd();
+    const auto decodeGroup = [x](size_t from) {
+      for (size_t k = from; k < from + 8; ++k) {
+        if (x[k] == kRecordNA) x[k] = NA;
+      }
+    };
     if (n >= 8) {
       size_t i = 0;
-      for (; i + 8 <= n; i += 8) hit = _mm_or_pd(hit, hits(x + i));
-      if (i < n) hit = _mm_or_pd(hit, hits(x + n - 8));
-    } else {
-      size_t i = 0;
-      for (; i + 2 <= n; i += 2) hit = _mm_or_pd(hit, _mm_cmpeq_pd(_mm_loadu_pd(x + i), marker));
-      if (i < n) hit = _mm_or_pd(hit, _mm_cmpeq_pd(_mm_loadu_pd(x + n - 2), marker));
+      for (; i + 8 <= n; i += 8) {
+        if (groupHolds(x + i)) decodeGroup(i);
+      }
+      if (i < n && groupHolds(x + n - 8)) decodeGroup(n - 8);
+      return;
     }
+    __m128d hit = _mm_setzero_pd();
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) hit = _mm_or_pd(hit, pairHits(x + i));
+    if (i < n) hit = _mm_or_pd(hit, pairHits(x + n - 2));
     if (_mm_movemask_pd(hit) == 0) return;
   }
 #endif
