@@ -112,8 +112,19 @@ class AddressSpaceManager {
   // The block whose range holds `p`, or null. The caller holds heapLock.
   MemBlock* blockContaining(const void* p) const;
 
+  // From now on, where the system has large pages free, the growth range is
+  // committed a whole large page at a time as blocks grow into it: a block
+  // grown into large pages takes them committed up to its end, and the rest
+  // of its last large page stays committed ahead of the top block for the
+  // blocks that follow (growthCommitted). A block cut from a free one is
+  // committed as before. Blocks returned to the growth range keep only the
+  // committed rest of the large page the new top block ends in; idle-time
+  // trimming gives that back too. The caller holds heapLock.
+  void commitGrowthInLargePages() { largePageGrowth_ = true; }
+
   // Idle-time trimming: free blocks keep nothing committed, blocks in use keep
-  // what they use. Takes heapLock.
+  // what they use, and the growth range keeps nothing committed ahead of the
+  // top block. Takes heapLock.
   void decommitFreePages();
   // The memory report, one line at a time. Takes heapLock while it gathers.
   void report(bool detailed, TextSink& out) const;
@@ -130,6 +141,10 @@ class AddressSpaceManager {
   int64_t growthRemaining() const;
   int64_t bytesInBlocks() const { return bytesInBlocks_; }
   int64_t bytesInFreeBlocks() const { return bytesInFreeBlocks_; }
+  // Bytes of the growth range committed ahead of the top block.
+  int64_t growthCommitted() const {
+    return committedAhead_ > growthTop() ? committedAhead_ - growthTop() : 0;
+  }
 
  private:
   void* takeDescriptorSlot();
@@ -144,6 +159,14 @@ class AddressSpaceManager {
   // `second` (free, right behind `first`) joins `first`.
   void absorb(MemBlock* first, MemBlock* second);
   char* growthEnd() const { return growthStart_ + growthLength_; }
+  // Where the next block grown from the growth range starts.
+  char* growthTop() const { return blockCount_ > 0 ? blocks_[blockCount_ - 1]->end() : growthStart_; }
+  // Commits the large pages a block grown at the top reaches into and counts
+  // what the growth range holds committed from its base on as its own.
+  void commitGrownInLargePages(MemBlock* block);
+  // Gives back the pages of a free top block that returns to the growth
+  // range, but for what stays committed ahead of the block below it.
+  void returnTopPages(const MemBlock* top);
 
   char* base_ = nullptr;
   int64_t reservedBytes_ = 0;
@@ -160,6 +183,10 @@ class AddressSpaceManager {
   int64_t growthLength_ = 0;
   int64_t bytesInBlocks_ = 0;
   int64_t bytesInFreeBlocks_ = 0;
+  bool largePageGrowth_ = false;
+  // The growth range is committed from the top block's end up to here, when
+  // this lies above it.
+  char* committedAhead_ = nullptr;
 
   char* slots_ = nullptr;  // the descriptor pool
   void* freeSlots_ = nullptr;
