@@ -64,8 +64,9 @@ int64_t reservationTarget(int64_t freeBytes, int32_t reserveSetting) {
   return target;
 }
 
-AddressSpaceManager::AddressSpaceManager(int64_t growthBytes, int32_t capacity, int64_t fallbackGrowth)
-    : capacity_(capacity) {
+AddressSpaceManager::AddressSpaceManager(int64_t growthBytes, int32_t capacity, int64_t fallbackGrowth,
+                                         Growth growth)
+    : capacity_(capacity), largePageGrowth_(growth == kGrowInLargePages) {
   assert(capacity > 0 && growthBytes >= 0 && "bad heap reservation");
   const int64_t arrayBytes = static_cast<int64_t>(capacity) * static_cast<int64_t>(sizeof(MemBlock*));
   const int64_t poolBytes = static_cast<int64_t>(capacity) * kDescriptorSlotBytes;

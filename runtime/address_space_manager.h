@@ -78,12 +78,24 @@ class AddressSpaceManager {
   // A descriptor slot holds the largest descriptor (a chunk allocator).
   static constexpr int32_t kDescriptorSlotBytes = 128;
 
+  // How the growth range is committed. With kGrowInLargePages, where the
+  // system has large pages free, it is committed a whole large page at a
+  // time as blocks grow into it: a block grown into large pages takes them
+  // committed up to its end, and the rest of its last large page stays
+  // committed ahead of the top block for the blocks that follow
+  // (growthCommitted), so that filling them takes a fault a large page
+  // rather than one for each small page. A block cut from a free one is
+  // committed as always. Blocks returned to the growth range keep only the
+  // committed rest of the large page the new top block ends in; idle-time
+  // trimming gives that back too.
+  enum Growth : bool { kGrowInSmallPages = false, kGrowInLargePages = true };
+
   // Reserves a management area for `capacity` descriptors followed by a growth
   // range of `growthBytes` (rounded up to pages). When the system refuses, the
   // range shrinks to `fallbackGrowth` and then by 32 KiB at a time while above
   // 1 MiB. When nothing can be reserved every block request fails.
   explicit AddressSpaceManager(int64_t growthBytes, int32_t capacity = kDefaultCapacity,
-                               int64_t fallbackGrowth = 0);
+                               int64_t fallbackGrowth = 0, Growth growth = kGrowInSmallPages);
   ~AddressSpaceManager();
   AddressSpaceManager(const AddressSpaceManager&) = delete;
   AddressSpaceManager& operator=(const AddressSpaceManager&) = delete;
@@ -111,16 +123,6 @@ class AddressSpaceManager {
   void releaseBlock(MemBlock* block);
   // The block whose range holds `p`, or null. The caller holds heapLock.
   MemBlock* blockContaining(const void* p) const;
-
-  // From now on, where the system has large pages free, the growth range is
-  // committed a whole large page at a time as blocks grow into it: a block
-  // grown into large pages takes them committed up to its end, and the rest
-  // of its last large page stays committed ahead of the top block for the
-  // blocks that follow (growthCommitted). A block cut from a free one is
-  // committed as before. Blocks returned to the growth range keep only the
-  // committed rest of the large page the new top block ends in; idle-time
-  // trimming gives that back too. The caller holds heapLock.
-  void commitGrowthInLargePages() { largePageGrowth_ = true; }
 
   // Idle-time trimming: free blocks keep nothing committed, blocks in use keep
   // what they use, and the growth range keeps nothing committed ahead of the

@@ -9,7 +9,6 @@
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
 #include "runtime/global_texts.h"
-#include "runtime/heap_lock.h"
 #include "runtime/object_allocator.h"
 #include "runtime/text/string_pool.h"
 
@@ -35,14 +34,10 @@ struct Reservation {
 
 struct ProcessHeap {
   explicit ProcessHeap(const Reservation& reservation = Reservation())
-      : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target),
+      : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target,
+                AddressSpaceManager::kGrowInLargePages),
         strings(manager, "String", 65536, 4, 12288, 16),
-        objects(manager, kHeldObjectBytes, true) {
-    // The process's blocks share large pages: filling them takes a fault a
-    // large page rather than one for each small page.
-    HeapLockGuard guard;
-    manager.commitGrowthInLargePages();
-  }
+        objects(manager, kHeldObjectBytes, true) {}
 
   AddressSpaceManager manager;
   MultiBlockListAllocator strings;

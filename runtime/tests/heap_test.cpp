@@ -639,9 +639,8 @@ char* largePageAbove(char* p) {
 // committed ahead of the top block, and a returned top block and idle-time
 // trimming give back all but the rest of the new top's large page, then that.
 TEST(AddressSpaceManager, GrowthInLargePagesReportsAndGivesBackWhatIsCommitted) {
-  AddressSpaceManager manager(64 * kMiB, 256);
+  AddressSpaceManager manager(64 * kMiB, 256, 0, AddressSpaceManager::kGrowInLargePages);
   TestOwner owner;
-  manager.commitGrowthInLargePages();
   std::vector<MemBlock*> blocks;
   for (int i = 0; i < 40; ++i) {  // 5 MiB: two large-page boundaries at least
     MemBlock* b = manager.createDescriptor<MemBlock>();
