@@ -673,13 +673,16 @@ TEST(AddressSpaceManager, GrowthInLargePagesReportsAndGivesBackWhatIsCommitted) 
   const int64_t total = manager.managementCommitted() + manager.growthCommitted() + committed;
   EXPECT_EQ(out.lines()[6], "TX Committed Memory:  \t" + std::to_string(total / 1024) + "k");
 
-  // Two top blocks go back: what stays committed ahead ends where the new top's large page does.
-  manager.releaseBlock(blocks[blocks.size() - 1]);
-  manager.releaseBlock(blocks[blocks.size() - 2]);
-  blocks.resize(blocks.size() - 2);
+  // The top 2.5 MiB go back, from the top down: what stays committed ahead
+  // ends where the new top's large page does, a large page below the old one.
+  while (blocks.size() > 20) {
+    manager.releaseBlock(blocks.back());
+    blocks.pop_back();
+  }
   char* const newTop = blocks.back()->end();
   char* const kept = newTop + manager.growthCommitted();
   EXPECT_LE(kept, largePageAbove(newTop));
+  ASSERT_LE(kept + platform::kLargePageBytes, aheadEnd);
   EXPECT_EQ(residentPages(kept, aheadEnd - kept), 0) << "the rest is given back";
   if (kept > newTop) {
     // Kept committed, as they were: the blocks grown next take them without a fault.
