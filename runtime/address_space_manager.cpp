@@ -27,6 +27,18 @@ constexpr int64_t kMinShrinkingGrowth = 1048575;
 int64_t roundUpPage(int64_t n) { return (n + kHeapPageSize - 1) / kHeapPageSize * kHeapPageSize; }
 int64_t roundDownPage(int64_t n) { return n / kHeapPageSize * kHeapPageSize; }
 
+char* largePageAbove(char* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  constexpr auto kLarge = static_cast<uintptr_t>(platform::kLargePageBytes);
+  return reinterpret_cast<char*>((a + kLarge - 1) / kLarge * kLarge);
+}
+
+char* largePageBelow(char* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  constexpr auto kLarge = static_cast<uintptr_t>(platform::kLargePageBytes);
+  return reinterpret_cast<char*>(a / kLarge * kLarge);
+}
+
 }  // namespace
 
 WinBlocks& outsideBlocksOwner() {
@@ -52,8 +64,9 @@ int64_t reservationTarget(int64_t freeBytes, int32_t reserveSetting) {
   return target;
 }
 
-AddressSpaceManager::AddressSpaceManager(int64_t growthBytes, int32_t capacity, int64_t fallbackGrowth)
-    : capacity_(capacity) {
+AddressSpaceManager::AddressSpaceManager(int64_t growthBytes, int32_t capacity, int64_t fallbackGrowth,
+                                         Growth growth)
+    : capacity_(capacity), largePageGrowth_(growth == kGrowInLargePages) {
   assert(capacity > 0 && growthBytes >= 0 && "bad heap reservation");
   const int64_t arrayBytes = static_cast<int64_t>(capacity) * static_cast<int64_t>(sizeof(MemBlock*));
   const int64_t poolBytes = static_cast<int64_t>(capacity) * kDescriptorSlotBytes;
@@ -94,8 +107,7 @@ AddressSpaceManager::~AddressSpaceManager() {
 
 int64_t AddressSpaceManager::growthRemaining() const {
   if (base_ == nullptr) return 0;
-  const char* top = blockCount_ > 0 ? blocks_[blockCount_ - 1]->end() : growthStart_;
-  return growthEnd() - top;
+  return growthEnd() - growthTop();
 }
 
 void* AddressSpaceManager::takeDescriptorSlot() {
@@ -267,7 +279,7 @@ bool AddressSpaceManager::takeFreeBlock(MemBlock* free, int64_t size, MemBlock* 
 }
 
 bool AddressSpaceManager::growInto(int64_t size, MemBlock* descriptor) {
-  char* start = blockCount_ > 0 ? blocks_[blockCount_ - 1]->end() : growthStart_;
+  char* start = growthTop();
   if (size > growthEnd() - start || blockCount_ >= capacity_) return false;
   descriptor->base = start;
   descriptor->size = size;
@@ -279,8 +291,46 @@ bool AddressSpaceManager::growInto(int64_t size, MemBlock* descriptor) {
   descriptor->freeChunkCount = 0;
   insertAt(blockCount_, descriptor);
   bytesInBlocks_ += size;
+  if (largePageGrowth_) commitGrownInLargePages(descriptor);
   commitFirstPages(descriptor);
   return true;
+}
+
+void AddressSpaceManager::commitGrownInLargePages(MemBlock* block) {
+  char* const to = std::min(largePageAbove(block->end()), largePageBelow(growthEnd()));
+  if (committedAhead_ > block->base) {
+    // The growth range is committed from the block's base on already.
+    if (to > committedAhead_ && platform::commitLargePages(committedAhead_, to - committedAhead_))
+      committedAhead_ = to;
+  } else {
+    // The block's pages below its first large page are committed small.
+    char* const head = largePageAbove(block->base);
+    if (to > head && platform::commitLargePages(head, to - head)) {
+      if (head == block->base || platform::commitMemory(block->base, head - block->base)) {
+        committedAhead_ = to;
+      } else {
+        platform::decommitMemory(head, to - head);
+      }
+    }
+  }
+  if (committedAhead_ > block->base)
+    block->committed = std::max(block->committed, std::min(block->size, committedAhead_ - block->base));
+}
+
+void AddressSpaceManager::returnTopPages(const MemBlock* top) {
+  char* const committedEnd = top->base + top->committed;
+  if (committedAhead_ <= top->base) {
+    if (top->committed > 0) platform::decommitMemory(top->base, top->committed);
+    return;
+  }
+  // What the growth range holds committed up to the large page the block
+  // below ends in stays, so that the blocks grown next fault nothing there.
+  char* keepEnd = std::min(committedAhead_, largePageAbove(top->base));
+  if (keepEnd > committedEnd && !platform::commitMemory(committedEnd, keepEnd - committedEnd))
+    keepEnd = top->base;
+  char* const closeEnd = std::max(committedEnd, committedAhead_);
+  if (closeEnd > keepEnd) platform::decommitMemory(keepEnd, closeEnd - keepEnd);
+  committedAhead_ = keepEnd;
 }
 
 void AddressSpaceManager::absorb(MemBlock* first, MemBlock* second) {
@@ -326,7 +376,7 @@ void AddressSpaceManager::releaseBlock(MemBlock* block) {
   }
   while (blockCount_ > 0 && blocks_[blockCount_ - 1]->isFree()) {
     MemBlock* top = blocks_[blockCount_ - 1];
-    if (top->committed > 0) platform::decommitMemory(top->base, top->committed);
+    returnTopPages(top);
     bytesInBlocks_ -= top->size;
     bytesInFreeBlocks_ -= top->size;
     unlinkFree(top);
@@ -348,6 +398,9 @@ void AddressSpaceManager::decommitFreePages() {
       b->committed = keep;
     }
   }
+  char* const top = growthTop();
+  if (committedAhead_ > top) platform::decommitMemory(top, committedAhead_ - top);
+  committedAhead_ = nullptr;
 }
 
 }  // namespace tamrix

@@ -78,12 +78,24 @@ class AddressSpaceManager {
   // A descriptor slot holds the largest descriptor (a chunk allocator).
   static constexpr int32_t kDescriptorSlotBytes = 128;
 
+  // How the growth range is committed. With kGrowInLargePages, where the
+  // system has large pages free, it is committed a whole large page at a
+  // time as blocks grow into it: a block grown into large pages takes them
+  // committed up to its end, and the rest of its last large page stays
+  // committed ahead of the top block for the blocks that follow
+  // (growthCommitted), so that filling them takes a fault a large page
+  // rather than one for each small page. A block cut from a free one is
+  // committed as always. Blocks returned to the growth range keep only the
+  // committed rest of the large page the new top block ends in; idle-time
+  // trimming gives that back too.
+  enum Growth : bool { kGrowInSmallPages = false, kGrowInLargePages = true };
+
   // Reserves a management area for `capacity` descriptors followed by a growth
   // range of `growthBytes` (rounded up to pages). When the system refuses, the
   // range shrinks to `fallbackGrowth` and then by 32 KiB at a time while above
   // 1 MiB. When nothing can be reserved every block request fails.
   explicit AddressSpaceManager(int64_t growthBytes, int32_t capacity = kDefaultCapacity,
-                               int64_t fallbackGrowth = 0);
+                               int64_t fallbackGrowth = 0, Growth growth = kGrowInSmallPages);
   ~AddressSpaceManager();
   AddressSpaceManager(const AddressSpaceManager&) = delete;
   AddressSpaceManager& operator=(const AddressSpaceManager&) = delete;
@@ -113,7 +125,8 @@ class AddressSpaceManager {
   MemBlock* blockContaining(const void* p) const;
 
   // Idle-time trimming: free blocks keep nothing committed, blocks in use keep
-  // what they use. Takes heapLock.
+  // what they use, and the growth range keeps nothing committed ahead of the
+  // top block. Takes heapLock.
   void decommitFreePages();
   // The memory report, one line at a time. Takes heapLock while it gathers.
   void report(bool detailed, TextSink& out) const;
@@ -130,6 +143,10 @@ class AddressSpaceManager {
   int64_t growthRemaining() const;
   int64_t bytesInBlocks() const { return bytesInBlocks_; }
   int64_t bytesInFreeBlocks() const { return bytesInFreeBlocks_; }
+  // Bytes of the growth range committed ahead of the top block.
+  int64_t growthCommitted() const {
+    return committedAhead_ > growthTop() ? committedAhead_ - growthTop() : 0;
+  }
 
  private:
   void* takeDescriptorSlot();
@@ -144,6 +161,14 @@ class AddressSpaceManager {
   // `second` (free, right behind `first`) joins `first`.
   void absorb(MemBlock* first, MemBlock* second);
   char* growthEnd() const { return growthStart_ + growthLength_; }
+  // Where the next block grown from the growth range starts.
+  char* growthTop() const { return blockCount_ > 0 ? blocks_[blockCount_ - 1]->end() : growthStart_; }
+  // Commits the large pages a block grown at the top reaches into and counts
+  // what the growth range holds committed from its base on as its own.
+  void commitGrownInLargePages(MemBlock* block);
+  // Gives back the pages of a free top block that returns to the growth
+  // range, but for what stays committed ahead of the block below it.
+  void returnTopPages(const MemBlock* top);
 
   char* base_ = nullptr;
   int64_t reservedBytes_ = 0;
@@ -160,6 +185,10 @@ class AddressSpaceManager {
   int64_t growthLength_ = 0;
   int64_t bytesInBlocks_ = 0;
   int64_t bytesInFreeBlocks_ = 0;
+  bool largePageGrowth_ = false;
+  // The growth range is committed from the top block's end up to here, when
+  // this lies above it.
+  char* committedAhead_ = nullptr;
 
   char* slots_ = nullptr;  // the descriptor pool
   void* freeSlots_ = nullptr;

@@ -62,6 +62,7 @@ struct ReportState {
   int64_t reserved = 0;
   int64_t management = 0;
   int64_t managementCommitted = 0;
+  int64_t growthCommitted = 0;  // ahead of the top block, in no block
   int64_t growthRemaining = 0;
   int32_t blocksInUse = 0;
   int32_t freeBlocks = 0;
@@ -113,6 +114,7 @@ void AddressSpaceManager::report(bool detailed, TextSink& out) const {
     s.reserved = reservedBytes_;
     s.management = managementBytes_;
     s.managementCommitted = managementCommitted();
+    s.growthCommitted = growthCommitted();
     s.growthRemaining = growthRemaining();
     for (int32_t i = 0; i < blockCount_; ++i) {
       const MemBlock& b = *blocks_[i];
@@ -157,7 +159,8 @@ void AddressSpaceManager::report(bool detailed, TextSink& out) const {
   out.appendLine("");
   out.appendLine("Tamrix Address Space: \t" + kilobytes(s.reserved));
   out.appendLine("TX Add Space In Use: \t" + kilobytes(s.management + s.bytesInUseBlocks));
-  out.appendLine("TX Committed Memory:  \t" + kilobytes(s.managementCommitted + s.committedTotal));
+  out.appendLine("TX Committed Memory:  \t" +
+                 kilobytes(s.managementCommitted + s.growthCommitted + s.committedTotal));
   out.appendLine("TX Commit Mem In Use: \t" + kilobytes(s.managementCommitted + s.committedInUse));
   out.appendLine(rule);
   out.appendLine("Block Allocation");

@@ -34,7 +34,8 @@ struct Reservation {
 
 struct ProcessHeap {
   explicit ProcessHeap(const Reservation& reservation = Reservation())
-      : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target),
+      : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target,
+                AddressSpaceManager::kGrowInLargePages),
         strings(manager, "String", 65536, 4, 12288, 16),
         objects(manager, kHeldObjectBytes, true) {}
 

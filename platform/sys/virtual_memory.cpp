@@ -81,8 +81,6 @@ int64_t meminfoKilobytes(const char* field) {
   return value;
 }
 
-constexpr uintptr_t kLargePageBytes = uintptr_t{2} << 20;
-
 // Whether the system holds free large pages enough for `bytes`, so that
 // asking for them costs no compaction; true where it does not say. The
 // listing is read again after a moment; meanwhile what this process was
@@ -101,8 +99,8 @@ bool largePagesFreeFor(uintptr_t bytes) {
     std::fclose(f);
     listing[read] = '\0';
     int order = 0;
-    while ((uintptr_t{1} << order) * static_cast<uintptr_t>(systemPageSize()) < kLargePageBytes) ++order;
-    freeBytes = freeLargePagesInListing(listing, order) * static_cast<int64_t>(kLargePageBytes);
+    while ((int64_t{1} << order) * systemPageSize() < kLargePageBytes) ++order;
+    freeBytes = freeLargePagesInListing(listing, order) * kLargePageBytes;
     readAt = now;
   }
   if (freeBytes < static_cast<int64_t>(bytes)) return false;
@@ -185,13 +183,14 @@ void* mapScratchMemory(int64_t bytes) {
   // trim the start to a boundary and the end to the length.
   const int64_t page = systemPageSize();
   const auto length = static_cast<uintptr_t>((bytes + page - 1) / page * page);
-  void* raw = mmap(nullptr, length + kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  constexpr auto kLargePage = static_cast<uintptr_t>(kLargePageBytes);
+  void* raw = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto rawStart = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (rawStart + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+  const uintptr_t start = (rawStart + kLargePage - 1) / kLargePage * kLargePage;
   const uintptr_t head = start - rawStart;
   if (head > 0) munmap(raw, head);
-  if (kLargePageBytes - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePageBytes - head);
+  if (kLargePage - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePage - head);
 #ifdef MADV_HUGEPAGE
   // Advice only: without large pages the mapping works the same.
   if (largePagesFreeFor(length)) (void)madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
@@ -361,14 +360,30 @@ void adviseLargePages(void* start, int64_t bytes, bool large) {
 #ifdef MADV_HUGEPAGE
   if (bytes <= 0) return;
   const auto lo = reinterpret_cast<uintptr_t>(start);
-  const uintptr_t first = (lo + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
-  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePageBytes * kLargePageBytes;
+  constexpr auto kLargePage = static_cast<uintptr_t>(kLargePageBytes);
+  const uintptr_t first = (lo + kLargePage - 1) / kLargePage * kLargePage;
+  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePage * kLargePage;
   if (last > first && (!large || largePagesFreeFor(last - first)))
     (void)madvise(reinterpret_cast<void*>(first), last - first, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
   (void)start;
   (void)bytes;
   (void)large;
+#endif
+}
+
+bool commitLargePages(void* start, int64_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (bytes <= 0 || bytes % kLargePageBytes != 0 || reinterpret_cast<uintptr_t>(start) % kLargePageBytes != 0 ||
+      !largePagesFreeFor(static_cast<uintptr_t>(bytes)))
+    return false;
+  // Advised before it is opened, so that no fault between the two takes a small page.
+  if (madvise(start, static_cast<size_t>(bytes), MADV_HUGEPAGE) != 0) return false;
+  return mprotect(start, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE) == 0;
+#else
+  (void)start;
+  (void)bytes;
+  return false;
 #endif
 }
 

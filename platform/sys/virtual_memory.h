@@ -68,6 +68,16 @@ void prefaultForWrite(void* start, int64_t bytes);
 // memory for them, which costs several times what small pages cost.
 void adviseLargePages(void* start, int64_t bytes, bool large);
 
+// The size of a large page, to which commitLargePages' ranges are aligned.
+inline constexpr int64_t kLargePageBytes = int64_t{2} << 20;
+// Commits a reserved range of whole large pages (its start and length
+// multiples of kLargePageBytes) advised to take large pages, while the
+// system holds enough of them free (as adviseLargePages): the first write
+// to each then backs all of it in one fault rather than a fault for each
+// small page. False, the range left uncommitted, where the system has too
+// few free, offers none or refuses.
+[[nodiscard]] bool commitLargePages(void* start, int64_t bytes);
+
 // The large pages (free runs of 2^order small pages) that a listing of the
 // system's free runs by zone and size (/proc/buddyinfo) counts: each free
 // run of a higher order holds 2^(its order - order) of them. The lowest

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
+#include "platform/sys/virtual_memory.h"
 #include "platform/testing/test_support.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
@@ -614,6 +616,95 @@ TEST(AddressSpaceManager, IdleDecommitKeepsWhatBlocksUse) {
   const int64_t before = c.pool.blockAt(0)->committed;
   c.manager.decommitFreePages();
   EXPECT_EQ(c.pool.blockAt(0)->committed, before);
+}
+
+// The pages of [start, start + bytes) that the system holds for the process.
+int64_t residentPages(char* start, int64_t bytes) {
+  if (bytes <= 0) return 0;
+  std::vector<unsigned char> held(static_cast<size_t>(bytes / 4096));
+  EXPECT_EQ(mincore(start, static_cast<size_t>(bytes), held.data()), 0);
+  int64_t n = 0;
+  for (const unsigned char h : held) n += h & 1;
+  return n;
+}
+
+char* largePageAbove(char* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  constexpr auto kLarge = static_cast<uintptr_t>(platform::kLargePageBytes);
+  return reinterpret_cast<char*>((a + kLarge - 1) / kLarge * kLarge);
+}
+
+// A growth range committed in large pages, where the system has them free:
+// every block reports what it may write, the report counts what lies
+// committed ahead of the top block, and a returned top block and idle-time
+// trimming give back all but the rest of the new top's large page, then that.
+TEST(AddressSpaceManager, GrowthInLargePagesReportsAndGivesBackWhatIsCommitted) {
+  AddressSpaceManager manager(64 * kMiB, 256, 0, AddressSpaceManager::kGrowInLargePages);
+  TestOwner owner;
+  std::vector<MemBlock*> blocks;
+  for (int i = 0; i < 40; ++i) {  // 5 MiB: two large-page boundaries at least
+    MemBlock* b = manager.createDescriptor<MemBlock>();
+    ASSERT_TRUE(manager.acquireBlock(128 * kKiB, b));
+    b->owner = &owner;
+    blocks.push_back(b);
+  }
+  bool large = false;
+  int64_t committed = 0;
+  for (MemBlock* b : blocks) {
+    ASSERT_GE(b->committed, kHeapPageSize);
+    ASSERT_LE(b->committed, b->size);
+    std::memset(b->base, 1, static_cast<size_t>(b->committed));  // every committed byte is writable
+    committed += b->committed;
+    // Small pages commit an eighth of a block and 8 KiB at first.
+    large = large || b->committed == b->size;
+  }
+  char* const top = blocks.back()->end();
+  char* const aheadEnd = top + manager.growthCommitted();
+  if (manager.growthCommitted() > 0) {
+    EXPECT_EQ(aheadEnd, largePageAbove(top)) << "committed ahead to the end of the top's large page";
+    std::memset(top, 2, static_cast<size_t>(aheadEnd - top));
+  }
+  if (!large) {
+    EXPECT_EQ(manager.growthCommitted(), 0) << "nothing ahead without large pages";
+  }
+
+  TextLineList out;
+  manager.report(false, out);
+  const int64_t total = manager.managementCommitted() + manager.growthCommitted() + committed;
+  EXPECT_EQ(out.lines()[6], "TX Committed Memory:  \t" + std::to_string(total / 1024) + "k");
+
+  // The top 2.5 MiB go back, from the top down: what stays committed ahead
+  // ends where the new top's large page does, a large page below the old one.
+  while (blocks.size() > 20) {
+    manager.releaseBlock(blocks.back());
+    blocks.pop_back();
+  }
+  char* const newTop = blocks.back()->end();
+  char* const kept = newTop + manager.growthCommitted();
+  EXPECT_LE(kept, largePageAbove(newTop));
+  ASSERT_LE(kept + platform::kLargePageBytes, aheadEnd);
+  EXPECT_EQ(residentPages(kept, aheadEnd - kept), 0) << "the rest is given back";
+  if (kept > newTop) {
+    // Kept committed, as they were: the blocks grown next take them without a fault.
+    EXPECT_EQ(newTop[0], 1);
+    MemBlock* again = manager.createDescriptor<MemBlock>();
+    ASSERT_TRUE(manager.acquireBlock(64 * kKiB, again));
+    again->owner = &owner;
+    EXPECT_GE(again->committed, std::min<int64_t>(64 * kKiB, kept - newTop));
+    again->base[again->committed - 1] = 3;
+    blocks.push_back(again);
+  }
+
+  manager.decommitFreePages();
+  EXPECT_EQ(manager.growthCommitted(), 0);
+  const char* growthTop = blocks.back()->end();
+  EXPECT_EQ(residentPages(const_cast<char*>(growthTop), aheadEnd - growthTop), 0);
+  for (MemBlock* b : blocks) {
+    EXPECT_EQ(b->committed, kHeapPageSize) << "a block that uses nothing keeps its end word's page";
+    EXPECT_EQ(residentPages(b->base + kHeapPageSize, b->size - kHeapPageSize), 0);
+  }
+  for (size_t i = blocks.size(); i-- > 0;) manager.releaseBlock(blocks[i]);
+  EXPECT_EQ(manager.blockCount(), 0);
 }
 
 TEST(AddressSpaceManager, ReservationTargetLeavesTheSystemItsMargin) {
