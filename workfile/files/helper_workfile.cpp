@@ -589,7 +589,8 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
       delete loaded;
   }
-  threadErrorClear();
+  // What failed in the going of the series read is not the fetch's failure.
+  if (threadErrorPending()) threadErrorClear();
   if (holder_->objects().count() != 0) holder_.reset();
   return true;
 }
