@@ -159,10 +159,10 @@ int32_t highToLowContraction(const series& source, int16_t code, bool resolve) {
   if (last.held && last.resolve == resolve && last.code == code && last.seriesCode == seriesCode &&
       last.global == global)
     return last.contraction;
-  last.contraction =
-      contractionOfHighToLowMethod(linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
-  last = {true, resolve, code, seriesCode, global, last.contraction};
-  return last.contraction;
+  const int32_t contraction = contractionOfHighToLowMethod(
+      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
+  last = {true, resolve, code, seriesCode, global, contraction};
+  return contraction;
 }
 
 }  // namespace
