@@ -117,7 +117,7 @@ void objectList::indexElement(object* o) {
   if (!nameIndex_->insert(o, true)) nameIndex_.reset();
 }
 
-object* objectList::objectNamed(const char* name) const {
+inline object* objectList::objectNamed(const char* name) const {
   // A list in name order is its own index.
   const objectList* sorted = nameIndex_ != nullptr ? nameIndex_.get() : isSorted() ? this : nullptr;
   if (sorted != nullptr) {
