@@ -125,7 +125,8 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   TransferState& state = transferState();
   if (!state.chooseSeriesTransfer(source, holder, target)) return false;
   HelperWF* helper = asHelperPage(holder);
-  const vstring name = state.destinationName(helper != nullptr && helper->unlistedObject() == &source);
+  // The state's own text: nothing below asks for another destination name.
+  const vstring& name = state.destinationName(helper != nullptr && helper->unlistedObject() == &source);
   if (name.isEmpty()) return false;
   const bool alpha = source.typeCode() == kAlphaType;
   series* kept = nullptr;

@@ -205,8 +205,11 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   const std::string_view name(object.name());
   sourceName.resize(name.size());
   std::copy(name.begin(), name.end(), sourceName.begin());
-  if (pattern.find('*') == std::string::npos) pattern = "*";
-  textchars::asciiLowerInPlace(pattern);
+  // The pattern of a plain fetch, "*", is as it would be made.
+  if (pattern.size() != 1 || pattern[0] != '*') {
+    if (pattern.find('*') == std::string::npos) pattern = "*";
+    textchars::asciiLowerInPlace(pattern);
+  }
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll && ask &&
       !commandProcessorState().programRunning) {
@@ -217,22 +220,25 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   return currentAnswer != transfer::kCancelAll && currentAnswer != transfer::kSkip;
 }
 
-vstring TransferState::destinationName(bool sourceNameIsLegal) {
-  // Written upper-cased straight into the one string it is returned in.
+const vstring& TransferState::destinationName(bool sourceNameIsLegal) {
+  // Written upper-cased straight into the one string it is returned in,
+  // whose block the names of the objects that follow take in turn.
+  vstring& out = destinationText;
   const std::string_view from = pattern.empty() ? std::string_view("*") : std::string_view(pattern);
   // The pattern "*" gives the source name itself, upper-cased: a legal
   // object name (in capitals, as every legal name is) gives itself again.
   const bool itself = from == "*";
   size_t length = itself ? sourceName.size() : 0;
   if (!itself) forEachExpandedChar(from, sourceName, [&length](char /*c*/) { ++length; });
-  vstring out;
   if (length > 0 && length < static_cast<size_t>(kStringTooLarge)) {
     char* area = out.reserve(static_cast<int32_t>(length));
-    if (area == nullptr) return vstring();
+    if (area == nullptr) return out.clear();
     forEachExpandedChar(from, sourceName, [&area](char c) { *area++ = textchars::asciiUpper(c); });
     *area = '\0';
+  } else {
+    out.clear();
   }
-  if (!(itself && sourceNameIsLegal && length > 0) && isValidObjectName(out, true) != 0) return vstring();
+  if (!(itself && sourceNameIsLegal && length > 0) && isValidObjectName(out, true) != 0) return out.clear();
   return out;
 }
 

@@ -137,6 +137,8 @@ struct TransferState {
   int32_t illegalNameAnswer = 1;
   // The conversion code of the command that runs the fetch.
   int16_t conversionCode = 0;
+  // The destination name last written.
+  vstring destinationText;
 
   void reset();
   void setStandingAnswer(bool ask);
@@ -145,7 +147,8 @@ struct TransferState {
   // The expanded pattern upper-cased; error 17 (empty result) when illegal.
   // A source name known to be a legal object name (one that its holder page
   // took, checked) is not checked again where the pattern gives it alone.
-  vstring destinationName(bool sourceNameIsLegal = false);
+  // The name stands until the next object's is asked for.
+  const vstring& destinationName(bool sourceNameIsLegal = false);
   [[nodiscard]] bool confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed);
   [[nodiscard]] bool isUpdate() const { return mode == transfer::kUpdate; }
   [[nodiscard]] bool chooseSeriesTransfer(const series& s, const workfile& source, const workfile& destination);

@@ -117,10 +117,12 @@ void objectList::indexElement(object* o) {
   if (!nameIndex_->insert(o, true)) nameIndex_.reset();
 }
 
-object* objectList::objectNamed(const char* name) const {
-  if (nameIndex_ != nullptr) {
-    const int32_t at = nameIndex_->searchSorted(name);
-    return at >= 0 ? nameIndex_->slots()[at] : nullptr;
+inline object* objectList::objectNamed(const char* name) const {
+  // A list in name order is its own index.
+  const objectList* sorted = nameIndex_ != nullptr ? nameIndex_.get() : isSorted() ? this : nullptr;
+  if (sorted != nullptr) {
+    const int32_t at = sorted->searchSorted(name);
+    return at >= 0 ? sorted->slots()[at] : nullptr;
   }
   const int32_t at = indexOfName(name);
   return at >= 0 ? slots()[at] : nullptr;

@@ -71,8 +71,10 @@ int32_t effectiveType(const object& o) {
 
 bool matchesWanted(int32_t wanted, int32_t type) { return typecode::typeCodeMatches(wanted, type); }
 
-// The object of that name in the list when it is of the wanted type.
-object* findInFilledList(const objectList* list, const char* name, int32_t wanted) {
+// The object of that name in the list when it is of the wanted type; in
+// line, as each of a page's lists is looked in for every name.
+[[gnu::always_inline]] inline object* findInFilledList(const objectList* list, const char* name,
+                                                       int32_t wanted) {
   object* o = list->findByName(name, 0, false);
   if (o == nullptr || (wanted != 0 && !matchesWanted(wanted, effectiveType(*o)))) return nullptr;
   return o;

@@ -22,6 +22,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -229,6 +230,29 @@ TEST_F(Transfer, DestinationNamesMustBeLegal) {
   state.pattern = "1*";
   EXPECT_TRUE(state.destinationName().isEmpty());
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalName);
+}
+
+// A pattern without a star is the source name alone, and one given in
+// capitals reads in lower case, after a pattern of one character as after
+// any other.
+TEST_F(Transfer, NamesArePreparedFromEachPatternInTurn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"*", "*"},         {"A", "*"}, {"*", "*"},  {"", "*"},
+      {"New_*", "new_*"}, {"*", "*"}, {"ab", "*"}, {"*X", "*x"},
+  };
+  auto* s = addSeries(*page("a 2001 2003")->currentPage(), "GDP", {1});
+  for (const auto& [given, prepared] : cases) {
+    SCOPED_TRACE(given);
+    TransferState& state = transferState();
+    state.pattern = given;
+    ASSERT_TRUE(state.prepareNames(*s, false));
+    EXPECT_EQ(state.pattern, prepared);
+    EXPECT_EQ(state.sourceName, "GDP");
+    const std::string expected = prepared == std::string("*")    ? "GDP"
+                                 : prepared == std::string("*x") ? "GDPX"
+                                                                 : "NEW_GDP";
+    EXPECT_EQ(std::string(state.destinationName().view()), expected);
+  }
 }
 
 // Every "*" of the pattern stands for the source name, and the result is
@@ -512,6 +536,47 @@ TEST_F(Transfer, APagePairKeepsTheValuesAcrossAsAFirstQuestionFinds) {
     EXPECT_EQ(firstQuestion(*pages[0].page, *made, *pages[0].values), false);
   }
   made->~workfile();
+}
+
+// The contraction a conversion takes follows from the command's code and,
+// resolved, the series' own and the global setting: codes asked in turn,
+// each differing from the one before in one of them, are answered as a
+// thread that asks first answers them.
+TEST_F(Transfer, ConversionCodesAskedInTurnKeepTheValuesAsAFirstQuestionFinds) {
+  workfile& from = *page("a 2001 2020")->currentPage();
+  workfile& to = *page("a 2001 2020")->currentPage();
+  series& s = *addSeries(from, "X", {1, 2, 3});
+  struct Case {
+    int16_t seriesCode;
+    int16_t code;
+    bool resolve;
+    int32_t global;
+    bool keeps;
+  };
+  // 0x0008 names no method; 0x0001 is the average, 0x0003 the first.
+  const Case cases[] = {
+      {0, 0, true, 0x101, true},           {0, 0, true, 0x108, false},
+      {0x0003, 0, true, 0x108, true},      {0x0008, 0, true, 0x108, false},
+      {0x0008, 0x0001, true, 0x108, true}, {0x0008, 0x0001, false, 0x108, true},
+      {0x0008, 0, false, 0x108, false},    {0x0003, 0, false, 0x101, false},
+      {0x0003, 0, true, 0x101, true},      {0, 0x0008, true, 0x101, false},
+      {0, 0x0001, true, 0x101, true},
+  };
+  Settings& settings = globalSettings();
+  const int32_t global = settings.frequencyConversion;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.seriesCode) + " " + std::to_string(c.code) + " " +
+                   std::to_string(c.resolve) + " " + std::to_string(c.global));
+      s.setConversionCode(c.seriesCode);
+      settings.frequencyConversion = c.global;
+      bool first = false;
+      std::thread([&] { first = conversionKeepsValues(from, to, s, c.code, c.resolve); }).join();
+      EXPECT_EQ(first, c.keeps);
+      EXPECT_EQ(conversionKeepsValues(from, to, s, c.code, c.resolve), c.keeps);
+    }
+  }
+  settings.frequencyConversion = global;
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {

@@ -32,20 +32,16 @@ class MissingFetch final : public DatabaseFetch {
   }
 };
 
-std::unique_ptr<DatabaseFetch>& installedDatabaseFetch() {
-  static std::unique_ptr<DatabaseFetch> fetch;
-  return fetch;
-}
+// Both are made before any code runs, without a guard to ask at each fetch.
+constinit std::unique_ptr<DatabaseFetch> installedFetch;
+constinit MissingFetch missingFetch;
 
 }  // namespace
 
-DatabaseFetch& databaseFetch() {
-  static MissingFetch missing;
-  return installedDatabaseFetch() != nullptr ? *installedDatabaseFetch() : missing;
-}
+DatabaseFetch& databaseFetch() { return installedFetch != nullptr ? *installedFetch : missingFetch; }
 
 std::unique_ptr<DatabaseFetch> installDatabaseFetch(std::unique_ptr<DatabaseFetch> fetch) {
-  return std::exchange(installedDatabaseFetch(), std::move(fetch));
+  return std::exchange(installedFetch, std::move(fetch));
 }
 
 }  // namespace tamrix

@@ -311,10 +311,9 @@ bool HelperWF::placeAlone(nobject* only, int32_t handle, const vstring& name) {
   return true;
 }
 
-void HelperWF::transferUnlistedToActivePage(int32_t handle, const vstring& name) {
-  setDatabase(handle, name);
+void HelperWF::transferUnlistedToActivePage() {
   if (activePage() == nullptr || threadErrorPending() || dateSeries_ != nullptr) return;
-  (void)placeAlone(unlistedObject(), handle, name);
+  (void)placeAlone(unlistedObject(), databaseHandle_, databaseName_);
 }
 
 void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
@@ -554,6 +553,7 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   if (holder_ == nullptr || range != holderRange_) {
     holder_ = std::make_unique<HelperWF>(image.pageRange(), image.observationCount(), 1);
     holder_->setDiscardsPlacedObjects(true);
+    holder_->setDatabase(0, databaseName_);
     holderRange_ = range;
   }
   // The holder lists nothing: the object is loaded without a place in its
@@ -570,7 +570,7 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   {
     ActivePageScope scope(target);
     if (holder_->unlistedObject() == loaded)
-      holder_->transferUnlistedToActivePage(0, databaseName_);
+      holder_->transferUnlistedToActivePage();
     else
       holder_->transferToActivePage(0, databaseName_);
   }
@@ -589,7 +589,8 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
     if (holder_->objects().count() == 1 && holder_->objects().at(0) == loaded && loaded->removeFromActivePage())
       delete loaded;
   }
-  threadErrorClear();
+  // What failed in the going of the series read is not the fetch's failure.
+  if (threadErrorPending()) threadErrorClear();
   if (holder_->objects().count() != 0) holder_.reset();
   return true;
 }

@@ -85,9 +85,9 @@ class HelperWF : public workfile {
   std::unique_ptr<nobject> takeUnlisted();
   void dropUnlisted() { unlisted_.reset(); }
   // Places the held object into the active page as transferToActivePage
-  // places a helper's one data object; the helper keeps it unless the
-  // placing took it.
-  void transferUnlistedToActivePage(int32_t handle, const vstring& name);
+  // places a helper's one data object, from the helper's database; the
+  // helper keeps it unless the placing took it.
+  void transferUnlistedToActivePage();
   // A new numeric series of the page as its constructor makes it, which a
   // placing compares a held series with; kept while the helper serves the
   // page.
