@@ -270,7 +270,7 @@ void nobject::setLabelsFromAttributeText(const vstring& text) { setLabelsFromAtt
 void nobject::setLabelsFromAttributeText(std::string_view text) {
   ObjectHeader* h = header();
   if (threadErrorPending() || h == nullptr) return;
-  deleteHeaderLabels(h->labels);
+  if (h->labels != nullptr) deleteHeaderLabels(h->labels);
   // A text of blanks and tabs alone holds no entry: the object has no
   // labels. Any other is kept whole and parsed when the labels are first
   // looked at.

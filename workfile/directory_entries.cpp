@@ -70,16 +70,18 @@ void nameFromEntryText(nobject& o, std::string_view name) {
   inUse = false;
 }
 
-// Label texts are read into a buffer each thread keeps for them, which the
-// labels copy (nothing between the read and the copy reads another entry),
-// so that a load of many objects grows no text for each; a buffer grown
-// past a few pages by a long text is given back.
+// Label texts are taken where the file holds them, or else read into a
+// buffer each thread keeps for them; the labels copy them (nothing between
+// the read and the copy reads another entry), so that a load of many
+// objects grows no text for each; a buffer grown past a few pages by a long
+// text is given back.
 constexpr size_t kKeptLabelBuffer = 4096;
 
 void readEntryLabels(workIOFile& file, const DirEntry& entry, nobject& o) {
-  static thread_local std::string text;
-  if (file.readLabelText(entry, text)) o.setLabelsFromAttributeText(std::string_view(text));
-  if (text.capacity() > kKeptLabelBuffer) std::string().swap(text);
+  static thread_local std::string buffer;
+  const std::string_view text = file.readLabelText(entry, buffer);
+  if (!text.empty()) o.setLabelsFromAttributeText(text);
+  if (buffer.capacity() > kKeptLabelBuffer) std::string().swap(buffer);
 }
 
 class WorkfileRecordObjects final : public RecordObjects {

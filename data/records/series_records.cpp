@@ -4,6 +4,7 @@
 // and series_alpha.h).
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "data/records/matrix_records.h"
@@ -110,11 +111,11 @@ void series::installLoadedDefinition(const vstring& definition, int32_t storedKi
 }
 
 bool series::readSeriesRecord(diskBuffer& record) {
-  if (!readMatrixRecord(record)) return false;
-  if (!valMapName().isEmpty() || valMap() != nullptr) setValMapName(vstring());
-  setKind(serieskind::kNumeric);
-  setSortOrder(static_cast<uint8_t>(globalSettings().spreadsheetSortOrder));
-  return true;
+  // The series made for its record is already numeric, without a value map
+  // and in the default spreadsheet order: only its values and shape are read.
+  assert(kind() == serieskind::kNumeric && valMap() == nullptr && valMapName().isEmpty() &&
+         sortOrder() == static_cast<uint8_t>(globalSettings().spreadsheetSortOrder));
+  return readMatrixRecord(record);
 }
 
 void seriesAlpha::write(workIOFile& file, ObjRef& ref) {

@@ -225,8 +225,9 @@ class series : public Vector, public IdentifierValues {
   // every digit); packed values are tried when the save compresses.
   int16_t recordTypeCode() const override;
   bool compressionWanted() const override;
-  // Reads a record of type 10, 11 or 60; the series is then an ordinary
-  // numeric series without value map, in the default spreadsheet order.
+  // Reads a record of type 10, 11 or 60 into a series made for it (the
+  // ForRecord constructor): an ordinary numeric series without value map, in
+  // the default spreadsheet order, which the read leaves as it is.
   [[nodiscard]] bool readSeriesRecord(diskBuffer& record);
   // The display record (type 55): display block, value map name, the
   // definition of a formula or database link, spreadsheet order and kind.

@@ -317,9 +317,10 @@ Block16 diskBuffer::readBlock16() {
 }
 
 vstring diskBuffer::readString() {
-  const ObjRef ref = readObjectRef();
-  if (threadErrorPending() || ref.size <= 0) return vstring();
-  return readStringRecord(file_, ref);
+  // A text not set is an empty reference, told by its size word.
+  const uint8_t* b = take(ObjRef::kBytes);
+  if (b == nullptr || ObjRef::sizeFromBytes(b, bigEndian_) <= 0) return vstring();
+  return readStringRecord(file_, ObjRef::fromBytes(b, bigEndian_));
 }
 
 object* diskBuffer::readNestedObject() {

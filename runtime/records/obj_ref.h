@@ -39,11 +39,17 @@ struct ObjRef {
   static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian) {
     ObjRef ref;
     ref.type = records::loadI16(bytes, bigEndian);
-    ref.size = records::loadI32(bytes + 2, bigEndian);
+    ref.size = sizeFromBytes(bytes, bigEndian);
     ref.trailingSize = records::loadI32(bytes + 6, bigEndian);
     ref.position = records::loadI32(bytes + 10, bigEndian);
     ref.attributeLink = records::loadI32(bytes + 14, bigEndian);
     return ref;
+  }
+
+  // The size word of the stored form alone, by which an empty reference
+  // (size 0) is told without the rest.
+  static int32_t sizeFromBytes(const uint8_t* bytes, bool bigEndian) {
+    return records::loadI32(bytes + 2, bigEndian);
   }
 
   friend bool operator==(const ObjRef&, const ObjRef&) = default;

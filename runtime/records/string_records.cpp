@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
@@ -74,18 +75,23 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   return text;
 }
 
-bool readStringRecord(workIOFile& file, const ObjRef& ref, std::string& text) {
-  text.clear();
+std::string_view readStringRecord(workIOFile& file, const ObjRef& ref, std::string& buffer) {
+  buffer.clear();
   int32_t n = 0;
   const int64_t at = stringRecordText(file, ref, n);
-  if (at < 0) return false;
-  text.resize(static_cast<size_t>(n));
-  if (!file.readAt(static_cast<int32_t>(at), n, text.data())) {
-    text.clear();
-    return false;
+  if (at < 0) return {};
+  // Bytes the file holds are taken where they lie, without a copy.
+  if (const uint8_t* held = file.heldAt(at, n)) {
+    const auto* chars = reinterpret_cast<const char*>(held);
+    return {chars, static_cast<size_t>(lengthToNul(chars, n))};
   }
-  text.resize(static_cast<size_t>(lengthToNul(text.data(), n)));
-  return true;
+  buffer.resize(static_cast<size_t>(n));
+  if (!file.readAt(static_cast<int32_t>(at), n, buffer.data())) {
+    buffer.clear();
+    return {};
+  }
+  buffer.resize(static_cast<size_t>(lengthToNul(buffer.data(), n)));
+  return buffer;
 }
 
 }  // namespace tamrix

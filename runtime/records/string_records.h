@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/records/obj_ref.h"
 
@@ -24,7 +25,9 @@ void writeStringRecord(workIOFile& file, ObjRef& ref, const vstring& text, int16
 // kStringTooLarge characters or more is error 2121; a trailing part beyond
 // the end of the file is the short read 2101, found before any text is made.
 vstring readStringRecord(workIOFile& file, const ObjRef& ref);
-// The same text into a string; false (the string empty) for none or an error.
-bool readStringRecord(workIOFile& file, const ObjRef& ref, std::string& text);
+// The same text, where the file holds the record's bytes a view of them
+// (valid while the file stays open for this read), else read into `buffer`
+// and a view of it; empty for none or an error.
+std::string_view readStringRecord(workIOFile& file, const ObjRef& ref, std::string& buffer);
 
 }  // namespace tamrix

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/records/obj_ref.h"
@@ -189,8 +190,10 @@ class workIOFile {
   // code-3 record holding its reference, whose position is the result; in a
   // single-object image directly, named by the header. 0 for an empty text.
   int32_t writeLabelText(const vstring& text);
-  // The entry's label text into `text`; false when it has none.
-  bool readLabelText(const DirEntry& entry, std::string& text);
+  // The entry's label text: where the file holds its bytes a view of them
+  // (valid while the file stays open for this read), else read into
+  // `buffer` and a view of it; empty when it has none.
+  std::string_view readLabelText(const DirEntry& entry, std::string& buffer);
   // The string record of a workfile section's own label (an empty
   // reference: none) for the header: its position and its length less one.
   void setSectionLabel(const ObjRef& stringRef);

@@ -353,27 +353,28 @@ vstring workIOFile::sectionLabel() {
   return readStringRecord(*this, ref);
 }
 
-bool workIOFile::readLabelText(const DirEntry& entry, std::string& text) {
-  text.clear();
-  if (threadErrorPending()) return false;
+std::string_view workIOFile::readLabelText(const DirEntry& entry, std::string& buffer) {
+  buffer.clear();
+  if (threadErrorPending()) return {};
+  ObjRef ref;
   if (singleObject_ && header_.labelTextLength() > 0) {
     const int32_t length = header_.labelTextLength();
     const int32_t position = header_.labelTextPosition();
     if (!holds(position, length)) {
       threadErrorSet(errorcode::kNotAWorkfile);
-      return false;
+      return {};
     }
-    ObjRef ref;
     ref.type = recordtype::kString;
     ref.size = length;
     ref.trailingSize = length;
     ref.position = position;
-    return readStringRecord(*this, ref, text) && !threadErrorPending() && !text.empty();
+  } else {
+    if (entry.labelRef == 0) return {};
+    ref = readObjectRefAt(entry.labelRef);
+    if (threadErrorPending() || ref.size <= 0) return {};
   }
-  if (entry.labelRef == 0) return false;
-  const ObjRef ref = readObjectRefAt(entry.labelRef);
-  if (threadErrorPending() || ref.size <= 0) return false;
-  return readStringRecord(*this, ref, text) && !threadErrorPending() && !text.empty();
+  const std::string_view text = readStringRecord(*this, ref, buffer);
+  return threadErrorPending() ? std::string_view() : text;
 }
 
 }  // namespace tamrix

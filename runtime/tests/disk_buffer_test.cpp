@@ -457,6 +457,9 @@ TEST(DiskBuffer, StringsAreStoredAsStringRecords) {
   EXPECT_EQ(reader.readString().view(), "ls y c");
   EXPECT_TRUE(reader.readString().isEmpty());
   EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_TRUE(reader.readString().isEmpty()) << "no reference past the record's end";
+  EXPECT_THAT(nullptr, HasPendingError(502));
+  threadErrorClear();
 
   ObjRef notAString = text;
   notAString.type = 13;

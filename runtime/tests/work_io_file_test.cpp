@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/test_support.h"
@@ -21,6 +22,7 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -344,27 +346,45 @@ TEST_F(WorkfileSections, DirectoryIndexesAndNamesAreBounded) {
   EXPECT_THAT(nullptr, HasPendingError(503));
 }
 
+// A label text is read alike from the file on disk and from a source that
+// holds its bytes (where it is taken in place), up to its first NUL.
 TEST_F(WorkfileSections, LabelTextsGoThroughAReferenceRecord) {
   DirEntry labelled;
   DirEntry plain;
+  DirEntry cut;
   {
-    workIOFile file(textPath("labels.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
+    workIOFile file(textPath("labels.wf1"), workIOFile::kWriteReplace, 3, nullptr, 0, nullptr, false);
     labelled = entryFor(file, "A", 1);
     labelled.labelRef = file.writeLabelText(vstring("[Description] income\t[Units] USD"));
     EXPECT_NE(labelled.labelRef, 0);
     plain = entryFor(file, "B", 2);
     EXPECT_EQ(file.writeLabelText(vstring()), 0) << "an empty text writes nothing";
+    cut = entryFor(file, "C", 3);
+    ObjRef text;
+    const char withNul[] = "[Units] m\0[Units] ft";
+    (void)file.writeRecord(text, recordtype::kString, nullptr, 0, withNul, sizeof withNul);
+    cut.labelRef = file.appendObjectRef(text);
     (void)file.addEntry(labelled);
     (void)file.addEntry(plain);
+    (void)file.addEntry(cut);
     file.finishSection();
   }
-  workIOFile file(textPath("labels.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-  std::string text;
-  EXPECT_TRUE(file.readLabelText(file.getEntry(1), text));
-  EXPECT_EQ(text, "[Description] income\t[Units] USD");
-  EXPECT_FALSE(file.readLabelText(file.getEntry(2), text));
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<uint8_t> bytes = testing::runFileBytes("labels.wf1");
+  workIOFile onDisk(textPath("labels.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  workIOFile held(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
+                                                  vstring("BANK::LABELS"), true),
+                  workIOFile::kRead, 0, nullptr, false);
+  for (workIOFile* file : {&onDisk, &held}) {
+    SCOPED_TRACE(file == &held ? "held bytes" : "on disk");
+    std::string buffer;
+    const std::string_view text = file->readLabelText(file->getEntry(1), buffer);
+    EXPECT_EQ(text, "[Description] income\t[Units] USD");
+    EXPECT_EQ(file == &held, buffer.empty()) << "held bytes are taken where they lie";
+    EXPECT_TRUE(file->readLabelText(file->getEntry(2), buffer).empty());
+    EXPECT_EQ(file->readLabelText(file->getEntry(3), buffer), "[Units] m");
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
 }
 
 TEST_F(WorkfileSections, TheCountingTargetMeasuresWhatADiskFileHolds) {

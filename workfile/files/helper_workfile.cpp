@@ -151,6 +151,19 @@ class FileCloser {
   std::FILE* file_;
 };
 
+// The part of a fetch name after its last '\\' (a folder), where the object's
+// own name is.
+std::string_view objectNamePart(std::string_view name) {
+  const size_t cut = name.rfind('\\');
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+// Whether an object's own name is one a fetch never gives: the names of
+// the page's coefficients and residuals.
+bool isFitResultName(std::string_view name) {
+  return asciiEqualsNoCase(name, kCoefficientsName) || asciiEqualsNoCase(name, kResidualsName);
+}
+
 }  // namespace
 
 // The helper.
@@ -486,14 +499,8 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   if (copied)
     changed =
         vstring(asciiUpperCopy(objectName.isEmpty() ? baseFileName(path()) : std::string(given)).c_str());
-  if (!isUsableFetchName(copied ? changed : objectName)) {
-    if (!copied) changed = objectName;
-    copied = true;
-    bool addAlias = false;
-    if (!resolveFetchName(changed, databaseHandle, addAlias)) return nullptr;
-  }
-  const vstring& wanted = copied ? changed : objectName;
 
+  Page* const destination = currentPage();
   ActivePageScope scope(&helper);
   // A group comes as its definition: its members are not in the helper.
   const HeldGroupReading definitionsOnly;
@@ -512,11 +519,27 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
       if (threadErrorPending()) return nullptr;
     }
   }
+  // The name is judged once the object is read: one the object took from
+  // its entry passed the object name check there, and is only asked whether
+  // a fetch may give it. Any other is made usable in the page the fetch
+  // goes to.
+  const std::string_view asked = objectNamePart((copied ? changed : objectName).view());
+  bool asRead = !asked.empty() && asked == std::string_view(object->name());
+  if (asRead ? isFitResultName(asked) : !isUsableFetchName(copied ? changed : objectName)) {
+    if (!copied) changed = objectName;
+    copied = true;
+    asRead = false;
+    bool addAlias = false;
+    const ActivePageScope callers(destination);
+    if (!resolveFetchName(changed, databaseHandle, addAlias)) return nullptr;
+  }
+  if (asRead) return object;
+  const vstring& wanted = copied ? changed : objectName;
   // The name's folder part, if any, stays behind.
-  const size_t cut = wanted.view().rfind('\\');
-  const vstring split =
-      cut == std::string_view::npos ? vstring() : vstring(std::string(wanted.view().substr(cut + 1)).c_str());
-  const vstring& newName = cut == std::string_view::npos ? wanted : split;
+  const std::string_view part = objectNamePart(wanted.view());
+  const bool whole = part.size() == wanted.view().size();
+  const vstring split = whole ? vstring() : vstring(std::string(part).c_str());
+  const vstring& newName = whole ? wanted : split;
   if (!newName.equalsChars(object->name())) {
     const bool named = helper.unlistedObject() == object ? nameLoadedObject(*object, newName)
                                                          : object->assignName(newName, true, true);
@@ -759,14 +782,13 @@ bool& fetchNamePromptsOff() {
 }
 
 bool isUsableFetchName(const vstring& name) {
-  const std::string_view all = name.view();
-  const size_t cut = all.rfind('\\');
-  const std::string_view object = cut == std::string_view::npos ? all : all.substr(cut + 1);
-  if (asciiEqualsNoCase(object, kCoefficientsName) || asciiEqualsNoCase(object, kResidualsName)) return false;
+  const std::string_view object = objectNamePart(name.view());
+  if (isFitResultName(object)) return false;
   // Checked without a report, which leaves the thread's error as it was; a
   // name without a folder part as it stands, without a copy.
-  return cut == std::string_view::npos ? isValidObjectName(name, false) == 0
-                                       : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
+  return object.size() == name.view().size()
+             ? isValidObjectName(name, false) == 0
+             : isValidObjectName(vstring(std::string(object).c_str()), false) == 0;
 }
 
 vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const vstring& dateText) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +27,13 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/directory_entries.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
@@ -315,6 +318,64 @@ TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
   EXPECT_EQ(loadHelperWorkfile(pathText(workfileFile), 0, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kNotADatabankError);
   EXPECT_NE(threadErrorRecord().subject.view().find("whole.wf1"), std::string_view::npos);
+}
+
+// A name asked for an image's object is judged after the read as it was
+// judged before it: usable as asked, or made usable (here without a user to
+// ask, by the database's proposal) before the object takes it, whether the
+// object is listed in its helper or loaded without a place in its lists.
+TEST_F(HelperFiles, ImageObjectsTakeTheNamesTheFetchRulesGive) {
+  useUi(std::make_unique<ui::HeadlessUiBackend>());
+  workbook* book = page("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  // A database may hold a record named as the page's residuals, as a store
+  // of them writes it.
+  const char* stored[] = {"S1", "RESID"};
+  for (const char* name : stored) {
+    series* s = addSeries(*book->currentPage(), (std::string(name) + "_KEPT").c_str(), {1, 2, 3, 4, 5});
+    ASSERT_NE(s, nullptr) << name;
+    s->setNameUnstamped(vstring(name));
+    ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(folder_ / name)), *s));
+    s->setNameUnstamped(vstring((std::string(name) + "_KEPT").c_str()));
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"S1", "S1"},        {"S1", "s1"},      {"S1", "BANK\\S1"}, {"S1", "OTHER"},
+      {"S1", "db\\Other"}, {"S1", "C"},       {"S1", "resid"},    {"S1", "MY-SERIES"},
+      {"S1", "LOG"},       {"S1", "db\\LOG"}, {"RESID", "RESID"}, {"RESID", "R2"}};
+  for (const bool unlisted : {false, true}) {
+    for (const auto& [entry, asked] : cases) {
+      SCOPED_TRACE(std::string(entry) + " asked as " + asked + (unlisted ? " unlisted" : " listed"));
+      // The rule as a fetch applies it before anything is read.
+      vstring expected(asciiUpperCopy(std::string(asked)).c_str());
+      bool addAlias = false;
+      const bool usable = isUsableFetchName(expected) || resolveFetchName(expected, 0, addAlias);
+      const std::string_view whole = expected.view();
+      const size_t cut = whole.rfind('\\');
+      const std::string taken(whole.substr(cut == std::string_view::npos ? 0 : cut + 1));
+      threadErrorClear();
+
+      OpenedImage image(std::make_unique<WinFileSpecification>(pathText(folder_ / entry)),
+                        vstring(pathText(folder_ / entry)));
+      ASSERT_TRUE(image.isOpen());
+      HelperWF holder(image.pageRange(), image.observationCount(), 1);
+      nobject* loaded = nullptr;
+      {
+        std::optional<UnlistedEntryNames> names;
+        if (unlisted) names.emplace();
+        loaded = image.loadInto(holder, 0, vstring(asked));
+      }
+      EXPECT_EQ(loaded != nullptr, usable) << currentThreadErrorCode();
+      threadErrorClear();
+      if (loaded == nullptr) continue;
+      EXPECT_EQ(std::string(loaded->name()), taken);
+      EXPECT_EQ(holder.unlistedObject() == loaded, unlisted);
+      const LabelRecord* labels = loaded->labelRecord();
+      const std::string last = labels == nullptr || labels->history.count() == 0
+                                   ? std::string()
+                                   : std::string(labels->history.at(labels->history.count() - 1)->view());
+      EXPECT_EQ(last, taken == entry || taken == asked ? std::string() : "DB name: " + std::string(asked));
+    }
+  }
 }
 
 // One image that reads records in turn through the source and reader it
