@@ -83,4 +83,28 @@ int32_t evaluateInteger(const vstring& text) {
   return integerOfValue(evaluateNumber(text));
 }
 
+TextNumber& TextNumber::operator=(const vstring& text) {
+  text_ = text;
+  read_ = false;
+  return *this;
+}
+
+TextNumber& TextNumber::operator=(std::string_view text) {
+  text_.assignView(text);
+  read_ = false;
+  return *this;
+}
+
+double TextNumber::value() const {
+  if (read_) return value_;
+  const bool errorBefore = threadErrorPending();
+  const double value = reading_(text_);
+  if (!errorBefore) {
+    value_ = value;
+    read_ = true;
+  }
+  return value;
+}
+
 }  // namespace tamrix
+
