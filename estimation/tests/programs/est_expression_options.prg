@@ -1,11 +1,11 @@
-' A bandwidth or a lag given as an expression is evaluated once for each
-' estimate: the value the check accepts is the value the estimate is made
-' with and the value the output shows. A random draw stands for any expression
-' whose value changes from one evaluation to the next: under a fixed seed
-' each estimate takes exactly one draw, so the k-th estimate sees the k-th
-' draw of the sequence drawn here beforehand. A negative draw is refused
-' with the bandwidth's message; any other is used, and the estimate equals
-' the one made with that number given as a plain value.
+' A bandwidth, a lag or a weight scale given as an expression is evaluated
+' once for each estimate: the value the check accepts is the value the
+' estimate is made with and the value the output shows. A random draw
+' stands for any expression whose value changes from one evaluation to the
+' next: under a fixed seed each estimate takes exactly one draw, so the k-th
+' estimate sees the k-th draw of the sequence drawn here beforehand. A draw
+' out of range is refused with the option's message; any other is used, and
+' the estimate equals the one made with that number given as a plain value.
 include ../../../lang/tests/programs/_fn_checks
 include _cointreg_reference
 smpl 1 100
@@ -93,6 +93,23 @@ for !i = 1 to !n
     equation rd.cointreg(method=dols, lag=lagv, lead=1) y x1 x2
     for !j = 1 to 2
       call within(%what + ", coefficient " + @str(!j), ed.@coefs(!j), rd.@coefs(!j), 0)
+    next
+  endif
+next
+
+' Weighted least squares with a scale for the weights: refused unless the
+' scale is positive; the equation reports the scale it used.
+rndseed 7
+series wv = 1 + @abs(x2)
+for !i = 1 to !n
+  scalar sv = draws(!i) / 10
+  %what = "ls scale, estimate " + @str(!i)
+  call estimate(%what, "equation ew.ls(w=wv, scale=(@rnd*20-9)/10) y c x1", sv, "Invalid specification for the variance weighting scale")
+  if sv > 0 then
+    call within(%what + ", @wgtscale", ew.@wgtscale, sv, 0)
+    equation rw.ls(w=wv, scale=sv) y c x1
+    for !j = 1 to 2
+      call within(%what + ", standard error " + @str(!j), ew.@stderrs(!j), rw.@stderrs(!j), 0)
     next
   endif
 next
