@@ -153,9 +153,7 @@ void FactScoreCoefControls::exchange(bool save) {
   exchangeIndex(window_, save, factscore::kType, options_.coefficientType, options_.coefficientTypeCount());
   exchangeIndex(window_, save, factscore::kMethod, options_.coefMethod, 5);
   exchangeIndex(window_, save, factscore::kCoarse, options_.coarseMethod, 3);
-  std::string cutoff(options_.cutoffText.view());
-  window_.exchangeText(save, factscore::kCutoff, cutoff, 1024);
-  if (save) options_.cutoffText = cutoff;
+  window_.exchangeNumberText(save, factscore::kCutoff, options_.cutoffText, 1024);
   if (options_.rotatedAvailable) exchangeFlag(window_, save, factscore::kUnrotated, options_.useUnrotated);
   window_.exchangeText(save, factscore::kCoefMatrix, options_.coefMatrixName, 25);
   window_.exchangeText(save, factscore::kObservables, options_.observablesText, 8192);

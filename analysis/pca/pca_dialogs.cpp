@@ -135,9 +135,9 @@ void PrCompDisplayControls::exchange(bool save) {
   window_.exchangeCheck(save, d::kCumulative, spec_.cumulativeGraph);
   window_.exchangeText(save, d::kEigenvalues, spec_.eigenvaluesName, 25);
   window_.exchangeText(save, d::kEigenvectors, spec_.eigenvectorsName, 25);
-  window_.exchangeText(save, d::kMaxComponents, spec_.maxComponentsText, 256);
-  window_.exchangeText(save, d::kMinEigenvalue, spec_.minEigenvalueText, 256);
-  window_.exchangeText(save, d::kTargetProportion, spec_.targetProportionText, 256);
+  window_.exchangeNumberText(save, d::kMaxComponents, spec_.maxComponentsText, 256);
+  window_.exchangeNumberText(save, d::kMinEigenvalue, spec_.minEigenvalueText, 256);
+  window_.exchangeNumberText(save, d::kTargetProportion, spec_.targetProportionText, 256);
   plot_.exchangeAll(save);
 }
 
@@ -246,9 +246,9 @@ void writePrCompDialogValues(const PrCompTran& spec, ui::DialogValues& values) {
   values.setNumber(d::kCumulative, spec.cumulativeGraph ? 1 : 0);
   values.setText(d::kEigenvalues, spec.eigenvaluesName);
   values.setText(d::kEigenvectors, spec.eigenvectorsName);
-  values.setText(d::kMaxComponents, spec.maxComponentsText);
-  values.setText(d::kMinEigenvalue, spec.minEigenvalueText);
-  values.setText(d::kTargetProportion, spec.targetProportionText);
+  values.setText(d::kMaxComponents, std::string(spec.maxComponentsText.view()));
+  values.setText(d::kMinEigenvalue, std::string(spec.minEigenvalueText.view()));
+  values.setText(d::kTargetProportion, std::string(spec.targetProportionText.view()));
   values.setNumber(d::kScaling, o.scalingMode);
   values.setText(d::kUserWeight, o.userWeightText);
   values.setNumber(d::kAdjustSample, o.adjustSampleSize ? 1 : 0);
@@ -279,9 +279,12 @@ void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
   check(d::kCumulative, spec.cumulativeGraph);
   text(d::kEigenvalues, spec.eigenvaluesName);
   text(d::kEigenvectors, spec.eigenvectorsName);
-  text(d::kMaxComponents, spec.maxComponentsText);
-  text(d::kMinEigenvalue, spec.minEigenvalueText);
-  text(d::kTargetProportion, spec.targetProportionText);
+  auto numberText = [&](int32_t id, TextNumber& field) {
+    if (values.hasText(id)) field = values.text(id);
+  };
+  numberText(d::kMaxComponents, spec.maxComponentsText);
+  numberText(d::kMinEigenvalue, spec.minEigenvalueText);
+  numberText(d::kTargetProportion, spec.targetProportionText);
   number(d::kScaling, o.scalingMode, 4);
   text(d::kUserWeight, o.userWeightText);
   check(d::kAdjustSample, o.adjustSampleSize);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "runtime/text/number_evaluation.h"
 #include "stats/covariance/covar_spec.h"
 #include "stats/pca/component_plot.h"
 
@@ -34,9 +35,15 @@ class PrCompTran : public CovarSpecTran {
   [[nodiscard]] double targetProportion() const;
   [[nodiscard]] int32_t outputCount() const;
   [[nodiscard]] double loadingWeight() const { return plotOptions.loadingWeight(); }
+  // A number text's value; NA, with the error cleared, when it is empty or
+  // does not evaluate.
+  static double numberReading(const vstring& text);
 
   int32_t display = 0;  // 0 table, 1 eigenvalue graphs, 2 loadings, 3 scores, 4 biplot
-  std::string maxComponentsText, minEigenvalueText = "0", targetProportionText = "1.0";
+  // Each evaluated once (numberReading): the check, the table and the
+  // retained components see one value.
+  TextNumber maxComponentsText{numberReading}, minEigenvalueText{numberReading, "0"},
+      targetProportionText{numberReading, "1.0"};
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
   ComponentPlotOptions plotOptions;
   std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;

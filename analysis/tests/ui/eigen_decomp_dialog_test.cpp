@@ -51,7 +51,7 @@ TEST(EigenDecompDialogWindow, LoadingsWithAUserWeight) {
   EXPECT_EQ(back.display, 2);
   EXPECT_EQ(back.plotOptions.scalingMode, 3);
   EXPECT_EQ(back.plotOptions.userWeightText, "0.3");
-  EXPECT_EQ(back.maxComponentsText, "3");
+  EXPECT_EQ(back.maxComponentsText.view(), "3");
 }
 
 }  // namespace
