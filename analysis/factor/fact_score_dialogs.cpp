@@ -66,9 +66,9 @@ void writeScoreDialogValues(const ScoreOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kMultiple, g.multipleMode);
   v.setNumber(d::kCentre, g.centre ? 1 : 0);
   v.setNumber(d::kLabels, g.labelMode);
-  v.setText(d::kOutlierProb, g.outlierProbText);
+  v.setText(d::kOutlierProb, std::string(g.outlierProbText.view()));
   v.setNumber(d::kAxisScale, g.axisScaleMode);
-  v.setText(d::kAxisScaleText, g.axisScaleText);
+  v.setText(d::kAxisScaleText, std::string(g.axisScaleText.view()));
 }
 
 void readScoreDialogValues(ScoreOptions& o, const ui::DialogValues& v) {

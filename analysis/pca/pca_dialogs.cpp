@@ -58,7 +58,7 @@ void showAll(CovarDialogControls& w, std::initializer_list<int32_t> ids, bool on
 
 void ComponentPlotControls::exchangeScaling(bool save) {
   exchangeIndex(window_, save, d::kScaling, options_.scalingMode, 4);
-  window_.exchangeText(save, d::kUserWeight, options_.userWeightText, 256);
+  window_.exchangeNumberText(save, d::kUserWeight, options_.userWeightText, 256);
   window_.exchangeCheck(save, d::kAdjustSample, options_.adjustSampleSize);
 }
 
@@ -69,11 +69,11 @@ void ComponentPlotControls::exchangeAll(bool save) {
   exchangeIndex(window_, save, d::kMultiple, options_.multipleMode, 3);
   if (window_.has(d::kLabels)) {
     exchangeIndex(window_, save, d::kLabels, options_.labelMode, 3);
-    window_.exchangeText(save, d::kOutlierProb, options_.outlierProbText, 256);
+    window_.exchangeNumberText(save, d::kOutlierProb, options_.outlierProbText, 256);
   }
   if (window_.has(d::kAxisScale)) {
     exchangeIndex(window_, save, d::kAxisScale, options_.axisScaleMode, 2);
-    window_.exchangeText(save, d::kAxisScaleText, options_.axisScaleText, 256);
+    window_.exchangeNumberText(save, d::kAxisScaleText, options_.axisScaleText, 256);
   }
 }
 
@@ -250,15 +250,15 @@ void writePrCompDialogValues(const PrCompTran& spec, ui::DialogValues& values) {
   values.setText(d::kMinEigenvalue, std::string(spec.minEigenvalueText.view()));
   values.setText(d::kTargetProportion, std::string(spec.targetProportionText.view()));
   values.setNumber(d::kScaling, o.scalingMode);
-  values.setText(d::kUserWeight, o.userWeightText);
+  values.setText(d::kUserWeight, std::string(o.userWeightText.view()));
   values.setNumber(d::kAdjustSample, o.adjustSampleSize ? 1 : 0);
   values.setText(d::kComponents, o.componentList);
   values.setNumber(d::kCentre, o.centre ? 1 : 0);
   values.setNumber(d::kMultiple, o.multipleMode);
   values.setNumber(d::kLabels, o.labelMode);
-  values.setText(d::kOutlierProb, o.outlierProbText);
+  values.setText(d::kOutlierProb, std::string(o.outlierProbText.view()));
   values.setNumber(d::kAxisScale, o.axisScaleMode);
-  values.setText(d::kAxisScaleText, o.axisScaleText);
+  values.setText(d::kAxisScaleText, std::string(o.axisScaleText.view()));
 }
 
 void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
@@ -270,7 +270,8 @@ void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
   auto check = [&](int32_t id, bool& field) {
     if (values.hasNumber(id)) field = values.number(id) != 0;
   };
-  auto text = [&](int32_t id, std::string& field) {
+  // A text field or a number text, which the assignment sets anew.
+  auto text = [&](int32_t id, auto& field) {
     if (values.hasText(id)) field = values.text(id);
   };
   number(d::kDisplay, spec.display, spec.displayChoiceCount());
@@ -279,12 +280,9 @@ void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
   check(d::kCumulative, spec.cumulativeGraph);
   text(d::kEigenvalues, spec.eigenvaluesName);
   text(d::kEigenvectors, spec.eigenvectorsName);
-  auto numberText = [&](int32_t id, TextNumber& field) {
-    if (values.hasText(id)) field = values.text(id);
-  };
-  numberText(d::kMaxComponents, spec.maxComponentsText);
-  numberText(d::kMinEigenvalue, spec.minEigenvalueText);
-  numberText(d::kTargetProportion, spec.targetProportionText);
+  text(d::kMaxComponents, spec.maxComponentsText);
+  text(d::kMinEigenvalue, spec.minEigenvalueText);
+  text(d::kTargetProportion, spec.targetProportionText);
   number(d::kScaling, o.scalingMode, 4);
   text(d::kUserWeight, o.userWeightText);
   check(d::kAdjustSample, o.adjustSampleSize);

@@ -48,16 +48,6 @@ PrCompTran::PrCompTran(int32_t count, int32_t kind, const std::string& arguments
   PrCompTran::readOptions(arguments, options);
 }
 
-double PrCompTran::numberReading(const vstring& text) {
-  if (text.isEmpty()) return NA;
-  const double v = evaluateNumber(text);
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
-}
-
 int32_t PrCompTran::displayChoiceCount() const { return (usesKendall() || analysisKind == 4) ? 3 : 5; }
 
 void PrCompTran::readOptions(const std::string& arguments, std::span<const vstring> options) {

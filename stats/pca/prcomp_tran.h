@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 
-#include "runtime/text/number_evaluation.h"
 #include "stats/covariance/covar_spec.h"
 #include "stats/pca/component_plot.h"
 
@@ -35,15 +34,12 @@ class PrCompTran : public CovarSpecTran {
   [[nodiscard]] double targetProportion() const;
   [[nodiscard]] int32_t outputCount() const;
   [[nodiscard]] double loadingWeight() const { return plotOptions.loadingWeight(); }
-  // A number text's value; NA, with the error cleared, when it is empty or
-  // does not evaluate.
-  static double numberReading(const vstring& text);
 
   int32_t display = 0;  // 0 table, 1 eigenvalue graphs, 2 loadings, 3 scores, 4 biplot
-  // Each evaluated once (numberReading): the check, the table and the
+  // Each evaluated once (quietNumberReading): the check, the table and the
   // retained components see one value.
-  TextNumber maxComponentsText{numberReading}, minEigenvalueText{numberReading, "0"},
-      targetProportionText{numberReading, "1.0"};
+  TextNumber maxComponentsText{quietNumberReading}, minEigenvalueText{quietNumberReading, "0"},
+      targetProportionText{quietNumberReading, "1.0"};
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
   ComponentPlotOptions plotOptions;
   std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;
