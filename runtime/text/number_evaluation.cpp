@@ -83,6 +83,15 @@ int32_t evaluateInteger(const vstring& text) {
   return integerOfValue(evaluateNumber(text));
 }
 
+double evaluateNumberQuietly(const vstring& text) {
+  const double v = evaluateNumber(text);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return NA;
+  }
+  return v;
+}
+
 TextNumber& TextNumber::operator=(const vstring& text) {
   text_ = text;
   read_ = false;

@@ -33,6 +33,11 @@ int32_t integerOfValue(double value);
 // readIntegerLiteral reads it; otherwise evaluateNumber's value by integerOfValue.
 int32_t evaluateInteger(const vstring& text);
 
+// evaluateNumber's value, NA with the error cleared when the text does not
+// evaluate (also an error pending before); NA for an empty text. The
+// reading of many a holder's TextNumber.
+double evaluateNumberQuietly(const vstring& text);
+
 // A number given as text (an option's value, a dialog's edit field),
 // evaluated once: the text as it was set and the answer of its one reading.
 // The reading is made when the value is first asked for after the text is

@@ -79,16 +79,6 @@ void ComponentPlotOptions::readOptions(const std::string& componentText, std::sp
   }
 }
 
-double quietNumberReading(const vstring& text) {
-  if (text.isEmpty()) return NA;
-  const double v = evaluateNumber(text);
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
-}
-
 bool ComponentPlotOptions::validate(bool commandMode) const {
   const double w = loadingWeight();
   if (isNA(w) || w < 0 || w > 1) {

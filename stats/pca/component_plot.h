@@ -17,9 +17,6 @@ namespace tamrix {
 
 class viewObject;
 
-// The reading of the component analyses' number texts: the value; NA, with
-// the error cleared, when the text is empty or does not evaluate.
-double quietNumberReading(const vstring& text);
 
 class ComponentPlotOptions {
  public:
@@ -39,14 +36,14 @@ class ComponentPlotOptions {
   bool centre = true;
   int32_t multipleMode = 0;  // 0 first against all, 1 consecutive pairs, 2 all pairs
   int32_t scalingMode = 0;   // 0 normload, 1 normscore, 2 symmetric, 3 user loading weight
-  // The number texts, each evaluated once (quietNumberReading): the check,
+  // The number texts, each evaluated once (evaluateNumberQuietly): the check,
   // the plot and its description see one value.
-  TextNumber userWeightText{quietNumberReading, "0.5"};
+  TextNumber userWeightText{evaluateNumberQuietly, "0.5"};
   bool adjustSampleSize = true;
   int32_t labelMode = 0;  // 0 outliers, 1 all, 2 none
-  TextNumber outlierProbText{quietNumberReading, "0.1"};
+  TextNumber outlierProbText{evaluateNumberQuietly, "0.1"};
   int32_t axisScaleMode = 0;  // 0 automatic times a multiplier, 1 user scale
-  TextNumber axisScaleText{quietNumberReading, "1.0"};
+  TextNumber axisScaleText{evaluateNumberQuietly, "1.0"};
   std::array<std::string, 3> multipleKeywords{"first", "pair", "lt"};
   std::array<std::string, 3> scalingKeywords{"normload", "normscore", "symmetric"};
   std::array<std::string, 3> labelKeywords{"outlier", "all", "none"};

@@ -36,10 +36,10 @@ class PrCompTran : public CovarSpecTran {
   [[nodiscard]] double loadingWeight() const { return plotOptions.loadingWeight(); }
 
   int32_t display = 0;  // 0 table, 1 eigenvalue graphs, 2 loadings, 3 scores, 4 biplot
-  // Each evaluated once (quietNumberReading): the check, the table and the
+  // Each evaluated once (evaluateNumberQuietly): the check, the table and the
   // retained components see one value.
-  TextNumber maxComponentsText{quietNumberReading}, minEigenvalueText{quietNumberReading, "0"},
-      targetProportionText{quietNumberReading, "1.0"};
+  TextNumber maxComponentsText{evaluateNumberQuietly}, minEigenvalueText{evaluateNumberQuietly, "0"},
+      targetProportionText{evaluateNumberQuietly, "1.0"};
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
   ComponentPlotOptions plotOptions;
   std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;
