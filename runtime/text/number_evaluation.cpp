@@ -92,6 +92,17 @@ double evaluateNumberQuietly(const vstring& text) {
   return v;
 }
 
+double evaluateOptionNumber(const vstring& text) {
+  vstring upper(text);
+  upper.upperCaseOutsideQuotes();
+  const double v = evaluateNumber(upper);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return NA;
+  }
+  return v;
+}
+
 TextNumber& TextNumber::operator=(const vstring& text) {
   text_ = text;
   read_ = false;

@@ -38,6 +38,11 @@ int32_t evaluateInteger(const vstring& text);
 // reading of many a holder's TextNumber.
 double evaluateNumberQuietly(const vstring& text);
 
+// The value of the text upper-cased outside quotes, as the command line
+// reads an option's expression; NA, with the error cleared unless it is a
+// break, when it does not evaluate.
+double evaluateOptionNumber(const vstring& text);
+
 // A number given as text (an option's value, a dialog's edit field),
 // evaluated once: the text as it was set and the answer of its one reading.
 // The reading is made when the value is first asked for after the text is

@@ -22,7 +22,7 @@ bool isRuleLag(const vstring& text) { return text.equalsChars("*"); }
 }  // namespace
 
 HacSettings::HacSettings(std::span<const vstring> options, const vstring& prefix, int32_t modeBits)
-    : userBandwidthText(words::numberOfText), neweyWestLagText("*"), mode(modeBits), bandwidthUsed(NA) {
+    : userBandwidthText(evaluateOptionNumber), neweyWestLagText("*"), mode(modeBits), bandwidthUsed(NA) {
   parseOptions(options, prefix, false);
   setOfferedMethods();
 }
@@ -45,7 +45,7 @@ void HacSettings::parseOptions(std::span<const vstring> options, const vstring& 
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "b");
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "band");
   if (!bandwidth.isEmpty()) {
-    TextNumber given(words::numberOfText);
+    TextNumber given(evaluateOptionNumber);
     given = words::cut(bandwidth, kHacBandwidthTextLength);
     if (!isNA(given.value())) {
       userBandwidthText = given;

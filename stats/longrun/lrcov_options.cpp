@@ -37,7 +37,7 @@ bool isSelected(int32_t method) { return method >= kLagMethodAIC && method <= kL
 
 }  // namespace
 
-LRCovOptions::LRCovOptions() : lagText(words::numberOfText), maxLagText(words::numberOfText) { setDefaults(); }
+LRCovOptions::LRCovOptions() : lagText(evaluateOptionNumber), maxLagText(evaluateOptionNumber) { setDefaults(); }
 
 void LRCovOptions::initFromOptions(std::span<const vstring> options, const vstring& prefix, int32_t modeBits,
                                    int32_t sampleCount) {

@@ -10,17 +10,6 @@
 
 namespace tamrix::longrun_words {
 
-double numberOfText(const vstring& text) {
-  vstring upper(trimmedCopy(text));
-  upper.upperCaseOutsideQuotes();
-  const double value = evaluateNumber(upper);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return NA;
-  }
-  return value;
-}
-
 int32_t integerOfText(const TextNumber& text) {
   const double value = text.value();
   if (threadErrorPending() || isNA(value)) {

@@ -24,10 +24,6 @@ int32_t put(std::span<vstring> slots, int32_t at, const vstring& prefix, const v
 // to read back as it is (optionValueText).
 int32_t putSetting(std::span<vstring> slots, int32_t at, const vstring& prefix, const char* name,
                    const vstring& value, bool upperCase);
-// The reading of the records' number texts: the value of the text trimmed
-// and upper-cased outside quotes, as expressions are; NA, with the error
-// cleared unless it is a break, when it does not evaluate.
-double numberOfText(const vstring& text);
 // The integer of a number text's value (floored): -2 when it has none or
 // lies outside 32 bits, the error cleared unless it is a break.
 int32_t integerOfText(const TextNumber& text);

@@ -46,10 +46,10 @@ int32_t refuse(bool reportAsError, const char* detail) {
 }  // namespace
 
 AutoLagOptions::AutoLagOptions()
-    : lagText(words::numberOfText),
-      minLagText(words::numberOfText),
-      maxLagText(words::numberOfText),
-      pValueText(words::numberOfText) {
+    : lagText(evaluateOptionNumber),
+      minLagText(evaluateOptionNumber),
+      maxLagText(evaluateOptionNumber),
+      pValueText(evaluateOptionNumber) {
   setDefaults();
 }
 
