@@ -176,17 +176,22 @@ bool EqualityTestOptions::parseByClassification(const std::string& classifiers, 
     std::string name;
     std::string value;
     if (splitWord(o, name, value)) {
+      const bool distinct = name == "V" || name == "VAL";
+      const bool average = name == "A" || name == "AVG";
+      const bool bins = name == "B" || name == "BINS";
+      if (!distinct && !average && !bins) continue;
       // The value read to accept the word is the value kept.
-      TextNumber given(evaluateOptionNumber);
-      given = value;
-      if ((name == "V" || name == "VAL") && integerOfLimit(given) > 0) {
-        maxDistinctText = given;
+      const double x = evaluateOptionNumber(vstring(value.c_str()));
+      const int32_t n = integerOfValue(x);
+      clearThreadErrorUnlessBreak();
+      if (distinct && n > 0) {
+        maxDistinctText.setRead(value, x);
         distinctCheck = 1;
-      } else if ((name == "A" || name == "AVG") && given.value() > 0) {
-        minAverageText = given;
+      } else if (average && x > 0) {
+        minAverageText.setRead(value, x);
         avgCheck = 1;
-      } else if ((name == "B" || name == "BINS") && integerOfLimit(given) > 0) {
-        binCountText = given;
+      } else if (bins && n > 0) {
+        binCountText.setRead(value, x);
       }
       continue;
     }
@@ -252,14 +257,12 @@ bool HypothesisTestOptions::parse(std::span<const vstring> options) {
     std::string value;
     if (!splitWord(o, name, value)) continue;
     // The value read to accept the word is the value kept.
-    TextNumber given(evaluateOptionNumber);
-    given = value;
-    const double v = given.value();
+    const double v = evaluateOptionNumber(vstring(value.c_str()));
     if (isNA(v)) continue;
-    if (name == "MEAN") meanText = given;
-    if (name == "MED" || name == "MEDIAN") medianText = given;
-    if (name == "VAR" || name == "VARIANCE") varianceText = given;
-    if ((name == "STD" || name == "STDDEV") && v > 0) stdDevText = given;
+    if (name == "MEAN") meanText.setRead(value, v);
+    if (name == "MED" || name == "MEDIAN") medianText.setRead(value, v);
+    if (name == "VAR" || name == "VARIANCE") varianceText.setRead(value, v);
+    if ((name == "STD" || name == "STDDEV") && v > 0) stdDevText.setRead(value, v);
   }
   HypothesisTestOptions transfer = *this;
   const bool wanted = !hasAnyOptionWord(options) || !transfer.validate() || promptWanted(options);

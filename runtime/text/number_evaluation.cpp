@@ -115,6 +115,12 @@ TextNumber& TextNumber::operator=(std::string_view text) {
   return *this;
 }
 
+void TextNumber::setRead(std::string_view text, double value) {
+  text_.assignView(text);
+  value_ = value;
+  read_ = true;
+}
+
 double TextNumber::value() const {
   if (read_) return value_;
   const bool errorBefore = threadErrorPending();

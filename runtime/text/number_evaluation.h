@@ -63,6 +63,9 @@ class TextNumber {
   TextNumber& operator=(const vstring& text);
   TextNumber& operator=(std::string_view text);
   TextNumber& operator=(const char* text) { return *this = std::string_view(text); }
+  // Sets the text with the value a reading of it has just given (an option
+  // reader that evaluates a word to accept it), which is then not read again.
+  void setRead(std::string_view text, double value);
 
   [[nodiscard]] const vstring& text() const { return text_; }
   [[nodiscard]] std::string_view view() const { return text_.view(); }

@@ -45,10 +45,10 @@ void HacSettings::parseOptions(std::span<const vstring> options, const vstring& 
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "b");
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "band");
   if (!bandwidth.isEmpty()) {
-    TextNumber given(evaluateOptionNumber);
-    given = words::cut(bandwidth, kHacBandwidthTextLength);
-    if (!isNA(given.value())) {
-      userBandwidthText = given;
+    const vstring given = words::cut(bandwidth, kHacBandwidthTextLength);
+    const double value = evaluateOptionNumber(given);
+    if (!isNA(value)) {
+      userBandwidthText.setRead(given.view(), value);
       bandwidthMethod = kHacBandwidthUser;
     } else {
       bandwidth.lowerCaseAll();
