@@ -26,16 +26,6 @@ double countingEvaluation(const vstring& text) {
   return calls;
 }
 
-// A holder's reading: the evaluation, NA with its error cleared on failure.
-double clearingReading(const vstring& text) {
-  const double v = evaluateNumber(text);
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
-}
-
 class TextNumberTest : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
@@ -53,7 +43,7 @@ class TextNumberTest : public testing::ThreadErrorFixture {
 };
 
 TEST_F(TextNumberTest, TheTextIsEvaluatedOnceUntilItIsSetAnew) {
-  TextNumber n(clearingReading, "@rnd");
+  TextNumber n(evaluateNumberQuietly, "@rnd");
   EXPECT_EQ(calls, 0) << "nothing is read before the value is asked for";
   EXPECT_EQ(n.value(), 1.0);
   EXPECT_EQ(n.value(), 1.0);
@@ -68,14 +58,22 @@ TEST_F(TextNumberTest, TheTextIsEvaluatedOnceUntilItIsSetAnew) {
   EXPECT_TRUE(n.text().equalsChars("@rnd*2"));
   EXPECT_EQ(n.value(), 3.0);
   EXPECT_EQ(calls, 3);
+
+  // An option reader that evaluated the word to accept it keeps that value.
+  n.setRead("@rnd*3", 7.5);
+  EXPECT_EQ(n.value(), 7.5);
+  EXPECT_TRUE(n.text().equalsChars("@rnd*3"));
+  EXPECT_EQ(calls, 3);
+  n = n.text();
+  EXPECT_EQ(n.value(), 4.0) << "set anew, it is read again";
 }
 
 TEST_F(TextNumberTest, EmptyAndFailingTextsAreNAReadOnce) {
-  TextNumber blank(clearingReading, "   ");
+  TextNumber blank(evaluateNumberQuietly, "   ");
   EXPECT_TRUE(isNA(blank.value()));
   EXPECT_EQ(calls, 0) << "a blank text is NA without an evaluation";
 
-  TextNumber bad(clearingReading, "bad");
+  TextNumber bad(evaluateNumberQuietly, "bad");
   EXPECT_TRUE(isNA(bad.value()));
   EXPECT_FALSE(threadErrorPending()) << "the holder's reading clears the error";
   EXPECT_TRUE(isNA(bad.value()));
