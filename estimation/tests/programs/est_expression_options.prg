@@ -16,8 +16,8 @@ for !i = 1 to !n
   draws(!i) = @rnd * 20 - 9
 next
 
-' The estimate of the statement is refused with the message when the draw
-' is negative, and made otherwise.
+' The estimate of the statement is refused with the message when `draw` is
+' negative (a value out of range maps to a negative one), made otherwise.
 subroutine estimate(string %what, string %statement, scalar draw, string %refusal)
   clearerrs
   setmaxerrs 2
@@ -110,6 +110,21 @@ for !i = 1 to !n
     equation rw.ls(w=wv, scale=sv) y c x1
     for !j = 1 to 2
       call within(%what + ", standard error " + @str(!j), ew.@stderrs(!j), rw.@stderrs(!j), 0)
+    next
+  endif
+next
+
+' Quantile regression: refused unless the quantile lies inside 0 to 1 (tau
+' (1 - tau) is then negative); the estimate is the one of the plain value.
+rndseed 7
+for !i = 1 to !n
+  scalar tau = draws(!i) / 10
+  %what = "qreg, estimate " + @str(!i)
+  call estimate(%what, "equation eq.qreg(quant=(@rnd*20-9)/10) y c x1", tau * (1 - tau), "Quantile value must be between 0 and 1")
+  if tau > 0 and tau < 1 then
+    equation rq.qreg(quant=tau) y c x1
+    for !j = 1 to 2
+      call within(%what + ", coefficient " + @str(!j), eq.@coefs(!j), rq.@coefs(!j), 0)
     next
   endif
 next
