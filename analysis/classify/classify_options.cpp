@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/tabulate/quantile_method_words.h"
-#include "lang/rpn/rpn_drivers.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/command_options.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -46,14 +46,7 @@ bool isDefaultText(const std::string& text) {
 // failed evaluation is cleared and gives NA.
 double evaluatedNumber(const std::string& text) {
   if (isDefaultText(text) || threadErrorPending()) return NA;
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  const double x = evaluateTextNumber(v);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return NA;
-  }
-  return x;
+  return evaluateOptionNumber(vstring(text.c_str()));
 }
 
 void refuse(bool commandMode, std::string& message, const char* detail, const char* sentence) {

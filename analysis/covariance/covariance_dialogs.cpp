@@ -115,7 +115,7 @@ void CovarDlgHelper::exchange(bool save) {
   CovarBaseDlgHelper::exchange(save);
   window_.exchangeText(save, d::kUserMatrix, spec_.userMatrix, 24);
   window_.exchangeText(save, d::kObservations, spec_.userObs, 24);
-  window_.exchangeText(save, d::kUserDfAdjust, spec_.userDfAdjust, 255);
+  window_.exchangeNumberText(save, d::kUserDfAdjust, spec_.userDfAdjust, 255);
   if (window_.has(d::kUserNames)) {
     window_.exchangeText(save, d::kUserNames, spec_.userNamesText, 4095);
     if (save) spec_.userNames = trimmed(spec_.userNamesText);
@@ -298,7 +298,9 @@ void readCheck(const ui::DialogValues& values, int32_t id, bool& field) {
   if (values.hasNumber(id)) field = values.number(id) != 0;
 }
 
-void readText(const ui::DialogValues& values, int32_t id, std::string& field) {
+// A text field or a number text, which the assignment sets anew.
+template <typename Field>
+void readText(const ui::DialogValues& values, int32_t id, Field& field) {
   if (values.hasText(id)) field = values.text(id);
 }
 
@@ -363,7 +365,7 @@ void writeCovarSpecDialogValues(const CovarSpecTran& spec, ui::DialogValues& val
   values.setNumber(d::kType, spec.type);
   values.setText(d::kUserMatrix, spec.userMatrix);
   values.setText(d::kObservations, spec.userObs);
-  values.setText(d::kUserDfAdjust, spec.userDfAdjust);
+  values.setText(d::kUserDfAdjust, std::string(spec.userDfAdjust.view()));
   values.setText(d::kUserNames, spec.userNamesText);
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class CovarBaseSpecTran;
@@ -78,6 +80,12 @@ class CovarDialogControls {
   // Into `text` when saving, into the control otherwise; the control holds
   // at most capacity - 1 characters.
   virtual void exchangeText(bool save, int32_t id, std::string& text, int32_t capacity) = 0;
+  // The same for a number text: saving sets it anew, to be evaluated again.
+  void exchangeNumberText(bool save, int32_t id, TextNumber& text, int32_t capacity) {
+    std::string field(text.view());
+    exchangeText(save, id, field, capacity);
+    if (save) text = field;
+  }
   virtual void exchangeCheck(bool save, int32_t id, bool& checked) = 0;
 };
 

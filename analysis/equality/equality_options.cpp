@@ -34,11 +34,10 @@ bool splitWord(const vstring& word, std::string& name, std::string& value) {
   return true;
 }
 
-int32_t evaluateIntegerText(const std::string& text) {
-  if (trimmedText(text, BlankSet::kSpaceTab).empty()) return 0;
-  vstring copy(text.c_str());
-  copy.upperCaseOutsideQuotes();
-  const int32_t v = evaluateInteger(copy);
+// The integer of a limit's value (floored; 0 for none), errors but a break
+// cleared.
+int32_t integerOfLimit(const TextNumber& text) {
+  const int32_t v = integerOfValue(text.value());
   clearThreadErrorUnlessBreak();
   return v;
 }
@@ -81,9 +80,9 @@ ui::DialogValues valuesOf(const EqualityTestOptions& o) {
   v.setNumber(kDistinctCheck, o.distinctCheck);
   v.setNumber(kAvgCheck, o.avgCheck);
   v.setText(kClassifiers, o.classifierText);
-  v.setText(kMaxDistinct, o.maxDistinctText);
-  v.setText(kMinAverage, o.minAverageText);
-  v.setText(kBinCount, o.binCountText);
+  v.setText(kMaxDistinct, std::string(o.maxDistinctText.view()));
+  v.setText(kMinAverage, std::string(o.minAverageText.view()));
+  v.setText(kBinCount, std::string(o.binCountText.view()));
   return v;
 }
 
@@ -144,18 +143,9 @@ bool finishEqualityParse(EqualityTestOptions& record, std::span<const vstring> o
 
 }  // namespace
 
-double evaluateOptionText(const std::string& text) {
-  if (trimmedText(text, BlankSet::kSpaceTab).empty()) return NA;
-  vstring copy(text.c_str());
-  copy.upperCaseOutsideQuotes();
-  const double v = evaluateNumber(copy);
-  clearThreadErrorUnlessBreak();
-  return v;
-}
-
-int32_t EqualityTestOptions::maxDistinctValues() const { return evaluateIntegerText(maxDistinctText); }
-double EqualityTestOptions::minAverageCount() const { return evaluateOptionText(minAverageText); }
-int32_t EqualityTestOptions::binCount() const { return evaluateIntegerText(binCountText); }
+int32_t EqualityTestOptions::maxDistinctValues() const { return integerOfLimit(maxDistinctText); }
+double EqualityTestOptions::minAverageCount() const { return minAverageText.value(); }
+int32_t EqualityTestOptions::binCount() const { return integerOfLimit(binCountText); }
 
 bool EqualityTestOptions::parseBetween(std::span<const vstring> options) {
   if (threadErrorPending()) return false;
@@ -186,14 +176,22 @@ bool EqualityTestOptions::parseByClassification(const std::string& classifiers, 
     std::string name;
     std::string value;
     if (splitWord(o, name, value)) {
-      if ((name == "V" || name == "VAL") && evaluateIntegerText(value) > 0) {
-        maxDistinctText = value;
+      const bool distinct = name == "V" || name == "VAL";
+      const bool average = name == "A" || name == "AVG";
+      const bool bins = name == "B" || name == "BINS";
+      if (!distinct && !average && !bins) continue;
+      // The value read to accept the word is the value kept.
+      const double x = evaluateOptionNumber(vstring(value.c_str()));
+      const int32_t n = integerOfValue(x);
+      clearThreadErrorUnlessBreak();
+      if (distinct && n > 0) {
+        maxDistinctText.setRead(value, x);
         distinctCheck = 1;
-      } else if ((name == "A" || name == "AVG") && evaluateOptionText(value) > 0) {
-        minAverageText = value;
+      } else if (average && x > 0) {
+        minAverageText.setRead(value, x);
         avgCheck = 1;
-      } else if ((name == "B" || name == "BINS") && evaluateIntegerText(value) > 0) {
-        binCountText = value;
+      } else if (bins && n > 0) {
+        binCountText.setRead(value, x);
       }
       continue;
     }
@@ -235,10 +233,10 @@ bool EqualityTestOptions::validate() {
   return ok;
 }
 
-double HypothesisTestOptions::meanValue() const { return evaluateOptionText(meanText); }
-double HypothesisTestOptions::stdDevValue() const { return evaluateOptionText(stdDevText); }
-double HypothesisTestOptions::varianceValue() const { return evaluateOptionText(varianceText); }
-double HypothesisTestOptions::medianValue() const { return evaluateOptionText(medianText); }
+double HypothesisTestOptions::meanValue() const { return meanText.value(); }
+double HypothesisTestOptions::stdDevValue() const { return stdDevText.value(); }
+double HypothesisTestOptions::varianceValue() const { return varianceText.value(); }
+double HypothesisTestOptions::medianValue() const { return medianText.value(); }
 bool HypothesisTestOptions::hasMean() const { return !isNA(meanValue()); }
 bool HypothesisTestOptions::hasMedian() const { return !isNA(medianValue()); }
 bool HypothesisTestOptions::hasVariance() const {
@@ -258,12 +256,13 @@ bool HypothesisTestOptions::parse(std::span<const vstring> options) {
     std::string name;
     std::string value;
     if (!splitWord(o, name, value)) continue;
-    const double v = evaluateOptionText(value);
+    // The value read to accept the word is the value kept.
+    const double v = evaluateOptionNumber(vstring(value.c_str()));
     if (isNA(v)) continue;
-    if (name == "MEAN") meanText = value;
-    if (name == "MED" || name == "MEDIAN") medianText = value;
-    if (name == "VAR" || name == "VARIANCE") varianceText = value;
-    if ((name == "STD" || name == "STDDEV") && v > 0) stdDevText = value;
+    if (name == "MEAN") meanText.setRead(value, v);
+    if (name == "MED" || name == "MEDIAN") medianText.setRead(value, v);
+    if (name == "VAR" || name == "VARIANCE") varianceText.setRead(value, v);
+    if ((name == "STD" || name == "STDDEV") && v > 0) stdDevText.setRead(value, v);
   }
   HypothesisTestOptions transfer = *this;
   const bool wanted = !hasAnyOptionWord(options) || !transfer.validate() || promptWanted(options);
@@ -271,10 +270,10 @@ bool HypothesisTestOptions::parse(std::span<const vstring> options) {
     for (;;) {
       ui::DialogRequest request;
       request.templateName = "STAT_TestStatistics";
-      request.values.setText(hypothesisctl::kMean, transfer.meanText);
-      request.values.setText(hypothesisctl::kStdDev, transfer.stdDevText);
-      request.values.setText(hypothesisctl::kVariance, transfer.varianceText);
-      request.values.setText(hypothesisctl::kMedian, transfer.medianText);
+      request.values.setText(hypothesisctl::kMean, std::string(transfer.meanText.view()));
+      request.values.setText(hypothesisctl::kStdDev, std::string(transfer.stdDevText.view()));
+      request.values.setText(hypothesisctl::kVariance, std::string(transfer.varianceText.view()));
+      request.values.setText(hypothesisctl::kMedian, std::string(transfer.medianText.view()));
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
         ui::setStatusText("", true);
@@ -304,22 +303,22 @@ bool HypothesisTestOptions::validate() {
     rejectWith("Please select a statistic");
     ok = false;
   }
-  if (!trimmedText(meanText, BlankSet::kSpaceTab).empty() && isNA(meanValue())) {
-    meanText.clear();
+  if (!trimmedText(meanText.view(), BlankSet::kSpaceTab).empty() && isNA(meanValue())) {
+    meanText = "";
     rejectWith("Invalid input for mean hypothesis");
     ok = false;
-  } else if (!trimmedText(stdDevText, BlankSet::kSpaceTab).empty() && !hasStdDev()) {
-    stdDevText.clear();
+  } else if (!trimmedText(stdDevText.view(), BlankSet::kSpaceTab).empty() && !hasStdDev()) {
+    stdDevText = "";
     rejectWith("Positive value required for standard deviation");
     ok = false;
   }
-  if (!trimmedText(varianceText, BlankSet::kSpaceTab).empty() && !hasVariance()) {
-    varianceText.clear();
+  if (!trimmedText(varianceText.view(), BlankSet::kSpaceTab).empty() && !hasVariance()) {
+    varianceText = "";
     rejectWith("Invalid input for variance hypothesis");
     ok = false;
   }
-  if (!trimmedText(medianText, BlankSet::kSpaceTab).empty() && isNA(medianValue())) {
-    medianText.clear();
+  if (!trimmedText(medianText.view(), BlankSet::kSpaceTab).empty() && isNA(medianValue())) {
+    medianText = "";
     rejectWith("Invalid input for median hypothesis");
     ok = false;
   }

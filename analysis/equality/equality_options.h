@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class vstring;
@@ -48,10 +50,12 @@ struct EqualityTestOptions {
   std::string classifierText;
   int32_t keepNA = 0;
   int32_t distinctCheck = 0;
-  std::string maxDistinctText;
+  // The limits, each evaluated once (evaluateOptionNumber): the check and
+  // the classification see one value.
+  TextNumber maxDistinctText{evaluateOptionNumber};
   int32_t avgCheck = 0;
-  std::string minAverageText;
-  std::string binCountText;
+  TextNumber minAverageText{evaluateOptionNumber};
+  TextNumber binCountText{evaluateOptionNumber};
   int32_t commonSample = 0;
 
   // Between series: means by default, "MEAN", "MED"/"MEDIAN", "VAR", "C";
@@ -69,10 +73,12 @@ struct EqualityTestOptions {
 };
 
 struct HypothesisTestOptions {
-  std::string meanText;
-  std::string stdDevText;
-  std::string varianceText;
-  std::string medianText;
+  // The hypothesized values, each evaluated once (evaluateOptionNumber):
+  // the check, the test and its output line see one value.
+  TextNumber meanText{evaluateOptionNumber};
+  TextNumber stdDevText{evaluateOptionNumber};
+  TextNumber varianceText{evaluateOptionNumber};
+  TextNumber medianText{evaluateOptionNumber};
 
   // "MEAN=", "STD="/"STDDEV=", "VAR="/"VARIANCE=", "MED="/"MEDIAN="; the
   // dialog "STAT_TestStatistics". False with the error pending.
@@ -89,9 +95,5 @@ struct HypothesisTestOptions {
   bool hasMedian() const;
   bool hasAnyTest() const { return hasMean() || hasVariance() || hasMedian(); }
 };
-
-// The value of an option text: upper-cased outside quotes, evaluated, any
-// error the evaluation raises cleared; NA when empty or unreadable.
-double evaluateOptionText(const std::string& text);
 
 }  // namespace tamrix

@@ -37,9 +37,9 @@ std::string nine(double x) {
 
 // A value text as the section titles show it: the value, and the typed
 // text in parentheses when it is not a plain number.
-std::string valueText(const std::string& text, double value) {
+std::string valueText(const TextNumber& text, double value) {
   std::string out = nine(value);
-  vstring typed(text.c_str());
+  vstring typed(text.text());
   if (!typed.isNumericText()) {
     typed.upperCaseOutsideQuotes();
     out += " (" + std::string(typed.view()) + ")";

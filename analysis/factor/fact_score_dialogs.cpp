@@ -53,7 +53,7 @@ void writeScoreDialogValues(const ScoreOptions& o, ui::DialogValues& v) {
   v.setNumber(factscore::kType, o.coefficientType);
   v.setNumber(factscore::kMethod, o.coefMethod);
   v.setNumber(factscore::kCoarse, o.coarseMethod);
-  v.setText(factscore::kCutoff, o.cutoffText);
+  v.setText(factscore::kCutoff, std::string(o.cutoffText.view()));
   v.setText(factscore::kCoefMatrix, o.coefMatrixName);
   v.setText(factscore::kObservables, o.observablesText);
   v.setNumber(factscore::kMoments, o.momentsSource);
@@ -66,9 +66,9 @@ void writeScoreDialogValues(const ScoreOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kMultiple, g.multipleMode);
   v.setNumber(d::kCentre, g.centre ? 1 : 0);
   v.setNumber(d::kLabels, g.labelMode);
-  v.setText(d::kOutlierProb, g.outlierProbText);
+  v.setText(d::kOutlierProb, std::string(g.outlierProbText.view()));
   v.setNumber(d::kAxisScale, g.axisScaleMode);
-  v.setText(d::kAxisScaleText, g.axisScaleText);
+  v.setText(d::kAxisScaleText, std::string(g.axisScaleText.view()));
 }
 
 void readScoreDialogValues(ScoreOptions& o, const ui::DialogValues& v) {
@@ -87,7 +87,7 @@ void readScoreDialogValues(ScoreOptions& o, const ui::DialogValues& v) {
   auto text = [&](int32_t id, std::string& field, size_t limit) {
     if (v.hasText(id)) field = v.text(id).substr(0, limit);
   };
-  text(factscore::kCutoff, o.cutoffText, 1023);
+  if (v.hasText(factscore::kCutoff)) o.cutoffText = v.text(factscore::kCutoff).substr(0, 1023);
   text(factscore::kCoefMatrix, o.coefMatrixName, 24);
   text(factscore::kObservables, o.observablesText, 8191);
   text(factscore::kSample, o.sampleText, 8191);
@@ -153,7 +153,7 @@ void FactScoreCoefControls::exchange(bool save) {
   exchangeIndex(window_, save, factscore::kType, options_.coefficientType, options_.coefficientTypeCount());
   exchangeIndex(window_, save, factscore::kMethod, options_.coefMethod, 5);
   exchangeIndex(window_, save, factscore::kCoarse, options_.coarseMethod, 3);
-  window_.exchangeText(save, factscore::kCutoff, options_.cutoffText, 1024);
+  window_.exchangeNumberText(save, factscore::kCutoff, options_.cutoffText, 1024);
   if (options_.rotatedAvailable) exchangeFlag(window_, save, factscore::kUnrotated, options_.useUnrotated);
   window_.exchangeText(save, factscore::kCoefMatrix, options_.coefMatrixName, 25);
   window_.exchangeText(save, factscore::kObservables, options_.observablesText, 8192);

@@ -140,12 +140,7 @@ bool userUniquenesses(const std::string& name, int32_t p, std::vector<double>& o
 }
 
 int32_t userDfAdjustment(const CovarSpecTran& spec) {
-  if (trimmedText(spec.userDfAdjust, BlankSet::kCSpace).empty()) return -1;
-  const double x = evaluateNumber(vstring(spec.userDfAdjust.c_str()));
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return -1;
-  }
+  const double x = spec.userDfAdjust.value();
   return std::isnan(x) ? -1 : static_cast<int32_t>(std::floor(x));
 }
 

@@ -96,7 +96,12 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
 
 double ScoreOptions::cutoff() const {
   if (threadErrorPending()) return NA;
-  const double x = evaluateNumber(vstring(asciiUpperCopy(cutoffText).c_str()));
+  return cutoffText.value();
+}
+
+double ScoreOptions::cutoffReading(const vstring& text) {
+  if (threadErrorPending()) return NA;
+  const double x = evaluateNumber(vstring(asciiUpperCopy(std::string(text.view())).c_str()));
   if (threadErrorPending()) {
     threadErrorClear();
     return NA;

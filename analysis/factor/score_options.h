@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "runtime/text/number_evaluation.h"
 #include "stats/pca/component_plot.h"
 
 namespace tamrix {
@@ -37,8 +38,12 @@ class ScoreOptions {
   [[nodiscard]] int32_t coefficientTypeCount() const { return rotatedAvailable && obliqueRotation ? 4 : 3; }
   [[nodiscard]] bool usesRotated() const { return rotatedAvailable && useUnrotated == 0; }
   [[nodiscard]] bool isGraphOutput() const { return output >= 2 && output <= 4; }
-  // The cutoff's value; NA when it does not evaluate.
+  // The cutoff's value; NA when it does not evaluate. The text is evaluated
+  // once: the check, the coefficients and the summary see one value.
   [[nodiscard]] double cutoff() const;
+  // The cutoff text upper-cased and evaluated; NA, with the error cleared,
+  // when it fails.
+  static double cutoffReading(const vstring& text);
   [[nodiscard]] std::string coefficientText() const;
 
   int32_t factorCount = 0;
@@ -47,7 +52,7 @@ class ScoreOptions {
   int32_t useUnrotated = 0;
   int32_t dfCorrected = 0;
   int32_t coarseMethod = 0;
-  std::string cutoffText = ".3";
+  TextNumber cutoffText{cutoffReading, ".3"};
   int32_t coefMethod = 0;
   std::string observablesText;
   std::string sampleText;

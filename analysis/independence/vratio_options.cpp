@@ -34,12 +34,11 @@ bool sameWord(const vstring& value, const char* word) {
   return true;
 }
 
-// An integer expression as the grid reads it; false for one that fails.
-bool evaluateGridText(const std::string& text, int32_t& v) {
+// The integer of a number text as the grid reads it (floored; 0 for NA);
+// false, with the error cleared unless it is a break, for one that fails.
+bool evaluateGridText(const TextNumber& text, int32_t& v) {
   if (threadErrorPending()) return false;
-  vstring t(text.c_str());
-  t.upperCaseOutsideQuotes();
-  v = evaluateInteger(t);
+  v = integerOfValue(text.value());
   if (threadErrorPending()) {
     clearThreadErrorUnlessBreak();
     return false;
@@ -220,15 +219,8 @@ int32_t VratioOptions::tieRule() const {
 }
 
 int32_t VratioOptions::replicationCount() const {
-  if (threadErrorPending()) return 0;
-  vstring text(replications.c_str());
-  text.upperCaseOutsideQuotes();
-  const int32_t v = evaluateInteger(text);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return 0;
-  }
-  return v;
+  int32_t v = 0;
+  return evaluateGridText(replications, v) ? v : 0;
 }
 
 void VratioOptions::changeMethod(int32_t newMethod) {

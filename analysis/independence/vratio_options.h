@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "estimation/dialogs/random_seed_option.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -43,9 +44,11 @@ struct VratioOptions {
   int32_t dataSpec = 0;  // 0 random walk, 1 exponential random walk, 2 innovations
   int32_t useGrid = 0;
   std::string periodList = "2 4 8 16";
-  std::string gridMax = "16";
-  std::string gridMin = "2";
-  std::string gridStep = "1";
+  // The grid's and the bootstrap's integers, each evaluated once
+  // (evaluateOptionNumber): the check and the test see one value.
+  TextNumber gridMax{evaluateOptionNumber, "16"};
+  TextNumber gridMin{evaluateOptionNumber, "2"};
+  TextNumber gridStep{evaluateOptionNumber, "1"};
   int32_t method = 0;  // 0 original data, 1 ranks, 2 rank scores, 3 signs
   int32_t demean = 1;
   int32_t unbiased = 1;
@@ -53,7 +56,7 @@ struct VratioOptions {
   int32_t tieHandling = 1;    // 0 ignore, 1 average, 2 randomize
   int32_t probabilities = 0;  // 0 asymptotic, 1 wild bootstrap, 2 permutation bootstrap
   int32_t distribution = 0;   // 0 two-point, 1 Rademacher, 2 normal
-  std::string replications = "1000";
+  TextNumber replications{evaluateOptionNumber, "1000"};
   RandomSeedOption generator;
   int32_t panel = 0;
 

@@ -76,9 +76,9 @@ std::string nullHypothesis(const VratioOptions& o, const std::string& decorated)
 
 std::string lagsLine(const VratioOptions& o) {
   if (o.useGrid != 0) {
-    return "Lags specified as grid: min=" + trimmedText(o.gridMin, BlankSet::kSpaceTab) +
-           ", max=" + trimmedText(o.gridMax, BlankSet::kSpaceTab) +
-           ", step=" + trimmedText(o.gridStep, BlankSet::kSpaceTab);
+    return "Lags specified as grid: min=" + trimmedText(o.gridMin.view(), BlankSet::kSpaceTab) +
+           ", max=" + trimmedText(o.gridMax.view(), BlankSet::kSpaceTab) +
+           ", step=" + trimmedText(o.gridStep.view(), BlankSet::kSpaceTab);
   }
   return "User-specified lags: " + asciiUpperCopy(trimmedText(o.periodList, BlankSet::kSpaceTab));
 }
@@ -92,7 +92,7 @@ std::string probabilityLine(const VratioOptions& o, bool panelWords) {
   } else {
     s += " permutation bootstrap: ";
   }
-  s += "reps=" + trimmedText(o.replications, BlankSet::kSpaceTab) + ", rng=" + o.generator.code() +
+  s += "reps=" + trimmedText(o.replications.view(), BlankSet::kSpaceTab) + ", rng=" + o.generator.code() +
        ", seed=" + o.generator.seedText;
   return s;
 }

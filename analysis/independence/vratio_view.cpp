@@ -123,11 +123,11 @@ void writeVratioDialogValues(const VratioOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kProbabilities, o.probabilities <= 1 ? o.probabilities : -1);
   v.setNumber(d::kList, o.useGrid);
   v.setText(d::kListEdit, o.periodList);
-  v.setText(d::kGridMin, o.gridMin);
-  v.setText(d::kGridMax, o.gridMax);
-  v.setText(d::kGridStep, o.gridStep);
+  v.setText(d::kGridMin, std::string(o.gridMin.view()));
+  v.setText(d::kGridMax, std::string(o.gridMax.view()));
+  v.setText(d::kGridStep, std::string(o.gridStep.view()));
   v.setNumber(d::kDistribution, o.distribution);
-  v.setText(d::kReplications, o.replications);
+  v.setText(d::kReplications, std::string(o.replications.view()));
   v.setNumber(d::kGenerator, o.generator.generator);
   v.setText(d::kSeed, o.generator.seedText);
   v.setNumber(d::kTies, o.tieHandling);

@@ -77,10 +77,10 @@ void writePCointDialogValues(const PanelCointOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kNeweyWest, o.bwNeweyWest != 0 ? 0 : (o.bwNeweyWestFixed != 0 ? 1 : 2));
   v.setNumber(d::kCaseA, o.johansenCaseNumber() - 1);
   v.setText(d::kSeriesText, leadingText(o.seriesText, kTextLimit));
-  v.setText(d::kUserLagText, leadingText(o.userLagText, kTextLimit));
-  v.setText(d::kMaxLagText, leadingText(o.maxLagText, kTextLimit));
-  v.setText(d::kLagPValueText, leadingText(o.lagPValueText, kTextLimit));
-  v.setText(d::kUserBandwidthText, leadingText(o.userBandwidthText, kTextLimit));
+  v.setText(d::kUserLagText, leadingText(o.userLagText.view(), kTextLimit));
+  v.setText(d::kMaxLagText, leadingText(o.maxLagText.view(), kTextLimit));
+  v.setText(d::kLagPValueText, leadingText(o.lagPValueText.view(), kTextLimit));
+  v.setText(d::kUserBandwidthText, leadingText(o.userBandwidthText.view(), kTextLimit));
   v.setText(d::kJohansenLags, leadingText(o.johansenLags, kLagsLimit));
 }
 

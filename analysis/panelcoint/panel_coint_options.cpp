@@ -29,31 +29,20 @@ std::string trimmedUpper(const std::string& text) {
   return out;
 }
 
-// An integer reading that leaves no error behind: -2 for no number.
-int32_t integerReading(const std::string& text) {
+// The integer of a lag text's value, leaving no error behind: -2 for no number.
+int32_t integerReading(const TextNumber& text) {
   if (threadErrorPending()) return -2;
-  const vstring t(trimmedUpper(text).c_str());
-  const double v = evaluateNumber(t);
+  const double v = text.value();
   if (threadErrorPending() || isNA(v)) {
     threadErrorClear();
     return -2;
   }
-  const int32_t n = evaluateInteger(t);
+  const int32_t n = integerOfValue(v);
   if (threadErrorPending()) {
     threadErrorClear();
     return -2;
   }
   return n;
-}
-
-double numberReading(const std::string& text) {
-  if (threadErrorPending()) return NA;
-  const double v = evaluateNumber(vstring(text.c_str()));
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
 }
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
@@ -62,6 +51,20 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
 }
 
 }  // namespace
+
+double PanelCointOptions::lagReading(const vstring& text) {
+  return numberReading(vstring(trimmedUpper(std::string(text.view())).c_str()));
+}
+
+double PanelCointOptions::numberReading(const vstring& text) {
+  if (threadErrorPending()) return NA;
+  const double v = evaluateNumber(text);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return NA;
+  }
+  return v;
+}
 
 PanelCointOptions& panelCointOptions(PanelCointKind kind) {
   // Touched only on the command thread: the records live for the process.
@@ -197,7 +200,7 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
 
 int32_t PanelCointOptions::maxLag() const {
   if (threadErrorPending()) return -2;
-  if (trimmedUpper(maxLagText) == "*") return -1;
+  if (trimmedUpper(std::string(maxLagText.view())) == "*") return -1;
   return integerReading(maxLagText);
 }
 
@@ -209,13 +212,13 @@ int32_t PanelCointOptions::userLagValue() const {
 
 double PanelCointOptions::lagPValue() const {
   if (autoLag == 0 || infoCriterion != 7) return NA;
-  return numberReading(lagPValueText);
+  return lagPValueText.value();
 }
 
 double PanelCointOptions::userBandwidth() const {
   if (threadErrorPending()) return NA;
   if (bwNeweyWest != 0) return -1.0;
-  return numberReading(userBandwidthText);
+  return userBandwidthText.value();
 }
 
 std::string PanelCointOptions::nextPoolId() {

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-namespace tamrix {
+#include "runtime/text/number_evaluation.h"
 
-class vstring;
+namespace tamrix {
 
 inline constexpr int32_t kPanelCointPedroni = 0;
 inline constexpr int32_t kPanelCointKao = 1;
@@ -29,14 +29,16 @@ struct PanelCointOptions {
   int32_t autoLag = 0;
   int32_t userLag = 1;
   int32_t reportLimit = 500;
-  std::string maxLagText = "*";
-  std::string lagPValueText = "0.1";
-  std::string userLagText = "1";
+  // The number texts, each evaluated once for a run (lagReading,
+  // numberReading).
+  TextNumber maxLagText{lagReading, "*"};
+  TextNumber lagPValueText{numberReading, "0.1"};
+  TextNumber userLagText{lagReading, "1"};
   int32_t bandwidthMethod = 1;
   int32_t bwNeweyWest = 1;
   int32_t bwUser = 0;
   int32_t bwNeweyWestFixed = 0;
-  std::string userBandwidthText = "2";
+  TextNumber userBandwidthText{numberReading, "2"};
   int32_t kernel = 2;
   std::string seriesText;
   std::string poolIds;
@@ -72,6 +74,12 @@ struct PanelCointOptions {
   // The next identifier of poolIds, empty at the end.
   std::string nextPoolId();
   void rewindPoolIds() { poolIdsPosition = 0; }
+
+  // A lag text trimmed and upper-cased, a p-value or bandwidth text as it
+  // stands: NA while an error is pending, and NA with the evaluation's
+  // error cleared when it does not evaluate.
+  static double lagReading(const vstring& text);
+  static double numberReading(const vstring& text);
 };
 
 enum class PanelCointKind { kPool = 0, kGroup = 1 };

@@ -73,7 +73,7 @@ void PanelCointTest::headerRows(Table& t, int32_t& row, const char* title) const
 }
 
 std::string PanelCointTest::criterionLine(bool withMaxLag) const {
-  if (options_.autoLag == 0) return "User-specified lag length: " + std::to_string(std::atoi(options_.userLagText.c_str()));
+  if (options_.autoLag == 0) return "User-specified lag length: " + std::to_string(options_.userLagValue());
   std::string line = "Automatic lag length selection based on ";
   if (options_.infoCriterion == 7) {
     line += "asymptotic t-statistic (p=" + formatCNumber(cformat::kTwelveDigits, options_.lagPValue()) + ") ";

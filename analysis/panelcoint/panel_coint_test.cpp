@@ -93,6 +93,15 @@ int32_t maxLagRule(int32_t obs, int32_t k) {
 
 std::string upper(std::string s) { return asciiUpperCopy(s); }
 
+// The maximum lag validate checked is the one used. With a fixed lag it
+// goes unchecked and is the text's leading integer, -1 for "*" or a blank.
+int32_t maxLagOf(const PanelCointOptions& o) {
+  if (o.autoLag != 0) return o.maxLag();
+  const std::string text(o.maxLagText.view());
+  const bool starred = text.find_first_not_of(' ') == std::string::npos || text.find('*') != std::string::npos;
+  return starred ? -1 : std::atoi(text.c_str());
+}
+
 }  // namespace
 
 PanelCointTest::PanelCointTest(const sample& smp, const PanelCointOptions& options, std::vector<std::string> names,
@@ -155,10 +164,8 @@ int32_t PanelCointTest::crossSectionObs(int32_t i, bool& included) const {
 
 bool PanelCointTest::preprocess() {
   if (threadErrorPending()) return false;
-  const std::string maxText = options_.maxLagText;
-  const bool starred = maxText.find_first_not_of(' ') == std::string::npos || upper(maxText).find('*') != std::string::npos;
-  const int32_t maxLag = starred ? -1 : std::atoi(maxText.c_str());
-  const int32_t lag = options_.autoLag != 0 ? -1 : std::atoi(options_.userLagText.c_str());
+  const int32_t maxLag = maxLagOf(options_);
+  const int32_t lag = options_.userLagValue();
   const double bw = options_.bwUser != 0 ? options_.userBandwidth() : -1.0;
   const int32_t k = options_.deterministicCode() + seriesCount();
   bool any = false;
@@ -593,10 +600,8 @@ int32_t PanelCointTest::kaoCovariances(std::vector<double>& omega, std::vector<d
 
 bool PanelCointTest::runKao() {
   if (!preprocess()) return false;
-  const std::string maxText = options_.maxLagText;
-  const bool starred = maxText.find_first_not_of(' ') == std::string::npos || maxText.find('*') != std::string::npos;
-  const int32_t q0 = starred ? -1 : std::atoi(maxText.c_str());
-  const int32_t userLag = std::atoi(options_.userLagText.c_str());
+  const int32_t q0 = maxLagOf(options_);
+  const int32_t userLag = options_.userLagValue();
   showStatusMessage(vstring("Kao cointegration test: running primary regression ... "));
   std::vector<std::vector<double>> e(sections_.size());
   if (!kaoPrimaryResiduals(e)) return false;

@@ -58,7 +58,7 @@ void showAll(CovarDialogControls& w, std::initializer_list<int32_t> ids, bool on
 
 void ComponentPlotControls::exchangeScaling(bool save) {
   exchangeIndex(window_, save, d::kScaling, options_.scalingMode, 4);
-  window_.exchangeText(save, d::kUserWeight, options_.userWeightText, 256);
+  window_.exchangeNumberText(save, d::kUserWeight, options_.userWeightText, 256);
   window_.exchangeCheck(save, d::kAdjustSample, options_.adjustSampleSize);
 }
 
@@ -69,11 +69,11 @@ void ComponentPlotControls::exchangeAll(bool save) {
   exchangeIndex(window_, save, d::kMultiple, options_.multipleMode, 3);
   if (window_.has(d::kLabels)) {
     exchangeIndex(window_, save, d::kLabels, options_.labelMode, 3);
-    window_.exchangeText(save, d::kOutlierProb, options_.outlierProbText, 256);
+    window_.exchangeNumberText(save, d::kOutlierProb, options_.outlierProbText, 256);
   }
   if (window_.has(d::kAxisScale)) {
     exchangeIndex(window_, save, d::kAxisScale, options_.axisScaleMode, 2);
-    window_.exchangeText(save, d::kAxisScaleText, options_.axisScaleText, 256);
+    window_.exchangeNumberText(save, d::kAxisScaleText, options_.axisScaleText, 256);
   }
 }
 
@@ -135,9 +135,9 @@ void PrCompDisplayControls::exchange(bool save) {
   window_.exchangeCheck(save, d::kCumulative, spec_.cumulativeGraph);
   window_.exchangeText(save, d::kEigenvalues, spec_.eigenvaluesName, 25);
   window_.exchangeText(save, d::kEigenvectors, spec_.eigenvectorsName, 25);
-  window_.exchangeText(save, d::kMaxComponents, spec_.maxComponentsText, 256);
-  window_.exchangeText(save, d::kMinEigenvalue, spec_.minEigenvalueText, 256);
-  window_.exchangeText(save, d::kTargetProportion, spec_.targetProportionText, 256);
+  window_.exchangeNumberText(save, d::kMaxComponents, spec_.maxComponentsText, 256);
+  window_.exchangeNumberText(save, d::kMinEigenvalue, spec_.minEigenvalueText, 256);
+  window_.exchangeNumberText(save, d::kTargetProportion, spec_.targetProportionText, 256);
   plot_.exchangeAll(save);
 }
 
@@ -246,19 +246,19 @@ void writePrCompDialogValues(const PrCompTran& spec, ui::DialogValues& values) {
   values.setNumber(d::kCumulative, spec.cumulativeGraph ? 1 : 0);
   values.setText(d::kEigenvalues, spec.eigenvaluesName);
   values.setText(d::kEigenvectors, spec.eigenvectorsName);
-  values.setText(d::kMaxComponents, spec.maxComponentsText);
-  values.setText(d::kMinEigenvalue, spec.minEigenvalueText);
-  values.setText(d::kTargetProportion, spec.targetProportionText);
+  values.setText(d::kMaxComponents, std::string(spec.maxComponentsText.view()));
+  values.setText(d::kMinEigenvalue, std::string(spec.minEigenvalueText.view()));
+  values.setText(d::kTargetProportion, std::string(spec.targetProportionText.view()));
   values.setNumber(d::kScaling, o.scalingMode);
-  values.setText(d::kUserWeight, o.userWeightText);
+  values.setText(d::kUserWeight, std::string(o.userWeightText.view()));
   values.setNumber(d::kAdjustSample, o.adjustSampleSize ? 1 : 0);
   values.setText(d::kComponents, o.componentList);
   values.setNumber(d::kCentre, o.centre ? 1 : 0);
   values.setNumber(d::kMultiple, o.multipleMode);
   values.setNumber(d::kLabels, o.labelMode);
-  values.setText(d::kOutlierProb, o.outlierProbText);
+  values.setText(d::kOutlierProb, std::string(o.outlierProbText.view()));
   values.setNumber(d::kAxisScale, o.axisScaleMode);
-  values.setText(d::kAxisScaleText, o.axisScaleText);
+  values.setText(d::kAxisScaleText, std::string(o.axisScaleText.view()));
 }
 
 void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
@@ -270,7 +270,8 @@ void readPrCompDialogValues(PrCompTran& spec, const ui::DialogValues& values) {
   auto check = [&](int32_t id, bool& field) {
     if (values.hasNumber(id)) field = values.number(id) != 0;
   };
-  auto text = [&](int32_t id, std::string& field) {
+  // A text field or a number text, which the assignment sets anew.
+  auto text = [&](int32_t id, auto& field) {
     if (values.hasText(id)) field = values.text(id);
   };
   number(d::kDisplay, spec.display, spec.displayChoiceCount());

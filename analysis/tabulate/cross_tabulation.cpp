@@ -25,6 +25,7 @@
 #include "tabulation/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 #include "sets/samples/sample_result_header.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -263,10 +264,11 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   if (smpl == nullptr) return nullptr;
   ClassificationSettings settings;
   settings.distinctCheck = o.distinctCheck;
-  settings.maxDistinct = static_cast<int32_t>(std::strtol(o.maxDistinctText.c_str(), nullptr, 10));
+  // The limits validate checked, as the one-way tabulation takes them.
+  settings.maxDistinct = truncatedInt32(o.maxDistinctValues());
   settings.avgCheck = o.averageCheck;
-  settings.minAverage = scanCNumber(o.minAverageText.c_str());
-  settings.binCount = static_cast<int32_t>(std::strtol(o.binCountText.c_str(), nullptr, 10));
+  settings.minAverage = o.minAverageCount();
+  settings.binCount = truncatedInt32(o.binCount());
   settings.dropNACategories = !o.keepNA;
   TabulationMap map(*smpl, n);
   std::string title;

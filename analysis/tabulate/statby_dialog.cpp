@@ -46,10 +46,10 @@ bool runByGroupDialog(ByStatOptions& o) {
   // The layout radios are one group whose number is the chosen layout.
   request.values.setNumber(kTableLayout, o.tableLayout ? 0 : 1);
   request.values.setText(kClassifiers, o.classifierText);
-  request.values.setText(kProbability, o.quantileText);
-  request.values.setText(kMaxDistinct, o.maxDistinctText);
-  request.values.setText(kMinAverage, o.minAverageText);
-  request.values.setText(kBinCount, o.binCountText);
+  request.values.setText(kProbability, std::string(o.quantileText.view()));
+  request.values.setText(kMaxDistinct, std::string(o.maxDistinctText.view()));
+  request.values.setText(kMinAverage, std::string(o.minAverageText.view()));
+  request.values.setText(kBinCount, std::string(o.binCountText.view()));
   request.values.setNumber(kQuantileMethod, o.quantileMethod);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;

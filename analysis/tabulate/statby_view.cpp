@@ -88,14 +88,15 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
         const double x = evaluated(value, true);
         if (threadErrorPending()) return;
         if (!(x > 0)) continue;
+        // The value read to accept the word is the value kept.
         if (name[0] == 'V') {
           distinctCheck = true;
-          maxDistinctText = value;
+          maxDistinctText.setRead(value, x);
         } else if (name[0] == 'A') {
           averageCheck = true;
-          minAverageText = value;
+          minAverageText.setRead(value, x);
         } else {
-          binCountText = value;
+          binCountText.setRead(value, x);
         }
       } else if (name == "Q") {
         for (int32_t m = 0; m < quantilewords::kCount; ++m) {
@@ -147,10 +148,10 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
   }
 }
 
-double ByStatOptions::maxDistinctValues() const { return evaluated(maxDistinctText, false); }
-double ByStatOptions::minAverageCount() const { return evaluated(minAverageText, false); }
-double ByStatOptions::binCount() const { return evaluated(binCountText, false); }
-double ByStatOptions::quantileProbability() const { return evaluated(quantileText, false); }
+double ByStatOptions::maxDistinctValues() const { return maxDistinctText.value(); }
+double ByStatOptions::minAverageCount() const { return minAverageText.value(); }
+double ByStatOptions::binCount() const { return binCountText.value(); }
+double ByStatOptions::quantileProbability() const { return quantileText.value(); }
 
 int32_t ByStatOptions::statisticCount() const {
   return static_cast<int32_t>(mean) + sum + median + maximum + minimum + stdDev + quantile + skewness + kurtosis +

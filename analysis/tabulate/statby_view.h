@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class DenseTable;
@@ -32,14 +34,16 @@ struct ByStatOptions {
   std::string classifierText;
   bool mean = true, sum = false, median = false, maximum = false, minimum = false, stdDev = true;
   bool quantile = false;
-  std::string quantileText = "0.5";
+  // The number texts, each evaluated once (evaluateOptionNumber): the
+  // check and the statistics see one value.
+  TextNumber quantileText{evaluateOptionNumber, "0.5"};
   bool skewness = false, kurtosis = false, naCount = false, observations = true;
   bool keepNA = false;
   bool distinctCheck = true;
-  std::string maxDistinctText = "100";
+  TextNumber maxDistinctText{evaluateOptionNumber, "100"};
   bool averageCheck = true;
-  std::string minAverageText = "2";
-  std::string binCountText = "5";
+  TextNumber minAverageText{evaluateOptionNumber, "2"};
+  TextNumber binCountText{evaluateOptionNumber, "5"};
   bool tableLayout = true, listLayout = false;
   bool rowMargins = true, columnMargins = true, tableMargins = true, subMargins = true;
   bool sparseLabels = false;

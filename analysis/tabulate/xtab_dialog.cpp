@@ -44,9 +44,9 @@ bool runXTabDialog(XTabOptions& o, const char* templateName) {
   for (const BoundFlag& f : kFlags) request.values.setNumber(f.id, o.*(f.field) ? 1 : 0);
   // The layout radios are one group whose number is the chosen layout.
   request.values.setNumber(xtabdlg::kTableLayout, o.tableLayout ? 0 : 1);
-  request.values.setText(xtabdlg::kMaxDistinct, o.maxDistinctText);
-  request.values.setText(xtabdlg::kMinAverage, o.minAverageText);
-  request.values.setText(xtabdlg::kBinCount, o.binCountText);
+  request.values.setText(xtabdlg::kMaxDistinct, std::string(o.maxDistinctText.view()));
+  request.values.setText(xtabdlg::kMinAverage, std::string(o.minAverageText.view()));
+  request.values.setText(xtabdlg::kBinCount, std::string(o.binCountText.view()));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;

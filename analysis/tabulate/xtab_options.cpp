@@ -108,14 +108,15 @@ void XTabOptions::parse(std::span<const vstring> options) {
       const double x = evaluatedOptionNumber(value, !average);
       if (threadErrorPending()) return;
       if (!(x > 0)) continue;
+      // The value read to accept the word is the value kept.
       if (distinct) {
         distinctCheck = true;
-        maxDistinctText = value;
+        maxDistinctText.setRead(value, x);
       } else if (average) {
         averageCheck = true;
-        minAverageText = value;
+        minAverageText.setRead(value, x);
       } else {
-        binCountText = value;
+        binCountText.setRead(value, x);
       }
       continue;
     }
@@ -135,9 +136,9 @@ void XTabOptions::parse(std::span<const vstring> options) {
   }
 }
 
-double XTabOptions::maxDistinctValues() const { return evaluatedOptionNumber(maxDistinctText, false); }
-double XTabOptions::minAverageCount() const { return evaluatedOptionNumber(minAverageText, false); }
-double XTabOptions::binCount() const { return evaluatedOptionNumber(binCountText, false); }
+double XTabOptions::maxDistinctValues() const { return maxDistinctText.value(); }
+double XTabOptions::minAverageCount() const { return minAverageText.value(); }
+double XTabOptions::binCount() const { return binCountText.value(); }
 
 bool XTabOptions::validate() {
   if (threadErrorPending()) return false;

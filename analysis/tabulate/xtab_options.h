@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class vstring;
@@ -24,10 +26,12 @@ struct XTabOptions {
   bool tests = false;
   bool keepNA = false;
   bool distinctCheck = false;
-  std::string maxDistinctText;
+  // The limits, each evaluated once (evaluateOptionNumber): the check and
+  // the classification see one value.
+  TextNumber maxDistinctText{evaluateOptionNumber};
   bool averageCheck = false;
-  std::string minAverageText;
-  std::string binCountText;
+  TextNumber minAverageText{evaluateOptionNumber};
+  TextNumber binCountText{evaluateOptionNumber};
   bool tableLayout = false;
   bool listLayout = false;
   bool rowMargins = false;

@@ -107,7 +107,7 @@ TEST_F(EqualityOptionsTest, WordsWithoutDialog) {
     EXPECT_EQ(o.distinctCheck, c.distinct);
     EXPECT_EQ(o.avgCheck, c.average);
     EXPECT_EQ(o.keepNA, c.keepNA);
-    EXPECT_EQ(o.maxDistinctText, c.maxDistinct);
+    EXPECT_EQ(o.maxDistinctText.view(), c.maxDistinct);
   }
   EXPECT_EQ(ui_->dialogRequests().size(), 0u);
 
@@ -160,7 +160,7 @@ TEST_F(EqualityOptionsTest, TheDialogCutsWhatItsEditsCannotHold) {
   ui_->expectDialog(kByGroup, ui::kAnswerOk, typed);
   EqualityTestOptions o;
   ASSERT_TRUE(o.parseByClassification("g3", {}));
-  EXPECT_EQ(o.maxDistinctText, "1+1+1+1+1+1+1+1");
+  EXPECT_EQ(o.maxDistinctText.view(), "1+1+1+1+1+1+1+1");
   EXPECT_EQ(o.maxDistinctValues(), 8);
 }
 
@@ -172,7 +172,7 @@ TEST_F(EqualityOptionsTest, BinCountIsNotExaminedWithBothChecksOff) {
   o.avgCheck = 1;
   o.minAverageText = "2";
   EXPECT_FALSE(o.validate());
-  EXPECT_EQ(o.binCountText, "5");
+  EXPECT_EQ(o.binCountText.view(), "5");
   EXPECT_TRUE(o.validate()) << "the repaired record passes";
 }
 
@@ -190,8 +190,8 @@ TEST_F(EqualityOptionsTest, CancelIsSilentAndWithoutDialogsAnEmptyClassifierIs80
   threadErrorClear();
   // invalid limits alone never end the command: the defaults serve
   ASSERT_TRUE(o.parseByClassification("g3", wordsOf({"V=-4", "A=x"})));
-  EXPECT_EQ(o.maxDistinctText, "100");
-  EXPECT_EQ(o.minAverageText, "2");
+  EXPECT_EQ(o.maxDistinctText.view(), "100");
+  EXPECT_EQ(o.minAverageText.view(), "2");
 }
 
 TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {

@@ -58,7 +58,7 @@ TEST(PanelCointOptions, WordsIntoTheRecord) {
   for (const Lag& l : {Lag{"LAG=3", "3", "1 3"}, Lag{"LAG=0", "0", "0 0"}, Lag{"LAG=1 4", "1", "1 4"}}) {
     PanelCointOptions o;
     ASSERT_TRUE(o.parse("", wordsOf({l.word}))) << l.word;
-    EXPECT_EQ(o.userLagText, l.userLag) << l.word;
+    EXPECT_EQ(o.userLagText.view(), l.userLag) << l.word;
     EXPECT_EQ(o.johansenLags, l.interval) << l.word;
   }
   PanelCointOptions o;

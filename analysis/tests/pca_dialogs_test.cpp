@@ -172,7 +172,7 @@ TEST(PrCompDisplayRules, ListsCombosAndTheDisplayAMethodAllows) {
   window.controls.at(prcompdlg::kUserWeight).text = "0.25";
   dialog.selectionChanged(prcompdlg::kScaling);
   EXPECT_EQ(eigen.plotOptions.scalingMode, 3);
-  EXPECT_EQ(eigen.plotOptions.userWeightText, "0.25");
+  EXPECT_EQ(eigen.plotOptions.userWeightText.view(), "0.25");
   EXPECT_TRUE(window.controls.at(prcompdlg::kUserWeight).shown);
   EXPECT_TRUE(window.controls.at(prcompdlg::kAdjustSample).shown);
   ASSERT_TRUE(window.pick(prcompdlg::kScaling, "Normalize loadings"));

@@ -19,6 +19,8 @@ bool isUnitInterior(double x) { return !isNA(x) && x > 0.0 && x < 1.0; }
 
 }  // namespace
 
+double QuantileRegOptions::numberReading(const vstring& text) { return ot::numberOf(std::string(text.view())); }
+
 QuantileRegOptions::QuantileRegOptions() : kernel(makeKernelChoice()), quantileMethod(makeQuantileMethodChoice()) {}
 
 QuantileRegOptions::QuantileRegOptions(const QuantileRegOptions& other)
@@ -55,7 +57,7 @@ void QuantileRegOptions::reset() {
   sparsityMethod = kKernel;
   bandwidthMethod = kHallSheather;
   sizeText = "0.05";
-  bandwidthText.clear();
+  bandwidthText = "";
 }
 
 void QuantileRegOptions::readOptions(const EquationOptions* options) {
@@ -85,14 +87,14 @@ void QuantileRegOptions::readOptions(const EquationOptions* options) {
   (void)weights.parseOptions(*options);
 }
 
-double QuantileRegOptions::quantileValue() const { return ot::numberOf(quantileText); }
+double QuantileRegOptions::quantileValue() const { return quantileText.value(); }
 
 double QuantileRegOptions::sizeParameter() const {
-  return bandwidthMethod == kHallSheather || bandwidthMethod == kChamberlain ? ot::numberOf(sizeText) : NA;
+  return bandwidthMethod == kHallSheather || bandwidthMethod == kChamberlain ? sizeText.value() : NA;
 }
 
 double QuantileRegOptions::bandwidthValue() const {
-  return bandwidthMethod == kUserBandwidth ? ot::numberOf(bandwidthText) : NA;
+  return bandwidthMethod == kUserBandwidth ? bandwidthText.value() : NA;
 }
 
 void QuantileRegOptions::writeSeedOption(EquationOptions& options) const {
@@ -123,7 +125,7 @@ int32_t QuantileRegOptions::writeOptions(EquationOptions* options, int32_t entry
   EquationOptions& o = *options;
   const auto upper = [](std::string_view text) { return ot::upperOutsideQuotes(text); };
   const double q = quantileValue();
-  if (isNA(q) || q != 0.5) entry = ot::put(o, entry, upper(optionSettingText("QUANT", quantileText)));
+  if (isNA(q) || q != 0.5) entry = ot::put(o, entry, upper(optionSettingText("QUANT", quantileText.view())));
   entry = weights.writeOptions(o, entry);
   if (covarianceMethod != kSandwich) entry = ot::put(o, entry, "COV=" + upper(kCovarianceCodes[covarianceMethod]));
   if (sparsityMethod != kKernel) entry = ot::put(o, entry, "SPMETHOD=" + upper(kSparsityCodes[sparsityMethod]));
@@ -135,10 +137,10 @@ int32_t QuantileRegOptions::writeOptions(EquationOptions* options, int32_t entry
   if (bandwidthMethod == kBofinger || bandwidthMethod == kChamberlain)
     entry = ot::put(o, entry, "BWMETHOD=" + upper(kBandwidthCodes[bandwidthMethod]));
   if (bandwidthMethod == kUserBandwidth)
-    entry = ot::put(o, entry, upper(optionSettingText("BW", bandwidthText)));
+    entry = ot::put(o, entry, upper(optionSettingText("BW", bandwidthText.view())));
   if (bandwidthMethod == kHallSheather || bandwidthMethod == kChamberlain) {
     const double size = sizeParameter();
-    if (isNA(size) || size != 0.05) entry = ot::put(o, entry, upper(optionSettingText("BWSIZE", sizeText)));
+    if (isNA(size) || size != 0.05) entry = ot::put(o, entry, upper(optionSettingText("BWSIZE", sizeText.view())));
   }
   if (covarianceMethod == kBootstrap) entry = bootstrap.writeOptions(options, entry);
   return entry;

@@ -30,17 +30,23 @@ class QuantileRegOptions {
   static constexpr int32_t kFitted = 0, kKernel = 1, kResidual = 2;
   static constexpr int32_t kHallSheather = 0, kBofinger = 1, kChamberlain = 2, kUserBandwidth = 3;
 
-  std::string quantileText = "0.5";  // at most 255 characters
+  // The number texts, at most 255 characters, each evaluated once
+  // (numberReading): the check, the option words and the estimate see one
+  // value.
+  TextNumber quantileText{numberReading, "0.5"};
   int32_t covarianceMethod = kSandwich;
   int32_t sparsityMethod = kKernel;
   int32_t bandwidthMethod = kHallSheather;
-  std::string sizeText = "0.05";  // at most 255 characters
-  std::string bandwidthText;      // at most 255 characters
+  TextNumber sizeText{numberReading, "0.05"};
+  TextNumber bandwidthText{numberReading};
   // Null while the graph layers have installed no maker.
   std::unique_ptr<OptionChoiceRecord> kernel;
   std::unique_ptr<OptionChoiceRecord> quantileMethod;
   BootstrapOptions bootstrap;
   WeightSpec weights;
+
+  // An option's value, NA while an error is pending (optiontexts::numberOf).
+  static double numberReading(const vstring& text);
 
   QuantileRegOptions();
   QuantileRegOptions(const QuantileRegOptions& other);

@@ -62,8 +62,8 @@ bool askGoodnessOfFitOptions(BinaryGofOptions& options) {
     request.values.setNumber(dlg::kQuantiles, edited.quantiles);
     request.values.setNumber(dlg::kDistinctValues, edited.distinctValues);
     request.values.setNumber(dlg::kRandomizeTies, edited.randomizeTies);
-    request.values.setText(dlg::kGroups, edited.groupsText);
-    request.values.setText(dlg::kMaxCells, edited.maxCellsText);
+    request.values.setText(dlg::kGroups, std::string(edited.groupsText.view()));
+    request.values.setText(dlg::kMaxCells, std::string(edited.maxCellsText.view()));
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) {
       ui::clearStatusText();

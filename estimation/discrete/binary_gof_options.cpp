@@ -10,20 +10,26 @@
 
 namespace tamrix {
 
-namespace {
-
-// The positive integer a text stands for, or 0.
-int32_t positiveInteger(const std::string& text) {
-  const std::string trimmed = trimmedText(text, BlankSet::kSpaceTab);
-  if (trimmed.empty()) return 0;
+double BinaryGofOptions::numberReading(const vstring& text) {
+  const std::string trimmed = trimmedText(text.view(), BlankSet::kSpaceTab);
+  if (trimmed.empty()) return NA;
   const double v = evaluateNumber(vstring(asciiUpperCopy(trimmed).c_str()));
   if (threadErrorPending()) {
     threadErrorClear();
-    return 0;
+    return NA;
   }
+  return v;
+}
+
+namespace {
+
+// The positive integer a value is, or 0.
+int32_t positiveInteger(double v) {
   if (isNA(v) || v != std::floor(v) || v < 1.0 || v > 1e9) return 0;
   return static_cast<int32_t>(v);
 }
+
+int32_t positiveInteger(const TextNumber& text) { return positiveInteger(text.value()); }
 
 std::string cut(const std::string& text, int32_t length) {
   return text.size() < static_cast<size_t>(length) ? text : text.substr(0, static_cast<size_t>(length - 1));
@@ -38,8 +44,15 @@ void BinaryGofOptions::assign(const BinaryGofOptions& other) {
   quantiles = other.quantiles;
   distinctValues = other.distinctValues;
   randomizeTies = other.randomizeTies;
-  groupsText = cut(other.groupsText, kGofNumberTextLength);
-  maxCellsText = cut(other.maxCellsText, kGofNumberTextLength);
+  // A text that fits is copied with its value.
+  groupsText = other.groupsText;
+  maxCellsText = other.maxCellsText;
+  if (groupsText.view().size() >= static_cast<size_t>(kGofNumberTextLength)) {
+    groupsText = cut(std::string(groupsText.view()), kGofNumberTextLength);
+  }
+  if (maxCellsText.view().size() >= static_cast<size_t>(kGofNumberTextLength)) {
+    maxCellsText = cut(std::string(maxCellsText.view()), kGofNumberTextLength);
+  }
 }
 
 bool BinaryGofOptions::parseOptions(std::span<const vstring> options, bool* wantsDialog) {
@@ -56,7 +69,10 @@ bool BinaryGofOptions::parseOptions(std::span<const vstring> options, bool* want
       seriesText = cut(value, kGofSeriesTextLength);
       dialog = false;
     } else if (equals != std::string::npos && key == "L") {
-      if (positiveInteger(value) > 0) maxCellsText = cut(value, kGofNumberTextLength);
+      // The value read to accept the word is the value kept.
+      const std::string text = cut(value, kGofNumberTextLength);
+      const double v = BinaryGofOptions::numberReading(vstring(text.c_str()));
+      if (positiveInteger(v) > 0) maxCellsText.setRead(text, v);
     } else if (key == "H") {
       dialog = false;
     } else if (key == "U") {
@@ -64,8 +80,10 @@ bool BinaryGofOptions::parseOptions(std::span<const vstring> options, bool* want
     } else if (key == "V") {
       quantiles = 0;
       distinctValues = 1;
-    } else if (key != "PROMPT" && positiveInteger(word) > 0) {
-      groupsText = cut(word, kGofNumberTextLength);
+    } else if (key != "PROMPT") {
+      const std::string text = cut(word, kGofNumberTextLength);
+      const double v = BinaryGofOptions::numberReading(vstring(text.c_str()));
+      if (positiveInteger(v) > 0) groupsText.setRead(text, v);
     }
   }
   if (wantsDialog != nullptr) *wantsDialog = dialog;

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-namespace tamrix {
+#include "runtime/text/number_evaluation.h"
 
-class vstring;
+namespace tamrix {
 
 // The texts' lengths in the dialog's record.
 inline constexpr int32_t kGofSeriesTextLength = 256;
@@ -23,8 +23,14 @@ struct BinaryGofOptions {
   int32_t quantiles = 1;
   int32_t distinctValues = 0;
   int32_t randomizeTies = 1;
-  std::string groupsText = "10";
-  std::string maxCellsText = "100";
+  // Each evaluated once (numberReading): the check and the view see one
+  // value.
+  TextNumber groupsText{numberReading, "10"};
+  TextNumber maxCellsText{numberReading, "100"};
+
+  // A number text trimmed and upper-cased; NA, with the error cleared, when
+  // it is empty or does not evaluate.
+  static double numberReading(const vstring& text);
 
   // Copies another record field by field.
   void assign(const BinaryGofOptions& other);

@@ -21,6 +21,8 @@ class CountModel final : public LikelihoodModel {
 
   double logLikelihood() override;
   bool derivatives(SymmMatrix& matrix, bool hessian) override;
+  // The fixed parameter the model was made with.
+  [[nodiscard]] double fixedParameter() const { return q_; }
 
   // x > 0: the least-squares fit of log(y + .5) scaled by x; x = 0: zeros;
   // otherwise the present values; variant 34 then takes its moment start

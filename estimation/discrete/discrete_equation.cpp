@@ -286,11 +286,9 @@ int32_t estimateCount(EqHandler& handler) {
   if (model == nullptr) return 1;
   const int32_t variant = equation.method();
   const int32_t k = model->parameterCount();
-  const double q = variant == method::kNormalCount || variant == method::kFixedVarianceNegativeBinomialCount
-                       ? countParameter(equation)
-                       : 1.0;
+  // The parameter the model was made with: its option is read once.
   if (variant == method::kNormalCount || variant == method::kFixedVarianceNegativeBinomialCount)
-    handler.message("QML parameter used in estimation: " + g12Text(q));
+    handler.message("QML parameter used in estimation: " + g12Text(model->fixedParameter()));
   IterationSettingsScope iterationSettings(equation);
   const double x = handler.startValueOption();
   if (x < 0.0) pageStartValues(model->coefficients, k);

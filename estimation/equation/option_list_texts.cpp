@@ -89,13 +89,7 @@ double numberOf(const std::string& text) {
   if (threadErrorPending()) return NA;
   vstring v;
   v.assignView(text);
-  v.upperCaseOutsideQuotes();
-  const double x = evaluateNumber(v);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return NA;
-  }
-  return x;
+  return evaluateOptionNumber(v);
 }
 
 bool integerOf(const std::string& text, int32_t& value) {

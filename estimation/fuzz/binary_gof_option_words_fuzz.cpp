@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (options.seriesText.size() >= static_cast<size_t>(tamrix::kGofSeriesTextLength) ||
-      options.groupsText.size() >= static_cast<size_t>(tamrix::kGofNumberTextLength) ||
-      options.maxCellsText.size() >= static_cast<size_t>(tamrix::kGofNumberTextLength))
+      options.groupsText.view().size() >= static_cast<size_t>(tamrix::kGofNumberTextLength) ||
+      options.maxCellsText.view().size() >= static_cast<size_t>(tamrix::kGofNumberTextLength))
     std::abort();
   if (options.byRisk == 0 && (options.bySeries != 1 || dialog)) std::abort();
   if (options.groups() < 1 || options.maxCells() < 1) std::abort();

@@ -687,7 +687,7 @@ bool EqHandler::setupWeights() {
   if (code == 0 && !frequency) return true;
   WeightSeriesBuilder builder;
   if (!builder.build(*sample_, frequency ? spec.frequencyText : std::string(), code != 0 ? spec.weightText : std::string(),
-                     spec.scaleText, code, WeightSeriesBuilder::kCombineFrequency, std::string(), true))
+                     spec.scaleValue(), code, WeightSeriesBuilder::kCombineFrequency, std::string(), true))
     return false;
   if (variables_ != nullptr && variables_->count() > 0) {
     double* const* columns = variables_->columnPointers(0);

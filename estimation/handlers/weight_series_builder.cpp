@@ -76,11 +76,11 @@ bool refreshAndCheck(sample& s) {
 }  // namespace
 
 bool WeightSeriesBuilder::build(sample& s, const std::string& frequencyText, const std::string& weightText,
-                                const std::string& scaleText, int32_t code, int32_t methodFlags,
+                                double givenScale, int32_t code, int32_t methodFlags,
                                 const std::string& factorText, bool narrowFrequency) {
   frequencyText_ = frequencyText;
   weightText_ = weightText;
-  scaleText_ = scaleText;
+  givenScale_ = givenScale;
   factorText_ = factorText;
   code_ = code;
   flags_ = 0;
@@ -198,12 +198,10 @@ bool WeightSeriesBuilder::applyFrequencyWeights(sample& s, bool narrow) {
 }
 
 void WeightSeriesBuilder::transformAndScale(const sample& s) {
-  WeightSpec spec;
-  spec.scaleText = scaleText_;
   const size_t size = pageSize(s);
   std::vector<uint8_t> included(size, 0);
   for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) included[static_cast<size_t>(t)] = s.isIncluded(t);
-  scale_ = transformWeights(code_, given_, frequency_, included, observations_, spec.scaleValue(), variance_);
+  scale_ = transformWeights(code_, given_, frequency_, included, observations_, givenScale_, variance_);
 }
 
 void WeightSeriesBuilder::multiplyByFactor(const sample& s) {

@@ -31,9 +31,10 @@ class WeightSeriesBuilder {
   // frequency weight under narrowFrequency, 998 naming the observation for
   // weights the estimator cannot hold: frequency weights summing past 2^53,
   // beyond which a count is no longer exact, or weights that are infinite
-  // or sum past the largest double).
+  // or sum past the largest double). The scale is the value of the user's
+  // scale text, NA without one.
   [[nodiscard]] bool build(sample& s, const std::string& frequencyText, const std::string& weightText,
-                           const std::string& scaleText, int32_t code, int32_t methodFlags,
+                           double givenScale, int32_t code, int32_t methodFlags,
                            const std::string& factorText, bool narrowFrequency);
 
   // Whether the weighted squares of each column (indexed by page
@@ -71,7 +72,7 @@ class WeightSeriesBuilder {
   std::string frequencyText_;
   std::string weightText_;
   std::string factorText_;
-  std::string scaleText_;
+  double givenScale_ = 0.0;
   int32_t code_ = 0;
   int32_t flags_ = 0;
   double observations_ = 0.0;

@@ -155,8 +155,8 @@ bool NsregOptionsPage::exchangeData(bool save) {
   }
   transfer_.estimator = std::clamp(transfer_.estimator, 0, 2);
   lags.method = std::clamp(method, 0, 3);
-  lags.lagText.assignChars(lagText.c_str());
-  lags.maxLagText.assignChars(maxLag.empty() ? "*" : maxLag.c_str());
+  lags.lagText = lagText;
+  lags.maxLagText = maxLag.empty() ? std::string_view("*") : std::string_view(maxLag);
   transfer_.covariance = kCovarianceTypes[std::clamp(row, 0, 2)];
   // The fixed method takes as many leads as lags when none are given; the
   // criteria choose leads equal to lags.

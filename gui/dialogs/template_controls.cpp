@@ -240,6 +240,12 @@ void TemplateControls::exchangeLimitedText(bool save, int32_t id, std::string& b
   }
 }
 
+void TemplateControls::exchangeLimitedText(bool save, int32_t id, TextNumber& text, int32_t capacity) {
+  std::string buffer(text.view());
+  exchangeLimitedText(save, id, buffer, capacity);
+  if (save) text = buffer;
+}
+
 void TemplateControls::exchangeCheck(bool save, int32_t id, int32_t& checked) {
   auto* box = qobject_cast<QAbstractButton*>(item(id));
   if (box == nullptr) return;

@@ -15,6 +15,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/layout/dialog_units.h"
 #include "platform/draw/font_metrics.h"
+#include "runtime/text/number_evaluation.h"
 
 class QRadioButton;
 
@@ -38,6 +39,8 @@ class TemplateControls {
   // control otherwise. Text of at most capacity - 1 characters (the control
   // takes no more).
   void exchangeLimitedText(bool save, int32_t id, std::string& buffer, int32_t capacity);
+  // The same for a number text: saving sets it anew, to be evaluated again.
+  void exchangeLimitedText(bool save, int32_t id, TextNumber& text, int32_t capacity);
   void exchangeCheck(bool save, int32_t id, int32_t& checked);
   // The 0-based index of the checked button of the radio group that starts
   // at `firstId`; -1 for none.

@@ -83,4 +83,54 @@ int32_t evaluateInteger(const vstring& text) {
   return integerOfValue(evaluateNumber(text));
 }
 
+double evaluateNumberQuietly(const vstring& text) {
+  const double v = evaluateNumber(text);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return NA;
+  }
+  return v;
+}
+
+double evaluateOptionNumber(const vstring& text) {
+  vstring upper(text);
+  upper.upperCaseOutsideQuotes();
+  const double v = evaluateNumber(upper);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return NA;
+  }
+  return v;
+}
+
+TextNumber& TextNumber::operator=(const vstring& text) {
+  text_ = text;
+  read_ = false;
+  return *this;
+}
+
+TextNumber& TextNumber::operator=(std::string_view text) {
+  text_.assignView(text);
+  read_ = false;
+  return *this;
+}
+
+void TextNumber::setRead(std::string_view text, double value) {
+  text_.assignView(text);
+  value_ = value;
+  read_ = true;
+}
+
+double TextNumber::value() const {
+  if (read_) return value_;
+  const bool errorBefore = threadErrorPending();
+  const double value = reading_(text_);
+  if (!errorBefore) {
+    value_ = value;
+    read_ = true;
+  }
+  return value;
+}
+
 }  // namespace tamrix
+

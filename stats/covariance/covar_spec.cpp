@@ -248,7 +248,7 @@ void CovarSpecTran::writeArguments(std::string& arguments, std::string& sampleOu
   arguments = userMatrix;
   if (!userObs.empty()) {
     arguments += ' ' + userObs;
-    if (!userDfAdjust.empty()) arguments += ' ' + userDfAdjust;
+    if (!userDfAdjust.view().empty()) arguments += ' ' + std::string(userDfAdjust.view());
   }
   if (!userNames.empty()) arguments += " @ " + userNames;
 }
@@ -285,12 +285,7 @@ bool CovarSpecTran::validate(bool commandMode) {
     }
     return false;
   }
-  double adjust = userDfAdjust.empty() ? NA : evaluateNumber(vstring(userDfAdjust.c_str()));
-  if (threadErrorPending()) {
-    threadErrorClear();
-    adjust = NA;
-  }
-  if (isNA(adjust)) {
+  if (isNA(userDfAdjust.value())) {
     return refuse(commandMode, errorcode::kIllegalSpecification, "for the d.f. adjustment.",
                   "Please enter a valid value for the d.f. adjustment.");
   }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class vstring;
@@ -77,7 +79,9 @@ class CovarSpecTran : public CovarBaseSpecTran {
 
   int32_t type = 0;  // 0 correlation, 1 covariance, 2 user matrix
   std::array<std::string, 3> typeNames;
-  std::string userMatrix, userObs, userNamesText, userDfAdjust = "1", userNames;
+  std::string userMatrix, userObs, userNamesText, userNames;
+  // Evaluated once: the check and the estimation see one value.
+  TextNumber userDfAdjust{evaluateNumberQuietly, "1"};
   std::string optionName;
 };
 

@@ -92,7 +92,7 @@ const char* weightScalingKeyword(int32_t scaling) {
 void WeightSpec::reset() {
   weightText.clear();
   frequencyText.clear();
-  scaleText.clear();
+  scaleText = "";
   type = kWeightNone;
   scaling = kWeightScaleDefault;
 }
@@ -186,7 +186,7 @@ int32_t WeightSpec::writeOptions(std::span<std::string> slots, int32_t start) co
     if (scaling != kWeightScaleDefault) put(std::string("WSCALE=") + kScalingKeywords[scaling]);
   }
   if (hasFrequencyWeights()) put(optionSettingText("FWGT", frequencyText));
-  if (!scaleText.empty()) put(optionSettingText("SCALE", scaleText));
+  if (!scaleText.view().empty()) put(optionSettingText("SCALE", scaleText.view()));
   return std::min(at, static_cast<int32_t>(slots.size()));
 }
 
@@ -200,7 +200,7 @@ int32_t WeightSpec::validate(bool report) const {
     }
     return 0;
   }
-  if (scaleText.empty()) return 1;
+  if (scaleText.view().empty()) return 1;
   const double s = scaleValue();
   if (isNA(s) || !(s > 0.0)) {
     threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
@@ -219,10 +219,13 @@ bool WeightSpec::hasFrequencyWeights() const {
 }
 
 double WeightSpec::scaleValue() const {
-  if (scaleText.empty() || threadErrorPending()) return NA;
-  // The text is an expression ("2", "@obs(x)/4", a scalar's name); one that
-  // does not evaluate counts as no value, and its error goes.
-  const double v = evaluateNumber(vstring(scaleText.c_str()));
+  if (scaleText.view().empty() || threadErrorPending()) return NA;
+  return scaleText.value();
+}
+
+double WeightSpec::scaleReading(const vstring& text) {
+  // One that does not evaluate counts as no value, and its error goes.
+  const double v = evaluateNumber(text);
   if (threadErrorPending()) {
     threadErrorClear();
     return NA;

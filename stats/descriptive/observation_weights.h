@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class Equation;
@@ -45,12 +47,14 @@ class WeightSpec {
   int32_t scaling = kWeightScaleDefault;
   std::string weightText;
   std::string frequencyText;
-  std::string scaleText;
+  // An expression ("2", "@obs(x)/4", a scalar's name), evaluated once: one
+  // that does not evaluate, or to no finite number, has no value.
+  TextNumber scaleText;
   int32_t disabledParts = 0;
   // Set once the specification reads an equation's options.
   bool boundToEquation = false;
 
-  WeightSpec() { reset(); }
+  WeightSpec() : scaleText(scaleReading) { reset(); }
 
   void reset();
   // The weighting code estimators and stored equations carry (0 to 9).
@@ -79,6 +83,9 @@ class WeightSpec {
   [[nodiscard]] bool hasFrequencyWeights() const;
   // The scale text as a number; NA when empty or not a number.
   [[nodiscard]] double scaleValue() const;
+  // The reading of the scale text: its evaluation, NA with the error
+  // cleared when it fails.
+  static double scaleReading(const vstring& text);
   // " (average scaling)" and its kin, printed behind the weight type.
   [[nodiscard]] const char* appendScalingText() const;
   // The display name of the weighting type.

@@ -17,25 +17,12 @@ namespace words = longrun_words;
 
 constexpr int32_t kAutomaticBandwidthRefused = 1916;
 
-// The value of a number text, upper-cased as expressions are; NA, with the
-// error cleared unless it is a break, when it does not evaluate.
-double numberOfText(const vstring& text) {
-  vstring upper(text);
-  upper.upperCaseOutsideQuotes();
-  const double value = evaluateNumber(upper);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return NA;
-  }
-  return value;
-}
-
 bool isRuleLag(const vstring& text) { return text.equalsChars("*"); }
 
 }  // namespace
 
 HacSettings::HacSettings(std::span<const vstring> options, const vstring& prefix, int32_t modeBits)
-    : neweyWestLagText("*"), mode(modeBits), bandwidthUsed(NA) {
+    : userBandwidthText(evaluateOptionNumber), neweyWestLagText("*"), mode(modeBits), bandwidthUsed(NA) {
   parseOptions(options, prefix, false);
   setOfferedMethods();
 }
@@ -58,8 +45,10 @@ void HacSettings::parseOptions(std::span<const vstring> options, const vstring& 
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "b");
   if (bandwidth.isEmpty()) bandwidth = words::value(options, prefix, "band");
   if (!bandwidth.isEmpty()) {
-    if (!isNA(numberOfText(bandwidth))) {
-      userBandwidthText = words::cut(bandwidth, kHacBandwidthTextLength);
+    const vstring given = words::cut(bandwidth, kHacBandwidthTextLength);
+    const double value = evaluateOptionNumber(given);
+    if (!isNA(value)) {
+      userBandwidthText.setRead(given.view(), value);
       bandwidthMethod = kHacBandwidthUser;
     } else {
       bandwidth.lowerCaseAll();
@@ -83,7 +72,7 @@ int32_t HacSettings::writeOptions(std::span<vstring> slots, int32_t start, const
     at = words::putSetting(slots, at, prefix, "kernwgt", words::nameCased(userKernelName), upperCase);
   }
   if (bandwidthMethod == kHacBandwidthUser) {
-    at = words::putSetting(slots, at, prefix, "bw", words::nameCased(userBandwidthText), upperCase);
+    at = words::putSetting(slots, at, prefix, "bw", words::nameCased(userBandwidthText.text()), upperCase);
   } else if (bandwidthMethod == kHacBandwidthAndrews || bandwidthMethod == kHacBandwidthNeweyWest) {
     at = words::put(slots, at, prefix, vstring("bw=").concatChars(hacBandwidthMethodShortName(bandwidthMethod)),
                     upperCase);
@@ -163,7 +152,7 @@ void HacSettings::assign(const HacSettings& other) {
 
 double HacSettings::userBandwidth() const {
   if (bandwidthMethod != kHacBandwidthUser) return NA;
-  return numberOfText(userBandwidthText);
+  return userBandwidthText.value();
 }
 
 vstring& HacSettings::describe(double bandwidth, int32_t lag, int32_t integerFlag) const {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "matrix/views/int_vector.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -29,7 +30,9 @@ class HacSettings {
   int32_t offeredMethodCount = 0;
   IntVector offeredMethods;
   int32_t bandwidthMethod = 0;
-  vstring userBandwidthText;
+  // Read upper-cased; NA, with the error cleared unless it is a break, when
+  // it does not evaluate.
+  TextNumber userBandwidthText;
   vstring neweyWestLagText;
   int32_t integerBandwidth = 0;
   int32_t mode = 0;
@@ -57,6 +60,8 @@ class HacSettings {
   void assign(const HacSettings& other);
   // The bandwidth the user gave (method 3), NA otherwise or when its text
   // does not evaluate; evaluation errors other than a break are cleared.
+  // The text is evaluated once: parsing, validation, the computation and
+  // the output line all see the one value.
   [[nodiscard]] double userBandwidth() const;
   // The output line of the choice, as hacDescriptionText gives it.
   vstring& describe(double bandwidth, int32_t lag, int32_t integerFlag) const;

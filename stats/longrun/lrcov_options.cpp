@@ -17,23 +17,6 @@ namespace {
 
 namespace words = longrun_words;
 
-// The integer of a lag text: -2 when it has no value; errors but a break cleared.
-int32_t lagOfText(const vstring& text) {
-  vstring upper(trimmedCopy(text));
-  upper.upperCaseOutsideQuotes();
-  const double value = evaluateNumber(upper);
-  if (threadErrorPending() || isNA(value)) {
-    clearThreadErrorUnlessBreak();
-    return -2;
-  }
-  const int32_t lag = evaluateInteger(upper);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return -2;
-  }
-  return lag;
-}
-
 const char* criterionWord(int32_t method) {
   switch (method) {
     case kLagMethodAIC: return "aic";
@@ -54,7 +37,7 @@ bool isSelected(int32_t method) { return method >= kLagMethodAIC && method <= kL
 
 }  // namespace
 
-LRCovOptions::LRCovOptions() { setDefaults(); }
+LRCovOptions::LRCovOptions() : lagText(evaluateOptionNumber), maxLagText(evaluateOptionNumber) { setDefaults(); }
 
 void LRCovOptions::initFromOptions(std::span<const vstring> options, const vstring& prefix, int32_t modeBits,
                                    int32_t sampleCount) {
@@ -105,12 +88,12 @@ int32_t LRCovOptions::writeOptions(std::span<vstring> slots, int32_t start, cons
   if (constant == 0 && (mode & kLRCovModeNoConstant) == 0) at = words::put(slots, at, prefix, "noc", upperCase);
   if (diagonal != 0 && (mode & kLRCovModeNoDiagonal) == 0) at = words::put(slots, at, prefix, "diag", upperCase);
   if (lagMethod == kLagMethodFixed) {
-    at = words::putSetting(slots, at, prefix, "lag", lagText, upperCase);
+    at = words::putSetting(slots, at, prefix, "lag", lagText.text(), upperCase);
   } else if (isSelected(lagMethod)) {
     at = words::put(slots, at, prefix, "lag=a", upperCase);
     at = words::put(slots, at, prefix, vstring("info=").concatChars(criterionWord(lagMethod)), upperCase);
     if (!maxLagIsAuto()) {
-      at = words::putSetting(slots, at, prefix, "maxlag", trimmedCopy(maxLagText), upperCase);
+      at = words::putSetting(slots, at, prefix, "maxlag", trimmedCopy(maxLagText.text()), upperCase);
     }
   }
   if (!rowWeightsText.isEmpty() && (mode & kLRCovModeNoRowWeights) == 0) {
@@ -133,7 +116,7 @@ void LRCovOptions::assign(const LRCovOptions& other) {
 
 int32_t LRCovOptions::validate(bool reportAsError) const {
   if (lagMethod == kLagMethodFixed) {
-    if (lagText.equalsChars("*") || fixedLag() >= 0) return 1;
+    if (lagText.text().equalsChars("*") || fixedLag() >= 0) return 1;
     return words::refuse(reportAsError, errorcode::kIllegalSpecification,
                          "for the user-specified number of lags (must be greater than or equal to 0).",
                          "Illegal specification ");
@@ -166,12 +149,12 @@ int32_t LRCovOptions::fixedLag() const {
   if (threadErrorPending()) return -2;
   if (lagMethod == kLagMethodNone) return 0;
   if (lagMethod != kLagMethodFixed) return -1;
-  return lagOfText(lagText);
+  return words::integerOfText(lagText);
 }
 
 int32_t LRCovOptions::maxLagValue() const {
   if (isFixedOrNone()) return -1;
-  return lagOfText(maxLagText);
+  return words::integerOfText(maxLagText);
 }
 
 int32_t LRCovOptions::maxLag(int32_t t) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -44,8 +45,10 @@ class LRCovOptions {
   int32_t constant = 1;
   int32_t diagonal = 0;
   vstring rowWeightsText;
-  vstring lagText;
-  vstring maxLagText;
+  // Evaluated once each (upper-cased; no value, with the error cleared
+  // unless it is a break, when they do not evaluate).
+  TextNumber lagText;
+  TextNumber maxLagText;
   int32_t lagMethod = kLagMethodNone;
   int32_t mode = 0;
   int32_t sampleSize = -1;  // for the "*" rule of the largest lag
@@ -74,7 +77,7 @@ class LRCovOptions {
   // the fixed method (-2 when it has none), -1 for the selected methods,
   // -2 while an error is pending. Evaluation errors but a break are cleared.
   [[nodiscard]] int32_t fixedLag() const;
-  [[nodiscard]] bool maxLagIsAuto() const { return maxLagText.equalsChars("*"); }
+  [[nodiscard]] bool maxLagIsAuto() const { return maxLagText.text().equalsChars("*"); }
   // The max lag text's value (-2 when it has none); -1 for methods 0 and 1.
   [[nodiscard]] int32_t maxLagValue() const;
   // The largest lag searched for T observations; -2 while an error is pending.

@@ -3,11 +3,26 @@
 #include <string>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::longrun_words {
+
+int32_t integerOfText(const TextNumber& text) {
+  const double value = text.value();
+  if (threadErrorPending() || isNA(value)) {
+    clearThreadErrorUnlessBreak();
+    return -2;
+  }
+  const int32_t n = integerOfValue(value);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return -2;
+  }
+  return n;
+}
 
 vstring value(std::span<const vstring> options, const vstring& prefix, const char* name) {
   const vstring full(prefix.concatChars(name));

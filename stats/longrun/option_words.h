@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::longrun_words {
@@ -23,6 +24,9 @@ int32_t put(std::span<vstring> slots, int32_t at, const vstring& prefix, const v
 // to read back as it is (optionValueText).
 int32_t putSetting(std::span<vstring> slots, int32_t at, const vstring& prefix, const char* name,
                    const vstring& value, bool upperCase);
+// The integer of a number text's value (floored): -2 when it has none or
+// lies outside 32 bits, the error cleared unless it is a break.
+int32_t integerOfText(const TextNumber& text);
 // The text cut to n characters.
 vstring cut(const vstring& text, int32_t n);
 // A failed check: the error and its detail when reporting as an error,

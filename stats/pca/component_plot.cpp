@@ -32,16 +32,6 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
 }
 
-double quietNumber(const std::string& text) {
-  if (text.empty()) return NA;
-  const double v = evaluateNumber(vstring(text.c_str()));
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
-}
-
 bool refuse(bool commandMode, const std::string& detail, const std::string& sentence) {
   if (commandMode) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
@@ -116,13 +106,13 @@ double ComponentPlotOptions::loadingWeight() const {
     case 0: return 0;
     case 1: return 1;
     case 2: return 0.5;
-    default: return quietNumber(userWeightText);
+    default: return userWeightText.value();
   }
 }
 
-double ComponentPlotOptions::axisScale() const { return quietNumber(axisScaleText); }
+double ComponentPlotOptions::axisScale() const { return axisScaleText.value(); }
 
-double ComponentPlotOptions::outlierProbability() const { return labelMode == 0 ? quietNumber(outlierProbText) : NA; }
+double ComponentPlotOptions::outlierProbability() const { return labelMode == 0 ? outlierProbText.value() : NA; }
 
 int32_t ComponentPlotOptions::multipleGraphMode() const {
   switch (multipleMode) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
-class vstring;
 class viewObject;
+
 
 class ComponentPlotOptions {
  public:
@@ -34,12 +36,14 @@ class ComponentPlotOptions {
   bool centre = true;
   int32_t multipleMode = 0;  // 0 first against all, 1 consecutive pairs, 2 all pairs
   int32_t scalingMode = 0;   // 0 normload, 1 normscore, 2 symmetric, 3 user loading weight
-  std::string userWeightText = "0.5";
+  // The number texts, each evaluated once (evaluateNumberQuietly): the check,
+  // the plot and its description see one value.
+  TextNumber userWeightText{evaluateNumberQuietly, "0.5"};
   bool adjustSampleSize = true;
   int32_t labelMode = 0;  // 0 outliers, 1 all, 2 none
-  std::string outlierProbText = "0.1";
+  TextNumber outlierProbText{evaluateNumberQuietly, "0.1"};
   int32_t axisScaleMode = 0;  // 0 automatic times a multiplier, 1 user scale
-  std::string axisScaleText = "1.0";
+  TextNumber axisScaleText{evaluateNumberQuietly, "1.0"};
   std::array<std::string, 3> multipleKeywords{"first", "pair", "lt"};
   std::array<std::string, 3> scalingKeywords{"normload", "normscore", "symmetric"};
   std::array<std::string, 3> labelKeywords{"outlier", "all", "none"};

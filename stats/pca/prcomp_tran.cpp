@@ -29,17 +29,6 @@ std::string tranOptionValue(std::span<const vstring> options, const char* name) 
 
 std::string cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
 
-// A numeric text's value with any evaluation error cleared (NA then).
-double quietTranNumber(const std::string& text) {
-  if (text.empty()) return NA;
-  const double v = evaluateNumber(vstring(text.c_str()));
-  if (threadErrorPending()) {
-    threadErrorClear();
-    return NA;
-  }
-  return v;
-}
-
 int32_t wordCount(const std::string& text) {
   std::istringstream in(text);
   std::string word;
@@ -53,9 +42,9 @@ int32_t wordCount(const std::string& text) {
 PrCompTran::PrCompTran(int32_t count, int32_t kind, const std::string& arguments, std::span<const vstring> options,
                        std::string sampleText)
     : CovarSpecTran(arguments, {}, 0, "cov", false, std::move(sampleText)),
-      maxComponentsText(std::to_string(count)),
       variableCount(count),
       analysisKind(kind) {
+  maxComponentsText = std::to_string(count);
   PrCompTran::readOptions(arguments, options);
 }
 
@@ -160,7 +149,7 @@ int32_t PrCompTran::eigenGraphFlags() const {
 }
 
 int32_t PrCompTran::maxComponents() const {
-  int32_t n = evaluateInteger(vstring(maxComponentsText.c_str()));
+  int32_t n = integerOfValue(maxComponentsText.value());
   if (threadErrorPending()) {
     threadErrorClear();
     n = 0;
@@ -168,8 +157,8 @@ int32_t PrCompTran::maxComponents() const {
   return std::min(n, variableCount);
 }
 
-double PrCompTran::minEigenvalue() const { return quietTranNumber(minEigenvalueText); }
-double PrCompTran::targetProportion() const { return quietTranNumber(targetProportionText); }
+double PrCompTran::minEigenvalue() const { return minEigenvalueText.value(); }
+double PrCompTran::targetProportion() const { return targetProportionText.value(); }
 
 int32_t PrCompTran::outputCount() const {
   int32_t n = 0;

@@ -36,7 +36,10 @@ class PrCompTran : public CovarSpecTran {
   [[nodiscard]] double loadingWeight() const { return plotOptions.loadingWeight(); }
 
   int32_t display = 0;  // 0 table, 1 eigenvalue graphs, 2 loadings, 3 scores, 4 biplot
-  std::string maxComponentsText, minEigenvalueText = "0", targetProportionText = "1.0";
+  // Each evaluated once (evaluateNumberQuietly): the check, the table and the
+  // retained components see one value.
+  TextNumber maxComponentsText{evaluateNumberQuietly}, minEigenvalueText{evaluateNumberQuietly, "0"},
+      targetProportionText{evaluateNumberQuietly, "1.0"};
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
   ComponentPlotOptions plotOptions;
   std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;

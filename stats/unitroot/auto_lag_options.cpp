@@ -16,22 +16,10 @@ namespace words = longrun_words;
 
 namespace {
 
-// The integer of a text: -2 when it has none; errors but a break cleared.
-int32_t integerOfText(const vstring& text) {
-  vstring upper(trimmedCopy(text));
-  if (upper.isEmpty()) return -2;
-  upper.upperCaseOutsideQuotes();
-  const double value = evaluateNumber(upper);
-  if (threadErrorPending() || isNA(value)) {
-    clearThreadErrorUnlessBreak();
-    return -2;
-  }
-  const int32_t n = evaluateInteger(upper);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return -2;
-  }
-  return n;
+// The integer of a lag text: -2 when it has none; errors but a break cleared.
+int32_t integerOfText(const TextNumber& text) {
+  if (trimmedCopy(text.text()).isEmpty()) return -2;
+  return words::integerOfText(text);
 }
 
 // The method of a criterion word, case aside; -1 for a word naming none.
@@ -57,12 +45,20 @@ int32_t refuse(bool reportAsError, const char* detail) {
 
 }  // namespace
 
+AutoLagOptions::AutoLagOptions()
+    : lagText(evaluateOptionNumber),
+      minLagText(evaluateOptionNumber),
+      maxLagText(evaluateOptionNumber),
+      pValueText(evaluateOptionNumber) {
+  setDefaults();
+}
+
 void AutoLagOptions::setDefaults() {
   method = 2;
-  lagText.assignChars("1");
-  minLagText.assignChars("0");
-  maxLagText.assignChars("*");
-  pValueText.assignChars("0.10");
+  lagText = "1";
+  minLagText = "0";
+  maxLagText = "*";
+  pValueText = "0.10";
 }
 
 void AutoLagOptions::parseOptions(std::span<const vstring> options, const vstring& prefix) {
@@ -99,14 +95,16 @@ int32_t AutoLagOptions::writeOptions(std::span<vstring> slots, int32_t start, co
     at = words::putSetting(slots, at, prefix, key, trimmedCopy(value), true);
   };
   if (method == kAutoLagFixed) {
-    put("LAG", lagText);
+    put("LAG", lagText.text());
     return at;
   }
   static constexpr const char* kWords[] = {"FIXED", "AIC", "SIC", "HQC", "MAIC", "MSIC", "MHQC", "TSTAT"};
   if (method != 2) put("INFO", vstring(kWords[method]));
-  if (!maxLagText.equalsChars("*")) put("MAXLAG", maxLagText);
-  if (!trimmedCopy(minLagText).equalsChars("0")) put("MINLAG", minLagText);
-  if (method == kAutoLagTStat && !trimmedCopy(pValueText).equalsChars("0.10")) put("LAGPVAL", pValueText);
+  if (!maxLagText.text().equalsChars("*")) put("MAXLAG", maxLagText.text());
+  if (!trimmedCopy(minLagText.text()).equalsChars("0")) put("MINLAG", minLagText.text());
+  if (method == kAutoLagTStat && !trimmedCopy(pValueText.text()).equalsChars("0.10")) {
+    put("LAGPVAL", pValueText.text());
+  }
   return at;
 }
 
@@ -117,27 +115,17 @@ int32_t AutoLagOptions::fixedLagValue() const {
 
 int32_t AutoLagOptions::maxLagValue() const {
   if (method == kAutoLagFixed) return -2;
-  if (trimmedCopy(maxLagText).equalsChars("*")) return -1;
+  if (trimmedCopy(maxLagText.text()).equalsChars("*")) return -1;
   return integerOfText(maxLagText);
 }
 
 int32_t AutoLagOptions::minLagValue() const {
   if (method == kAutoLagFixed) return -2;
-  if (trimmedCopy(minLagText).equalsChars("*")) return -1;
+  if (trimmedCopy(minLagText.text()).equalsChars("*")) return -1;
   return integerOfText(minLagText);
 }
 
-double AutoLagOptions::pValue() const {
-  vstring upper(trimmedCopy(pValueText));
-  if (upper.isEmpty()) return NA;
-  upper.upperCaseOutsideQuotes();
-  const double value = evaluateNumber(upper);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return NA;
-  }
-  return value;
-}
+double AutoLagOptions::pValue() const { return pValueText.value(); }
 
 int32_t AutoLagOptions::validate(bool reportAsError) const {
   if (threadErrorPending()) return 0;
@@ -149,7 +137,7 @@ int32_t AutoLagOptions::validate(bool reportAsError) const {
   if (method != kAutoLagFixed) {
     const int32_t minimum = minLagValue();
     if (minimum < 0) return refuse(reportAsError, "for the minimum lag-length (must be greater than or equal to 0)");
-    if (trimmedCopy(maxLagText).equalsChars("*")) return 1;
+    if (trimmedCopy(maxLagText.text()).equalsChars("*")) return 1;
     const int32_t maximum = maxLagValue();
     if (maximum < 0) return refuse(reportAsError, "for the maximum lag-length (must be greater than or equal to 0)");
     if (maximum < minimum)

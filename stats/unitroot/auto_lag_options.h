@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -20,12 +21,15 @@ inline constexpr int32_t kAutoLagTextLength = 511;
 class AutoLagOptions {
  public:
   int32_t method = 2;
-  vstring lagText;
-  vstring minLagText;
-  vstring maxLagText;
-  vstring pValueText;
+  // Each text is evaluated once (upper-cased; NA, with the error cleared
+  // unless it is a break, when it does not evaluate): the check and the
+  // estimation see one value.
+  TextNumber lagText;
+  TextNumber minLagText;
+  TextNumber maxLagText;
+  TextNumber pValueText;
 
-  AutoLagOptions() { setDefaults(); }
+  AutoLagOptions();
 
   // SIC, lag "1", minimum "0", maximum "*", p-value "0.10".
   void setDefaults();

@@ -50,8 +50,8 @@ TEST(EigenDecompDialogWindow, LoadingsWithAUserWeight) {
   readPrCompDialogValues(back, answer.values);
   EXPECT_EQ(back.display, 2);
   EXPECT_EQ(back.plotOptions.scalingMode, 3);
-  EXPECT_EQ(back.plotOptions.userWeightText, "0.3");
-  EXPECT_EQ(back.maxComponentsText, "3");
+  EXPECT_EQ(back.plotOptions.userWeightText.view(), "0.3");
+  EXPECT_EQ(back.maxComponentsText.view(), "3");
 }
 
 }  // namespace

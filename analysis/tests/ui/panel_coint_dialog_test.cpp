@@ -79,7 +79,7 @@ TEST(PanelCointDialogWindow, KaoAndFisherLayoutsAndCancel) {
     EXPECT_FALSE(egShown);
     EXPECT_TRUE(casesShown);
     EXPECT_EQ(panelCointOptions(PanelCointKind::kGroup).testType, kPanelCointKao);
-    EXPECT_EQ(panelCointOptions(PanelCointKind::kGroup).userBandwidthText, "2");
+    EXPECT_EQ(panelCointOptions(PanelCointKind::kGroup).userBandwidthText.view(), "2");
     EXPECT_EQ(script.pending(), 0u);
   }
   {

@@ -344,7 +344,7 @@ TEST_F(QuantileOptions, InitForEquationBindsTheWeightsWithoutFrequencyWeights) {
   Equation plain;
   plain.setMethodCode(16);
   q.initForEquation(plain);
-  EXPECT_EQ(q.quantileText, "0.5");
+  EXPECT_EQ(q.quantileText.view(), "0.5");
   EXPECT_EQ(q.kernel->choice(), 0);
   EXPECT_EQ(q.covarianceMethod, QuantileRegOptions::kSandwich);
 }

@@ -40,7 +40,7 @@ TEST_F(WeightBuilder, InverseVariancesNarrowTheSampleAndScaleToAMeanOfOne) {
   sample s = fullSample();
   WeightSeriesBuilder b;
   // Code 2: inverse variances with average scaling, w = s v.
-  ASSERT_TRUE(b.build(s, "", "v", "", 2, 0, "", true));
+  ASSERT_TRUE(b.build(s, "", "v", NA, 2, 0, "", true));
   EXPECT_EQ(s.includedCount(), 4) << "the NA and the negative value go";
   EXPECT_EQ(b.flags(), WeightSeriesBuilder::kWeightsPresent);
   // v over the sample: 1, 3, 4, 6 (sum 14), so s = 4 / 14.
@@ -57,7 +57,7 @@ TEST_F(WeightBuilder, DefaultTypeSquaresAndItsRootsAreTheScaledValues) {
   sample s = fullSample();
   WeightSeriesBuilder b;
   // Code 1 keeps the negative value; s = n / sum v = 5 / 13, w = (s v)^2.
-  ASSERT_TRUE(b.build(s, "", "v", "", 1, 0, "", true));
+  ASSERT_TRUE(b.build(s, "", "v", NA, 1, 0, "", true));
   EXPECT_EQ(s.includedCount(), 5);
   EXPECT_DOUBLE_EQ(b.scale(), 5.0 / 13.0);
   EXPECT_DOUBLE_EQ(b.varianceWeights()[4], std::pow(-1.0 * 5.0 / 13.0, 2));
@@ -72,7 +72,7 @@ TEST_F(WeightBuilder, FactorsAndFrequencyWeights) {
   // Code 6: unscaled inverse variances, times the factor g = 3, with the
   // frequency weights folded in; the fractional one stays outside the
   // sample because v is negative there.
-  ASSERT_TRUE(b.build(s, "f", "v", "", 6, WeightSeriesBuilder::kCombineFrequency, "g", true));
+  ASSERT_TRUE(b.build(s, "f", "v", NA, 6, WeightSeriesBuilder::kCombineFrequency, "g", true));
   EXPECT_EQ(b.flags(), WeightSeriesBuilder::kWeightsPresent | WeightSeriesBuilder::kFrequencyFolded |
                            WeightSeriesBuilder::kFactorApplied);
   EXPECT_DOUBLE_EQ(b.observations(), 8.0) << "four observations of count 2";
@@ -83,18 +83,18 @@ TEST_F(WeightBuilder, FactorsAndFrequencyWeights) {
   // Frequency weights alone, with the fractional count inside the sample.
   sample all = fullSample();
   WeightSeriesBuilder counts;
-  EXPECT_FALSE(counts.build(all, "f", "", "", 0, 0, "", true));
+  EXPECT_FALSE(counts.build(all, "f", "", NA, 0, 0, "", true));
   EXPECT_EQ(currentThreadErrorCode(), 706);
   threadErrorClear();
   sample unchecked = fullSample();
-  ASSERT_TRUE(counts.build(unchecked, "f", "", "", 0, WeightSeriesBuilder::kCombineFrequency, "", false));
+  ASSERT_TRUE(counts.build(unchecked, "f", "", NA, 0, WeightSeriesBuilder::kCombineFrequency, "", false));
   EXPECT_EQ(unchecked.includedCount(), 6) << "without narrowing the sample stays";
   EXPECT_DOUBLE_EQ(counts.observations(), 11.5);
   EXPECT_EQ(counts.combinedWeights(), counts.frequencyWeights());
 
   // Weights that leave nothing are error 29.
   sample none = fullSample();
-  EXPECT_FALSE(counts.build(none, "", "v - 100", "", 2, 0, "", true));
+  EXPECT_FALSE(counts.build(none, "", "v - 100", NA, 2, 0, "", true));
   EXPECT_EQ(currentThreadErrorCode(), 29);
   threadErrorClear();
 }

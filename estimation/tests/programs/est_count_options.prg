@@ -26,3 +26,27 @@ call within("geometric logl", g.@logl, @sum(gl), 1e-9)
 series half = yp
 half(7) = 2.5
 call fails("equation h.count half c x1 x2", "Dependent variable must be an integer at observation 7")
+
+' A fixed variance given as an expression is evaluated once for each
+' estimate: under a fixed seed the k-th estimate takes the k-th draw, its
+' heading shows it, and its log likelihood is the closed form in it.
+rndseed 8
+vector(6) draws
+for !i = 1 to 6
+  draws(!i) = 0.5 + @rnd * 3
+next
+rndseed 8
+for !i = 1 to 6
+  !q = draws(!i)
+  equation nv.count(d=n, v=0.5+@rnd*3, c=1e-12) yp c x1 x2
+  freeze(tq) nv.output
+  %line = ""
+  for !r = 1 to 10
+    if @instr(tq(!r, 1), "QML parameter used in estimation: ") = 1 then
+      %line = tq(!r, 1)
+    endif
+  next
+  delete tq
+  call within("estimate " + @str(!i) + ": the parameter shown", @val(@mid(%line, 35)), !q, 1e-11)
+  call within("estimate " + @str(!i) + ": normal QML logl", nv.@logl, -40 * 0.9189385332046727 - 20 * log(!q) - nv.@ssr / (2 * !q), 1e-9)
+next

@@ -175,7 +175,7 @@ TEST_F(CovarSpec, UserMatrixWritesBackAndNeedsAMatrixName) {
   EXPECT_EQ(spec.type, 2);
   EXPECT_EQ(spec.userMatrix, "S1");
   EXPECT_EQ(spec.userObs, "40");
-  EXPECT_EQ(spec.userDfAdjust, "2");
+  EXPECT_EQ(spec.userDfAdjust.view(), "2");
   EXPECT_EQ(spec.userNames, "A B C");
   std::vector<std::string> slots;
   (void)spec.writeOptions(slots, 0);
