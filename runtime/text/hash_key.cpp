@@ -37,6 +37,11 @@ __attribute__((target("avx2"))) inline __m256i quadsOf(__m256i bytes) {
   return _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, pairWeights), quadWeights);
 }
 
+// quadsOf the 32 bytes at p.
+__attribute__((target("avx2"))) inline __m256i wordsAt(const unsigned char* p) {
+  return quadsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
 // The steps of h = byte + 33 h over every byte, on 256-bit vectors, for
 // lengths of 64 bytes and more. Each whole group of 32 bytes becomes eight
 // words of four bytes' steps (quadsOf), which go to the eight lanes of an
@@ -52,11 +57,22 @@ __attribute__((target("avx2"))) uint32_t vectorSteps(const unsigned char* b, int
   const int32_t groups = length / kVectorStep;
   const int32_t tail = length - groups * kVectorStep;
   const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(kStepPower));
+  // The groups go in pairs to two sums, each multiplied by 33^64 at every
+  // pair, that the one before joins times 33^32: the multiplications of the
+  // two do not wait on each other.
+  const __m256i pairStep = _mm256_set1_epi32(static_cast<int32_t>(kStepPower * kStepPower));
   __m256i acc = _mm256_setzero_si256();
+  __m256i odd = acc;
   const unsigned char* p = b;
-  for (int32_t g = 0; g < groups; ++g, p += kVectorStep) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, step), quadsOf(bytes));
+  int32_t g = 0;
+  for (; g + 2 <= groups; g += 2, p += 2 * kVectorStep) {
+    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, pairStep), wordsAt(p));
+    odd = _mm256_add_epi32(_mm256_mullo_epi32(odd, pairStep), wordsAt(p + kVectorStep));
+    h *= kStepPower * kStepPower;
+  }
+  acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, step), odd);
+  if (g < groups) {
+    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, step), wordsAt(p));
     h *= kStepPower;
   }
   // 33^t for the bytes after the last whole group.
