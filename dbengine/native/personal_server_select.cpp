@@ -31,9 +31,8 @@ constexpr int32_t kFilteredSortRoom = 1024;
   throw db_exception::with_text(kErrorSyntax, std::string_view(message));
 }
 
-int32_t idAt(const shared_buffer& ids, int32_t i) {
-  return *static_cast<const int32_t*>(shared_buffer_element(ids, i));
-}
+// An id list's elements are the 4-byte ids themselves.
+int32_t idAt(const shared_buffer& ids, int32_t i) { return static_cast<const int32_t*>(ids.body().data)[i]; }
 
 }  // namespace
 

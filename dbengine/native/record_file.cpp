@@ -437,37 +437,21 @@ int64_t record_file::pageEntryOffset(int64_t page) {
   return extensionPosition_ + 16 + 4 * (page - kDirectoryPages);
 }
 
-int64_t record_file::pagePosition(int64_t page) {
-  if (page == keptPage_.page && keptPage_.changes == change_count()) return keptPage_.position;
+int64_t record_file::findPagePosition(int64_t page) {
   const int64_t offset = pageEntryOffset(page);
   const int64_t position = offset < 0 ? -1 : readCheckedPosition(offset, kPageBlockBytes);
   keptPage_ = {page, position, change_count()};
   return position;
 }
 
-int64_t record_file::slotOffset(int32_t id) {
-  if (id < 0) throw db_exception(kErrorInvalidId);
-  const int64_t page = pagePosition(id / kIdsPerPage);
-  if (page < 0) throw db_exception(kErrorInvalidId);
-  return page + 8 + 4 * int64_t{id % kIdsPerPage};
-}
-
 void record_file::seekRecordSlot(int32_t id) { seek(slotOffset(id)); }
 
-int64_t record_file::slotPosition(int32_t id) {
-  const int64_t slot = slotOffset(id);
-  // The slot's word where a block holds it, without moving the file.
-  const char* held = held_bytes(slot, 4);
-  int64_t position = -1;
-  if (held != nullptr) {
-    position = position_of_word(stored_word(held, byte_order()), unit());
-  } else {
-    seek(slot);
-    position = read_position(unit());
-  }
-  if (position < 0) throw db_exception(kErrorInvalidId);
-  return position;
+int64_t record_file::readSlotWord(int64_t slot) {
+  seek(slot);
+  return read_position(unit());
 }
+
+void record_file::raiseInvalidId() const { throw db_exception(kErrorInvalidId); }
 
 int32_t record_file::allocate_record_id() {
   const int32_t id = next_record_id();

@@ -312,14 +312,35 @@ class record_file : public list_allocated_file {
 
   // The file offset of page p's directory entry; 505 past the capacity.
   int64_t pageEntryOffset(int64_t page);
-  // The page block of page p, -1 when it has none.
-  int64_t pagePosition(int64_t page);
+  // The page block of page p, -1 when it has none; the page last asked for
+  // is kept while the file is unchanged.
+  int64_t pagePosition(int64_t page) {
+    if (page == keptPage_.page && keptPage_.changes == change_count()) return keptPage_.position;
+    return findPagePosition(page);
+  }
+  int64_t findPagePosition(int64_t page);
   // The file offset of the id's slot; 505 as seek_record_slot raises it.
-  int64_t slotOffset(int32_t id);
+  int64_t slotOffset(int32_t id) {
+    if (id < 0) raiseInvalidId();
+    const int64_t page = pagePosition(id / recordfile::kIdsPerPage);
+    if (page < 0) raiseInvalidId();
+    return page + 8 + 4 * int64_t{id % recordfile::kIdsPerPage};
+  }
   // Positions the file at the id's slot, with the same errors.
   void seekRecordSlot(int32_t id);
   // The header position in the id's slot, unchecked; 505 when it has none.
-  int64_t slotPosition(int32_t id);
+  // The slot's word is taken where a block holds it, without moving the
+  // file.
+  int64_t slotPosition(int32_t id) {
+    const int64_t slot = slotOffset(id);
+    const char* held = held_bytes(slot, 4);
+    const int64_t position =
+        held != nullptr ? position_of_word(stored_word(held, byte_order()), unit()) : readSlotWord(slot);
+    if (position < 0) raiseInvalidId();
+    return position;
+  }
+  int64_t readSlotWord(int64_t slot);
+  [[noreturn]] void raiseInvalidId() const;
   // The ids that the listings cover: the next id, or the capacity when the
   // id space is full.
   int64_t listedIdCount();

@@ -123,7 +123,8 @@ record_view::record_view(const field_layout& layout, int32_t byte_count)
 
 field_value record_view_field(const record_view& view, int32_t row) {
   if (!record_view_has_field(view, row)) raiseMissingField(view, row);
-  const auto* data = static_cast<const uint8_t*>(shared_buffer_element(view.bytes, view.layout->offset(row)));
+  // The record's bytes are of one byte each: the field's are at its offset.
+  const auto* data = static_cast<const uint8_t*>(view.bytes.body().data) + view.layout->offset(row);
   // The value only views the bytes; callers that write go through record_view_set.
   return field_value{view.layout->row(row).type, const_cast<uint8_t*>(data)};
 }

@@ -402,21 +402,16 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
 const char* file_handle::heldBytes(int64_t position, int32_t n) {
   if (position >= bufferStart_ && position + n <= bufferStart_ + bufferBytes_)
     return block() + (position - bufferStart_);
-  const auto holds = [&](int32_t k) {
-    return k != current_ && heldBytes_[k] != 0 && position >= heldStart_[k] &&
-           position + n <= heldStart_[k] + heldBytes_[k];
-  };
   // The block that held the last bytes found outside the one in use is
   // asked first: a pass that reads a table's block between others finds it.
   int32_t k = lastHeld_;
-  if (!holds(k)) {
-    for (k = 0; k < kFileBufferBlocks && !holds(k); ++k) {
+  if (!holdsWhole(k, position, n)) {
+    for (k = 0; k < kFileBufferBlocks && !holdsWhole(k, position, n); ++k) {
     }
     if (k == kFileBufferBlocks) return nullptr;
     lastHeld_ = k;
   }
-  lastUse_[k] = ++useClock_;
-  return slot(k) + (position - heldStart_[k]);
+  return usedHeld(k, position);
 }
 
 void file_handle::read_block(void* buffer, int32_t n) {

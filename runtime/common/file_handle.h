@@ -145,9 +145,12 @@ class file_handle : public resizeable_stream {
   // used.
   [[nodiscard]] const char* held_bytes(int64_t position, int32_t n) {
     if (n <= 0) return nullptr;
-    // The block in use is asked here: a pass finds most of its bytes there.
+    // The block in use and the one that last held bytes outside it are
+    // asked here: a pass finds most of its bytes in one and its slot pages
+    // in the other.
     if (position >= bufferStart_ && position + n <= bufferStart_ + bufferBytes_)
       return block() + (position - bufferStart_);
+    if (holdsWhole(lastHeld_, position, n)) return usedHeld(lastHeld_, position);
     return heldBytes(position, n);
   }
   const counted_string& file_name() const { return name_; }
@@ -165,6 +168,16 @@ class file_handle : public resizeable_stream {
   // use or a held one (which counts as used now, staying where it is);
   // null when none does. n is positive.
   [[nodiscard]] const char* heldBytes(int64_t position, int32_t n);
+  // Whether block k, not the one in use, holds the n bytes at `position`.
+  [[nodiscard]] bool holdsWhole(int32_t k, int64_t position, int32_t n) const {
+    return k != current_ && heldBytes_[k] != 0 && position >= heldStart_[k] &&
+           position + n <= heldStart_[k] + heldBytes_[k];
+  }
+  // The bytes at `position` in block k, which holds them, now its last used.
+  [[nodiscard]] const char* usedHeld(int32_t k, int64_t position) {
+    lastUse_[k] = ++useClock_;
+    return slot(k) + (position - heldStart_[k]);
+  }
   // The length the system holds (kept while the file holds its bytes).
   int64_t systemLength();
   // The system was given bytes up to `end`.

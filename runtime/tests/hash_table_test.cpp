@@ -53,6 +53,11 @@ TEST(HashKey, LongTextsHashAsByteByByteSteps) {
       }
     }
   }
+  // Bytes of the largest value make the largest sums of the steps taken at
+  // once.
+  const std::string high(320, '\xFF');
+  for (int32_t length = 0; length <= 320; ++length)
+    EXPECT_EQ(hashKey(high.data(), length, 0), stepwise(high.data(), length, 0)) << length;
 }
 
 TEST(HashKey, TheMixingStepAloneHashesIntegers) {

@@ -26,44 +26,53 @@ constexpr uint32_t powerOf33(int n) {
 
 constexpr int32_t kVectorStep = 32;
 
-// Bytes 8 r to 8 r + 7 from p, one to a lane of 32 bits.
-__attribute__((target("avx2"))) inline __m256i lanesOf(const unsigned char* p, int r) {
-  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * r)));
+// 32 bytes as eight words, word k the steps over bytes 4 k to 4 k + 3
+// alone: ((b0 33 + b1) 33 + b2) 33 + b3, as (b0 33 + b1) 33^2 + (b2 33 + b3).
+// The pairs are at most 8670 and the words below 2^24, so neither
+// multiply-add saturates or overflows, and the words are exact. The first
+// of each pair of bytes or halves is the low one, weighted 33 or 33^2.
+__attribute__((target("avx2"))) inline __m256i quadsOf(__m256i bytes) {
+  const __m256i pairWeights = _mm256_set1_epi16(static_cast<int16_t>(256 + 33));
+  const __m256i quadWeights = _mm256_set1_epi32(static_cast<int32_t>(65536 + 33 * 33));
+  return _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, pairWeights), quadWeights);
 }
 
-// The accumulator times 33^t, plus the bytes of the lanes past `first`.
-__attribute__((target("avx2"))) inline __m256i withTail(__m256i acc, __m256i power, __m256i bytes, __m256i lanes,
-                                                        __m256i first) {
-  return _mm256_add_epi32(_mm256_mullo_epi32(acc, power), _mm256_and_si256(bytes, _mm256_cmpgt_epi32(lanes, first)));
+// quadsOf the 32 bytes at p.
+__attribute__((target("avx2"))) inline __m256i wordsAt(const unsigned char* p) {
+  return quadsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
 // The steps of h = byte + 33 h over every byte, on 256-bit vectors, for
-// lengths of 64 bytes and more. Byte j of each whole group of 32 goes to
-// lane j of four accumulators, each multiplied by 33^32 at every group, so
-// that after the last group lane j holds the sum of its bytes times the
-// powers of 33^32 they would be multiplied by. The t bytes after the last
-// whole group multiply the lanes and h by 33^t and are added to the last t
-// lanes, loaded as the last 32 bytes of the text with the lanes before
-// them cleared. Weighted by 33^(31 - j) and added up, the lanes give what
-// the steps add to h 33^(length): the same word, modulo 2^32, as the steps
-// one byte at a time.
+// lengths of 64 bytes and more. Each whole group of 32 bytes becomes eight
+// words of four bytes' steps (quadsOf), which go to the eight lanes of an
+// accumulator multiplied by 33^32 at every group, so that after the last
+// group lane k holds the sum of its words times the powers of 33^32 they
+// would be multiplied by. The t bytes after the last whole group multiply
+// the lanes and h by 33^t and are added as the words of the last 32 bytes
+// of the text with the bytes before them cleared. Weighted by 33^(28 - 4 k)
+// and added up, the lanes give what the steps add to h 33^(length): the
+// same word, modulo 2^32, as the steps one byte at a time.
 __attribute__((target("avx2"))) uint32_t vectorSteps(const unsigned char* b, int32_t length, uint32_t h) {
   constexpr uint32_t kStepPower = powerOf33(kVectorStep);
   const int32_t groups = length / kVectorStep;
   const int32_t tail = length - groups * kVectorStep;
-  // The four accumulators are named, not indexed, so that they stay in
-  // registers through the loop.
   const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(kStepPower));
-  __m256i acc0 = _mm256_setzero_si256();
-  __m256i acc1 = acc0;
-  __m256i acc2 = acc0;
-  __m256i acc3 = acc0;
+  // The groups go in pairs to two sums, each multiplied by 33^64 at every
+  // pair, that the one before joins times 33^32: the multiplications of the
+  // two do not wait on each other.
+  const __m256i pairStep = _mm256_set1_epi32(static_cast<int32_t>(kStepPower * kStepPower));
+  __m256i acc = _mm256_setzero_si256();
+  __m256i odd = acc;
   const unsigned char* p = b;
-  for (int32_t g = 0; g < groups; ++g, p += kVectorStep) {
-    acc0 = _mm256_add_epi32(_mm256_mullo_epi32(acc0, step), lanesOf(p, 0));
-    acc1 = _mm256_add_epi32(_mm256_mullo_epi32(acc1, step), lanesOf(p, 1));
-    acc2 = _mm256_add_epi32(_mm256_mullo_epi32(acc2, step), lanesOf(p, 2));
-    acc3 = _mm256_add_epi32(_mm256_mullo_epi32(acc3, step), lanesOf(p, 3));
+  int32_t g = 0;
+  for (; g + 2 <= groups; g += 2, p += 2 * kVectorStep) {
+    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, pairStep), wordsAt(p));
+    odd = _mm256_add_epi32(_mm256_mullo_epi32(odd, pairStep), wordsAt(p + kVectorStep));
+    h *= kStepPower * kStepPower;
+  }
+  acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, step), odd);
+  if (g < groups) {
+    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, step), wordsAt(p));
     h *= kStepPower;
   }
   // 33^t for the bytes after the last whole group.
@@ -73,33 +82,27 @@ __attribute__((target("avx2"))) uint32_t vectorSteps(const unsigned char* b, int
     return w;
   }();
   if (tail > 0) {
+    // Byte j of the last 32 is a tail byte from j = 32 - t on: the mask's
+    // bytes are those of the table from t on.
+    static constexpr auto tailMasks = [] {
+      std::array<unsigned char, 2 * kVectorStep> m{};
+      for (int j = kVectorStep; j < 2 * kVectorStep; ++j) m[static_cast<size_t>(j)] = 0xFF;
+      return m;
+    }();
     const uint32_t power = powers[static_cast<size_t>(tail)];
-    const __m256i tailPower = _mm256_set1_epi32(static_cast<int32_t>(power));
-    // Lane j of the last 32 bytes is a tail byte from lane 32 - t on.
-    const __m256i first = _mm256_set1_epi32(kVectorStep - tail - 1);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i eight = _mm256_set1_epi32(8);
-    const unsigned char* last = b + length - kVectorStep;
-    const __m256i lanes1 = _mm256_add_epi32(lanes, eight);
-    const __m256i lanes2 = _mm256_add_epi32(lanes1, eight);
-    acc0 = withTail(acc0, tailPower, lanesOf(last, 0), lanes, first);
-    acc1 = withTail(acc1, tailPower, lanesOf(last, 1), lanes1, first);
-    acc2 = withTail(acc2, tailPower, lanesOf(last, 2), lanes2, first);
-    acc3 = withTail(acc3, tailPower, lanesOf(last, 3), _mm256_add_epi32(lanes2, eight), first);
+    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailMasks.data() + tail));
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + length - kVectorStep));
+    acc = _mm256_add_epi32(_mm256_mullo_epi32(acc, _mm256_set1_epi32(static_cast<int32_t>(power))),
+                           quadsOf(_mm256_and_si256(last, mask)));
     h *= power;
   }
-  // Lane j's weight 33^(31 - j), as words for the vector loads.
-  static constexpr auto weights = [] {
-    std::array<uint32_t, kVectorStep> w{};
-    for (int j = 0; j < kVectorStep; ++j) w[static_cast<size_t>(j)] = powerOf33(kVectorStep - 1 - j);
-    return w;
-  }();
-  const auto* weight = reinterpret_cast<const __m256i*>(weights.data());
-  const __m256i sum =
-      _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(acc0, _mm256_loadu_si256(weight)),
-                                        _mm256_mullo_epi32(acc1, _mm256_loadu_si256(weight + 1))),
-                       _mm256_add_epi32(_mm256_mullo_epi32(acc2, _mm256_loadu_si256(weight + 2)),
-                                        _mm256_mullo_epi32(acc3, _mm256_loadu_si256(weight + 3))));
+  // Lane k's weight 33^(28 - 4 k).
+  const __m256i weights =
+      _mm256_setr_epi32(static_cast<int32_t>(powerOf33(28)), static_cast<int32_t>(powerOf33(24)),
+                        static_cast<int32_t>(powerOf33(20)), static_cast<int32_t>(powerOf33(16)),
+                        static_cast<int32_t>(powerOf33(12)), static_cast<int32_t>(powerOf33(8)),
+                        static_cast<int32_t>(powerOf33(4)), 1);
+  const __m256i sum = _mm256_mullo_epi32(acc, weights);
   const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
   const __m128i pairs = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
   const __m128i one = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));
