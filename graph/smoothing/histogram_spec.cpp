@@ -14,8 +14,10 @@ HistogramSpec::HistogramSpec(int32_t t, OptionList list) {
 void HistogramSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
   const std::string a = spectext::lowerValue("anchor", list);
-  if (!a.empty() && !isNA(spectext::numberKeepingError(a)))
-    anchorText = spectext::fieldText(a, kSpecTextChars);
+  if (!a.empty()) {
+    const double x = spectext::numberKeepingError(a);
+    if (!isNA(x)) anchorText.setRead(spectext::fieldText(a, kSpecTextChars), x);
+  }
 
   const std::string w = spectext::lowerValue("binw", list);
   if (!w.empty()) {
@@ -28,7 +30,7 @@ void HistogramSpec::readOptions(OptionList list) {
     } else if (match < 0) {
       const double x = spectext::numberKeepingError(w);
       if (!isNA(x) && x > 0) {
-        binWidthText = spectext::fieldText(w, kSpecTextChars);
+        binWidthText.setRead(spectext::fieldText(w, kSpecTextChars), x);
         rule = kUserRule;
       }
     }
@@ -56,9 +58,11 @@ void HistogramSpec::readOptions(OptionList list) {
   legend.readOptions(list);
 }
 
-double HistogramSpec::anchor() const { return anchorMode == 1 ? spectext::number(anchorText) : NA; }
+double HistogramSpec::anchor() const { return anchorMode == 1 && !threadErrorPending() ? anchorText.value() : NA; }
 
-double HistogramSpec::binWidth() const { return rule == kUserRule ? spectext::number(binWidthText) : NA; }
+double HistogramSpec::binWidth() const {
+  return rule == kUserRule && !threadErrorPending() ? binWidthText.value() : NA;
+}
 
 int32_t HistogramSpec::shifts() const { return spectext::integer(shiftsText); }
 
@@ -86,11 +90,11 @@ int32_t HistogramSpec::validate(int32_t commandMode) const {
 std::string HistogramSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text;
-  spectext::appendSetting(text, "anchor", anchorText);
+  spectext::appendSetting(text, "anchor", anchorText.view());
   if (rule != 0) {
     const bool known = rule > 0 && rule < 6;
     spectext::appendSetting(text, "binw",
-                            rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : ""));
+                            rule == kUserRule ? std::string(binWidthText.view()) : std::string(known ? kRuleKeywords[rule] : ""));
   }
   if (scale == 1) spectext::appendPart(text, "scale=dens");
   if (scale == 2) spectext::appendPart(text, "scale=relfreq");
@@ -104,9 +108,9 @@ std::string HistogramSpec::optionText() const {
 
 void HistogramSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
-  lines.push_back("Anchor: " + anchorText);
+  lines.push_back("Anchor: " + std::string(anchorText.view()));
   if (rule == kUserRule)
-    lines.push_back("Binwidth: " + binWidthText);
+    lines.push_back("Binwidth: " + std::string(binWidthText.view()));
   else
     lines.push_back(std::string("Bin width: ") + (rule >= 0 && rule < 6 ? kRuleNames[rule] : ""));
   static constexpr const char* kScaleLines[3] = {"Scale: Frequency", "Scale: Density",

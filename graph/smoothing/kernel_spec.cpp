@@ -58,7 +58,7 @@ void KernelSpec::readOptions(OptionList list) {
       continue;
     }
     if (n > 0) {
-      gridText = spectext::fieldText(option.view(), kSpecTextChars);
+      gridText.setRead(spectext::fieldText(option.view(), kSpecTextChars), n);
       spectext::taken(spectext::at(list, i));
     }
   }
@@ -73,7 +73,7 @@ void KernelSpec::readOptions(std::span<const vstring> options) {
   readOptions(slots.data());
 }
 
-int32_t KernelSpec::gridPoints() const { return spectext::integer(gridText); }
+int32_t KernelSpec::gridPoints() const { return threadErrorPending() ? 0 : static_cast<int32_t>(gridText.value()); }
 
 double KernelSpec::bandwidth() const { return userBandwidth != 0 ? spectext::number(bandwidthText) : NA; }
 
@@ -107,7 +107,7 @@ int32_t KernelSpec::validate(int32_t commandMode) const {
 std::string KernelSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text = std::string("k=") + (kernel >= 0 && kernel < kKernelCount ? kKeys[kernel] : kKeys[0]);
-  spectext::appendSetting(text, "ngrid", gridText);
+  spectext::appendSetting(text, "ngrid", gridText.view());
   if (userBandwidth != 0) spectext::appendSetting(text, "b", bandwidthText);
   if (bracketed != 0) spectext::appendPart(text, "b");
   if (exact != 0) spectext::appendPart(text, "x");
@@ -118,7 +118,7 @@ std::string KernelSpec::optionText() const {
 void KernelSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
   lines.push_back(std::string("Kernel: ") + kernelName(kernel, false));
-  lines.push_back("Number of grid points: " + gridText);
+  lines.push_back("Number of grid points: " + std::string(gridText.view()));
   std::string h = userBandwidth != 0 ? "Bandwidth: " + bandwidthText : std::string("Bandwidth: Tamrix");
   if (bracketed != 0) h += " (bracketed)";
   lines.push_back(h);

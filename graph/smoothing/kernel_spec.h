@@ -10,6 +10,8 @@
 #include <string>
 
 #include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/option_text.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -71,7 +73,7 @@ class KernelSpec {
   int32_t userBandwidth = 0;
   int32_t exact = 0;
   int32_t bracketed = 0;
-  std::string gridText = "100";
+  TextNumber gridText{spectext::integerReading, "100"};  // evaluated once for the text as set
   std::string bandwidthText;
   int32_t userEndpoints = 0;
   std::string endpointText = "2";

@@ -42,7 +42,7 @@ void LocalRegSpec::readOptions(OptionList list) {
       continue;
     const int32_t points = spectext::integerKeepingError(std::string(option.view()));
     if (!threadErrorPending() && points > 0) {
-      pointsText = spectext::fieldText(option.view(), kSpecTextChars);
+      pointsText.setRead(spectext::fieldText(option.view(), kSpecTextChars), points);
       spectext::taken(spectext::at(list, i));
     }
   }
@@ -53,7 +53,7 @@ double LocalRegSpec::span() const { return spectext::number(spanText); }
 int32_t LocalRegSpec::degree() const { return spectext::integer(degreeText); }
 
 int32_t LocalRegSpec::evaluationPoints() const {
-  return subsampling == 1 ? spectext::integer(pointsText) : 0;
+  return subsampling == 1 && !threadErrorPending() ? static_cast<int32_t>(pointsText.value()) : 0;
 }
 
 int32_t LocalRegSpec::robustIterations() const { return robust == 1 ? spectext::integer(iterationsText) : 0; }

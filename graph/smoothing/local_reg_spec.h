@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/option_text.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -27,7 +29,7 @@ class LocalRegSpec {
   std::string spanText;
   std::string degreeText = "1";
   int32_t subsampling = 1;
-  std::string pointsText = "100";
+  TextNumber pointsText{spectext::integerReading, "100"};  // evaluated once for the text as set
   int32_t bracketed = 0;
   int32_t symmetric = 0;
   int32_t localWeighting = 1;

@@ -235,7 +235,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
     setRadio(layercust::kBandwidthAuto, k.userBandwidth != 0 ? 1 : 0);
     setItemText(layercust::kBandwidth, k.bandwidthText);
     setChecked(layercust::kBracket, k.bracketed);
-    setItemText(layercust::kGridPoints, k.gridText);
+    setItemText(layercust::kGridPoints, std::string(k.gridText.view()));
     setRadio(layercust::kLinearBinning, k.exact != 0 ? 1 : 0);
   }
   void saveKernel(KernelSpec& k) {
@@ -387,8 +387,8 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
       h->toSpec(s);
       setComboIndex(layercust::kScaling, s.scale);
       setComboIndex(layercust::kBinRule, s.rule);
-      setItemText(layercust::kBinWidth, s.binWidthText);
-      setItemText(layercust::kAnchor, s.anchorText);
+      setItemText(layercust::kBinWidth, std::string(s.binWidthText.view()));
+      setItemText(layercust::kAnchor, std::string(s.anchorText.view()));
       setItemText(layercust::kShifts, s.shiftsText);
       setChecked(layercust::kRightClosed, s.rightClosed);
       setChecked(layercust::kHistFill, s.fill);
@@ -600,7 +600,7 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
       setChecked(layercust::kNearRobust, s.robust);
       setItemText(layercust::kNearIterations, s.iterationsText);
       setRadio(layercust::kNearExact, s.subsampling != 0 ? 1 : 0);
-      setItemText(layercust::kNearPoints, s.pointsText);
+      setItemText(layercust::kNearPoints, std::string(s.pointsText.view()));
       setComboIndex(layercust::kNearLegend, s.legend.choice);
     } else if (auto* c = dynamic_cast<ScatCellipseOptions*>(&record)) {
       EllipseSpec s;
