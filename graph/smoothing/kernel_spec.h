@@ -74,7 +74,7 @@ class KernelSpec {
   int32_t exact = 0;
   int32_t bracketed = 0;
   TextNumber gridText{spectext::integerReading, "100"};  // evaluated once for the text as set
-  std::string bandwidthText;
+  TextNumber bandwidthText{spectext::numberReading};  // evaluated once for the text as set
   int32_t userEndpoints = 0;
   std::string endpointText = "2";
 };

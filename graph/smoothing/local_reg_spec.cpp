@@ -8,7 +8,10 @@
 
 namespace tamrix {
 
-LocalRegSpec::LocalRegSpec(OptionList list) : spanText(g12Text(0.3)) { readOptions(list); }
+LocalRegSpec::LocalRegSpec(OptionList list) {
+  spanText = g12Text(0.3);
+  readOptions(list);
+}
 
 void LocalRegSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
@@ -48,7 +51,7 @@ void LocalRegSpec::readOptions(OptionList list) {
   }
 }
 
-double LocalRegSpec::span() const { return spectext::number(spanText); }
+double LocalRegSpec::span() const { return threadErrorPending() ? NA : spanText.value(); }
 
 int32_t LocalRegSpec::degree() const { return spectext::integer(degreeText); }
 

@@ -26,7 +26,7 @@ class LocalRegSpec {
   int32_t evaluationPoints() const;
   int32_t robustIterations() const;
 
-  std::string spanText;
+  TextNumber spanText{spectext::numberReading};  // evaluated once for the text as set
   std::string degreeText = "1";
   int32_t subsampling = 1;
   TextNumber pointsText{spectext::integerReading, "100"};  // evaluated once for the text as set

@@ -178,7 +178,7 @@ TEST_F(SpecRecords, KernelSettingConversions) {
   s.endpoints = 1.5;
   KernelSpec spec;
   spec.fromSetting(s);
-  EXPECT_EQ(spec.bandwidthText, "0.125");
+  EXPECT_EQ(spec.bandwidthText.view(), "0.125");
   EXPECT_EQ(spec.gridText.view(), "64");
   EXPECT_EQ(spec.exact, 1);
   EXPECT_EQ(spec.endpointText, "1.5");

@@ -233,7 +233,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   void loadKernel(const KernelSpec& k) {
     setComboIndex(layercust::kKernel, k.kernel);
     setRadio(layercust::kBandwidthAuto, k.userBandwidth != 0 ? 1 : 0);
-    setItemText(layercust::kBandwidth, k.bandwidthText);
+    setItemText(layercust::kBandwidth, std::string(k.bandwidthText.view()));
     setChecked(layercust::kBracket, k.bracketed);
     setItemText(layercust::kGridPoints, std::string(k.gridText.view()));
     setRadio(layercust::kLinearBinning, k.exact != 0 ? 1 : 0);
@@ -593,7 +593,7 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
       LocalRegSpec s;
       n->toSpec(s);
       setItemText(layercust::kNearDegree, s.degreeText);
-      setItemText(layercust::kNearSpan, s.spanText);
+      setItemText(layercust::kNearSpan, std::string(s.spanText.view()));
       setChecked(layercust::kNearBracket, s.bracketed);
       setChecked(layercust::kNearSymmetric, s.symmetric);
       setChecked(layercust::kNearWeighting, s.localWeighting);

@@ -1,10 +1,11 @@
-' A histogram's bin width or anchor given as an expression is evaluated once
-' for each command: the value the reader accepts is the one the bins are
-' made with. A random draw stands for any expression whose value changes
-' from one evaluation to the next: under a fixed seed each command takes
-' exactly one draw, so the k-th command sees the k-th draw of the sequence
-' drawn here beforehand. A bin width that is not positive is passed over,
-' and the default rule's bins are made.
+' A histogram's bin width or anchor, a kernel's bandwidth or a fit's span
+' given as an expression is evaluated once for each command: the value the
+' reader accepts is the one the bins or the curve are made with. A random
+' draw stands for any expression whose value changes from one evaluation
+' to the next: under a fixed seed each command takes exactly one draw, so
+' the k-th command sees the k-th draw of the sequence drawn here
+' beforehand. A bin width that is not positive is passed over, and the
+' default rule's bins are made.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 200
 rndseed 1
@@ -44,6 +45,26 @@ for !i = 1 to !n
   call within(%what + ", bins", @rows(dh), @rows(dr), 0)
   call within(%what + ", counts", @max(@abs(dh - dr)), 0, 0)
   delete dh dr
+next
+
+' A kernel density's bandwidth and a nearest neighbour fit's span: the
+' curve is the one of the plain value.
+rndseed 5
+for !i = 1 to !n
+  draws(!i) = @rnd
+next
+rndseed 5
+for !i = 1 to !n step 2
+  scalar bw = draws(!i) * 0.5 + 0.1
+  scalar sp = draws(!i + 1) * 0.5 + 0.3
+  %what = "draws " + @str(!i) + " and " + @str(!i + 1)
+  x.distdata(dtype=kernel, b=@rnd*0.5+0.1) dk
+  g2.distdata(dtype=nnfit, b=@rnd*0.5+0.3) dn
+  x.distdata(dtype=kernel, b=bw) rk
+  g2.distdata(dtype=nnfit, b=sp) rn
+  call within(%what + ", kernel density", @max(@abs(dk - rk)), 0, 0)
+  call within(%what + ", nearest neighbour fit", @max(@abs(dn01 - rn01)), 0, 0)
+  delete dk dn01 rk rn01
 next
 
 ' The bin width of a histogram, the grid of a kernel density and the
