@@ -64,7 +64,7 @@ double HistogramSpec::binWidth() const {
   return rule == kUserRule && !threadErrorPending() ? binWidthText.value() : NA;
 }
 
-int32_t HistogramSpec::shifts() const { return spectext::integer(shiftsText); }
+int32_t HistogramSpec::shifts() const { return static_cast<int32_t>(shiftsText.value()); }
 
 int32_t HistogramSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
@@ -99,7 +99,7 @@ std::string HistogramSpec::optionText() const {
   if (scale == 1) spectext::appendPart(text, "scale=dens");
   if (scale == 2) spectext::appendPart(text, "scale=relfreq");
   if (rightClosed != 0) spectext::appendPart(text, "rightclosed");
-  if (type == 3 && shifts() != 25) spectext::appendSetting(text, "nshifts", shiftsText);
+  if (type == 3 && shifts() != 25) spectext::appendSetting(text, "nshifts", shiftsText.view());
   if (type == 0 && fill == 0) spectext::appendPart(text, "nofill");
   if (type != 0 && fill == 1) spectext::appendPart(text, "fill");
   spectext::appendPart(text, legend.optionText());
@@ -117,7 +117,7 @@ void HistogramSpec::summarize(SummaryLines& lines) const {
                                                  "Scale: Relative frequency"};
   if (scale >= 0 && scale < 3) lines.emplace_back(kScaleLines[scale]);
   if (rightClosed != 0) lines.emplace_back("Bins: Right Closed");
-  if (type == 3) lines.push_back("Number of shifts: " + shiftsText);
+  if (type == 3) lines.push_back("Number of shifts: " + std::string(shiftsText.view()));
 }
 
 }  // namespace tamrix

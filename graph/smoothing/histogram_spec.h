@@ -45,7 +45,7 @@ class HistogramSpec {
   // reading).
   TextNumber anchorText{spectext::numberReading, "0"};
   TextNumber binWidthText{spectext::numberReading};
-  std::string shiftsText = "25";
+  TextNumber shiftsText{spectext::integerReading, "25"};
   int32_t rightClosed = 0;
   int32_t fill = 1;
   LegendChoice legend;

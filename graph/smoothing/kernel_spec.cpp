@@ -80,7 +80,7 @@ double KernelSpec::bandwidth() const {
 }
 
 double KernelSpec::endpointAdjustment() const {
-  return userEndpoints != 0 ? spectext::number(endpointText) : NA;
+  return userEndpoints != 0 ? endpointText.value() : NA;
 }
 
 int32_t KernelSpec::validate(int32_t commandMode) const {
@@ -113,7 +113,7 @@ std::string KernelSpec::optionText() const {
   if (userBandwidth != 0) spectext::appendSetting(text, "b", bandwidthText.view());
   if (bracketed != 0) spectext::appendPart(text, "b");
   if (exact != 0) spectext::appendPart(text, "x");
-  if (userEndpoints != 0) spectext::appendSetting(text, "ends", endpointText);
+  if (userEndpoints != 0) spectext::appendSetting(text, "ends", endpointText.view());
   return text;
 }
 
@@ -197,7 +197,7 @@ void KernelRegSpec::readOptions(OptionList list) {
 
 int32_t KernelRegSpec::degree() const {
   if (threadErrorPending()) return 0;
-  return method == 0 || method == 1 ? method : spectext::integer(degreeText);
+  return method == 0 || method == 1 ? method : static_cast<int32_t>(degreeText.value());
 }
 
 int32_t KernelRegSpec::validate(int32_t commandMode) const {

@@ -76,7 +76,7 @@ class KernelSpec {
   TextNumber gridText{spectext::integerReading, "100"};  // evaluated once for the text as set
   TextNumber bandwidthText{spectext::numberReading};  // evaluated once for the text as set
   int32_t userEndpoints = 0;
-  std::string endpointText = "2";
+  TextNumber endpointText{spectext::numberReading, "2"};
 };
 
 class KernelDensitySpec {
@@ -111,7 +111,7 @@ class KernelRegSpec {
 
   int32_t method = 1;
   KernelSpec kernel;
-  std::string degreeText = "2";
+  TextNumber degreeText{spectext::integerReading, "2"};
   std::string resultName;
   LegendChoice legend;
 };

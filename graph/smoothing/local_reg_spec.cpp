@@ -53,13 +53,15 @@ void LocalRegSpec::readOptions(OptionList list) {
 
 double LocalRegSpec::span() const { return threadErrorPending() ? NA : spanText.value(); }
 
-int32_t LocalRegSpec::degree() const { return spectext::integer(degreeText); }
+int32_t LocalRegSpec::degree() const { return static_cast<int32_t>(degreeText.value()); }
 
 int32_t LocalRegSpec::evaluationPoints() const {
   return subsampling == 1 && !threadErrorPending() ? static_cast<int32_t>(pointsText.value()) : 0;
 }
 
-int32_t LocalRegSpec::robustIterations() const { return robust == 1 ? spectext::integer(iterationsText) : 0; }
+int32_t LocalRegSpec::robustIterations() const {
+  return robust == 1 ? static_cast<int32_t>(iterationsText.value()) : 0;
+}
 
 int32_t LocalRegSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;

@@ -27,14 +27,14 @@ class LocalRegSpec {
   int32_t robustIterations() const;
 
   TextNumber spanText{spectext::numberReading};  // evaluated once for the text as set
-  std::string degreeText = "1";
+  TextNumber degreeText{spectext::integerReading, "1"};
   int32_t subsampling = 1;
   TextNumber pointsText{spectext::integerReading, "100"};  // evaluated once for the text as set
   int32_t bracketed = 0;
   int32_t symmetric = 0;
   int32_t localWeighting = 1;
   int32_t robust = 0;
-  std::string iterationsText = "4";
+  TextNumber iterationsText{spectext::integerReading, "4"};
   std::string resultName;
   LegendChoice legend;
 };

@@ -181,7 +181,7 @@ TEST_F(SpecRecords, KernelSettingConversions) {
   EXPECT_EQ(spec.bandwidthText.view(), "0.125");
   EXPECT_EQ(spec.gridText.view(), "64");
   EXPECT_EQ(spec.exact, 1);
-  EXPECT_EQ(spec.endpointText, "1.5");
+  EXPECT_EQ(spec.endpointText.view(), "1.5");
   EXPECT_EQ(spec.optionText(), "k=b,ngrid=64,b=0.125,b,x,ends=1.5");
   KernelSetting back;
   spec.toSetting(back);
@@ -192,13 +192,13 @@ TEST_F(SpecRecords, KernelSettingConversions) {
   uint8_t legend = 0;
   fit.fromRecord(KernelSetting(), 3, 2);
   EXPECT_EQ(fit.method, 2);
-  EXPECT_EQ(fit.degreeText, "3");
+  EXPECT_EQ(fit.degreeText.view(), "3");
   fit.toRecord(s, degree, legend);
   EXPECT_EQ(degree, 3);
   EXPECT_EQ(legend, 2);
   fit.fromRecord(KernelSetting(), 0, 0);
   EXPECT_EQ(fit.method, 0) << "degree 0 is Nadaraya-Watson";
-  EXPECT_EQ(fit.degreeText, "2");
+  EXPECT_EQ(fit.degreeText.view(), "2");
 }
 
 TEST_F(SpecRecords, FitTransformsAndTheirNames) {

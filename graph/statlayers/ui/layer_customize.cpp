@@ -251,7 +251,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   // The theoretical distribution's panel.
   void loadTheory(const TheoryDistTransfer& t) {
     if (panel_) panel_->attach(t.index);
-    for (int32_t i = 0; i < 3; ++i) setItemText(distpanel::kParameters[i], t.parameterTexts[i]);
+    for (int32_t i = 0; i < 3; ++i) setItemText(distpanel::kParameters[i], std::string(t.parameterTexts[i].view()));
     setItemText(613, t.estimation.iterationsText);
     setItemText(614, t.estimation.convergenceText);
     setComboIndex(2508, t.estimation.sFlag);
@@ -389,7 +389,7 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
       setComboIndex(layercust::kBinRule, s.rule);
       setItemText(layercust::kBinWidth, std::string(s.binWidthText.view()));
       setItemText(layercust::kAnchor, std::string(s.anchorText.view()));
-      setItemText(layercust::kShifts, s.shiftsText);
+      setItemText(layercust::kShifts, std::string(s.shiftsText.view()));
       setChecked(layercust::kRightClosed, s.rightClosed);
       setChecked(layercust::kHistFill, s.fill);
       setComboIndex(layercust::kHistLegend, s.legend.choice);
@@ -586,19 +586,19 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
       KernelRegSpec s;
       k->toSpec(s);
       setComboIndex(layercust::kRegressionType, s.method);
-      setItemText(layercust::kFitDegree, s.degreeText);
+      setItemText(layercust::kFitDegree, std::string(s.degreeText.view()));
       loadKernel(s.kernel);
       setComboIndex(layercust::kFitLegend, s.legend.choice);
     } else if (auto* n = dynamic_cast<LocalRegOptions*>(&record)) {
       LocalRegSpec s;
       n->toSpec(s);
-      setItemText(layercust::kNearDegree, s.degreeText);
+      setItemText(layercust::kNearDegree, std::string(s.degreeText.view()));
       setItemText(layercust::kNearSpan, std::string(s.spanText.view()));
       setChecked(layercust::kNearBracket, s.bracketed);
       setChecked(layercust::kNearSymmetric, s.symmetric);
       setChecked(layercust::kNearWeighting, s.localWeighting);
       setChecked(layercust::kNearRobust, s.robust);
-      setItemText(layercust::kNearIterations, s.iterationsText);
+      setItemText(layercust::kNearIterations, std::string(s.iterationsText.view()));
       setRadio(layercust::kNearExact, s.subsampling != 0 ? 1 : 0);
       setItemText(layercust::kNearPoints, std::string(s.pointsText.view()));
       setComboIndex(layercust::kNearLegend, s.legend.choice);

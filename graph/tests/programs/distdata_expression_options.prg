@@ -84,3 +84,20 @@ for !c = 1 to 3
   delete gr
   call within("draws of " + %graph, @rnd, draws(2), 0)
 next
+' So does each of these DISTDATA: a kernel's end points, an average shifted
+' histogram's shifts, a grid, a fit's degree and robustness iterations and
+' a distribution's parameter.
+table(7, 1) data
+data(1, 1) = "x.distdata(dtype=kernel, ends=@rnd+1) dd1"
+data(2, 1) = "x.distdata(dtype=ash, binw=0.5, nshifts=@floor(@rnd*10)+5) dd2"
+data(3, 1) = "x.distdata(dtype=kernel, ngrid=@floor(@rnd*50)+50) dd3"
+data(4, 1) = "g2.distdata(dtype=nnfit, b=0.5, d=@floor(@rnd*2)+1) dd4"
+data(5, 1) = "g2.distdata(dtype=nnfit, b=0.5, m=@floor(@rnd*3)+1) dd5"
+data(6, 1) = "g2.distdata(dtype=kernfit, b=0.5, d=@floor(@rnd*2)) dd6"
+data(7, 1) = "x.distdata(dtype=theory, dist=normal, p1=@rnd) dd7"
+for !c = 1 to 7
+  %command = data(!c, 1)
+  rndseed 4
+  {%command}
+  call within("draws of " + %command, @rnd, draws(2), 0)
+next
