@@ -17,15 +17,15 @@ ui::DialogValues rotationDialogValues(const RotationOptions& o) {
   v.setText(factrotate::kPreParameter, o.preParameterText);
   v.setText(factrotate::kTarget, o.targetName);
   v.setNumber(factrotate::kRowWeight, o.rowWeight);
-  v.setText(factrotate::kTolerance, o.iteration.toleranceText);
-  v.setText(factrotate::kMaxIterations, o.iteration.maxIterText);
+  v.setText(factrotate::kTolerance, std::string(o.iteration.toleranceText.view()));
+  v.setText(factrotate::kMaxIterations, std::string(o.iteration.maxIterText.view()));
   v.setNumber(factrotate::kShowSettings, o.iteration.showSettings ? 1 : 0);
   v.setNumber(factrotate::kStartKind, o.startKind);
   v.setText(factrotate::kStartMatrix, o.startMatrixName);
   v.setText(factrotate::kStartCount, o.startCountText);
   v.setNumber(factrotate::kRandomType, o.randomType);
   v.setNumber(factrotate::kGenerator, o.random.generator);
-  v.setText(factrotate::kSeed, o.random.seedText);
+  v.setText(factrotate::kSeed, std::string(o.random.seedText.view()));
   v.setNumber(factrotate::kFactorCount, o.factorCount);
   v.setNumber(factrotate::kVariableCount, o.variableCount);
   v.setNumber(factrotate::kPreviousAllowed, o.previousAllowed ? 1 : 0);

@@ -11,6 +11,9 @@ namespace {
 
 namespace ctl = factspec;
 
+std::string fieldText(const std::string& field) { return field; }
+std::string fieldText(const TextNumber& field) { return std::string(field.view()); }
+
 }  // namespace
 
 void factSpecDialogValues(const FactAnalysisTransfer& t, ui::DialogValues& v) {
@@ -23,7 +26,7 @@ void factSpecDialogValues(const FactAnalysisTransfer& t, ui::DialogValues& v) {
   v.setNumber(ctl::kUnreduced, rule.useUnreducedMatrix ? 1 : 0);
   v.setNumber(ctl::kRescale, t.rescale ? 1 : 0);
   v.setNumber(ctl::kShowSettings, t.iteration.showSettings ? 1 : 0);
-  forEachFactSpecText(t, [&](int32_t id, const std::string& field, size_t) { v.setText(id, field); });
+  forEachFactSpecText(t, [&](int32_t id, const auto& field, size_t) { v.setText(id, fieldText(field)); });
 }
 
 void readFactSpecDialogValues(FactAnalysisTransfer& t, const ui::DialogValues& v) {
@@ -41,7 +44,7 @@ void readFactSpecDialogValues(FactAnalysisTransfer& t, const ui::DialogValues& v
   rule.useUnreducedMatrix = v.number(ctl::kUnreduced, rule.useUnreducedMatrix ? 1 : 0) != 0;
   t.rescale = v.number(ctl::kRescale, t.rescale ? 1 : 0) != 0;
   t.iteration.showSettings = v.number(ctl::kShowSettings, t.iteration.showSettings ? 1 : 0) != 0;
-  forEachFactSpecText(t, [&](int32_t id, std::string& field, size_t limit) {
+  forEachFactSpecText(t, [&](int32_t id, auto& field, size_t limit) {
     if (v.hasText(id)) field = leadingText(v.text(id), limit - 1);
   });
 }

@@ -319,9 +319,8 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     results.addHeaderLine("Minimum pairwise obs: " + formatCNumber(cformat::kTwelveDigits, minimumCount));
 }
 
-void FactorAnalysis::estimate() {
+void FactorAnalysis::estimate(FactAnalysisTransfer& transfer) {
   if (threadErrorPending()) return;
-  FactAnalysisTransfer transfer = storedTransfer();
   computeObservedMatrix(transfer);
   if (threadErrorPending()) return;
   const int32_t p = results.variableCount();
@@ -352,7 +351,7 @@ void FactorAnalysis::estimate() {
   if (k > 0) {
     std::string note = std::string("Prior communalities: ") +
                        FactAnalysisTransfer::kPriorNames[static_cast<size_t>(transfer.priorKind)];
-    if (transfer.priorKind == 3) note += " = " + transfer.priorFractionText;
+    if (transfer.priorKind == 3) note += " = " + std::string(transfer.priorFractionText.view());
     results.addHeaderLine(note);
   }
   if (work.inverseComputed() && work.generalizedInverse())
@@ -429,7 +428,7 @@ void FactorAnalysis::estimationProc(int32_t method, const std::string& arguments
     if (n > 0 && hasOptionWord(opts.data(), static_cast<int32_t>(n), "PROMPT"_option)) {
       estimateWithDialog();
     } else {
-      estimate();
+      estimate(transfer);
     }
   }
   if (threadErrorPending() && saved != nullptr) {
@@ -439,7 +438,8 @@ void FactorAnalysis::estimationProc(int32_t method, const std::string& arguments
   if (currentThreadErrorCode() == kFactorCancelError) threadErrorClear();
 }
 
-bool FactorAnalysis::specificationDialog(bool openOnDataPage) {
+bool FactorAnalysis::specificationDialog(bool openOnDataPage, std::optional<FactAnalysisTransfer>& validated) {
+  validated.reset();
   if (threadErrorPending()) return false;
   FactAnalysisTransfer transfer = storedTransfer();
   if (transfer.tooLongForDialog()) {
@@ -471,6 +471,7 @@ bool FactorAnalysis::specificationDialog(bool openOnDataPage) {
   }
   if (!transfer.validate(true)) return false;
   setSpecification(transfer);
+  validated.emplace(std::move(transfer));
   return true;
 }
 
@@ -478,9 +479,10 @@ void FactorAnalysis::estimateWithDialog() {
   if (threadErrorPending()) return;
   FactorAnalysis saved;
   saved.copyFrom(*this);
+  std::optional<FactAnalysisTransfer> transfer;
   for (;;) {
-    if (!specificationDialog(specText.empty())) break;
-    estimate();
+    if (!specificationDialog(specText.empty(), transfer)) break;
+    estimate(*transfer);
     if (!threadErrorPending()) return;
     showThreadError();
     threadErrorClear();
@@ -543,13 +545,14 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   if (!dialogWanted) {
     if (transfer.validate(true)) {
       target->setSpecification(transfer);
-      target->estimate();
+      target->estimate(transfer);
     }
   } else {
     target->setSpecification(transfer);
+    std::optional<FactAnalysisTransfer> edited;
     for (;;) {
-      if (!target->specificationDialog(target->specText.empty())) break;
-      target->estimate();
+      if (!target->specificationDialog(target->specText.empty(), edited)) break;
+      target->estimate(*edited);
       if (!threadErrorPending()) break;
       showThreadError();
       threadErrorClear();

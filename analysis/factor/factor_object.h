@@ -7,6 +7,7 @@
 // error 400 until those are installed.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -88,12 +89,17 @@ class FactorAnalysis : public nobject {
   // The transfer of the stored specification.
   [[nodiscard]] FactAnalysisTransfer storedTransfer() const;
 
-  // The driver and its entries (factor_estimation_driver.cpp).
-  void estimate();
+  // The driver and its entries (factor_estimation_driver.cpp). The estimate
+  // runs on the transfer the command or the dialog has just checked, so that
+  // each number text of the specification is evaluated once; what the
+  // object stores are the texts, read afresh by the next estimate.
+  void estimate(FactAnalysisTransfer& transfer);
   void computeObservedMatrix(FactAnalysisTransfer& transfer);
   void estimationProc(int32_t method, const std::string& arguments, std::span<const vstring> options);
   void estimateWithDialog();
-  [[nodiscard]] bool specificationDialog(bool openOnDataPage);
+  // The dialog on the stored specification; true with the checked transfer
+  // in `validated` once it is stored.
+  [[nodiscard]] bool specificationDialog(bool openOnDataPage, std::optional<FactAnalysisTransfer>& validated);
 
   // The rotation and its views (factor_rotation.cpp).
   void rotate(std::span<const vstring> options);

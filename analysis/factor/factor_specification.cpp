@@ -80,7 +80,7 @@ std::string defaultToleranceText() {
 
 bool defaultShowSettings() { return (globalSettings().estimationOptions & 4) != 0; }
 
-std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kCSpace); }
+std::string trimmed(const TextNumber& text) { return trimmedText(std::string(text.view()), BlankSet::kCSpace); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void IterationOptions::parse(std::span<const vstring> options) {
 
 double IterationOptions::tolerance() const {
   if (threadErrorPending()) return NA;
-  const double x = optiontexts::numberOf(toleranceText);
+  const double x = toleranceText.value();
   if (std::isnan(x) || x <= 1e-24) return 1e-24;
   return x >= 0.2 ? 0.2 : x;
 }
@@ -116,12 +116,12 @@ int32_t IterationOptions::maxIterations() const {
 }
 
 int32_t IterationOptions::writeOptions(FactorOptionList& options, int32_t start) const {
-  const double tol = optiontexts::numberOf(toleranceText);
+  const double tol = toleranceText.value();
   if (!std::isnan(tol) && tol != globalSettings().convergence)
-    start = optiontexts::put(options, start, optionSettingText("conv", toleranceText));
+    start = optiontexts::put(options, start, optionSettingText("conv", toleranceText.view()));
   int32_t limit = 0;
   if (optiontexts::integerOf(maxIterText, limit) && limit > 0 && limit != globalSettings().maxIterations)
-    start = optiontexts::put(options, start, optionSettingText("maxit", maxIterText));
+    start = optiontexts::put(options, start, optionSettingText("maxit", maxIterText.view()));
   if (showSettings != defaultShowSettings())
     start = optiontexts::put(options, start, showSettings ? "showopts" : "-showopts");
   return start;
@@ -154,14 +154,18 @@ void FactorCountRule::parse(std::span<const vstring> options) {
     if (matched >= 0) {
       rule = matched;
     } else {
+      // A count that evaluates is the user's; its reading is the one the
+      // check and the estimate take.
       vstring text(n.c_str());
       text.upperCaseOutsideQuotes();
-      (void)evaluateInteger(text);
+      int32_t literal = 0;
+      const double count = readIntegerLiteral(text, literal) ? literal : evaluateNumber(text);
+      if (!threadErrorPending()) (void)integerOfValue(count);
       if (threadErrorPending()) {
         threadErrorClear();
       } else {
         rule = 8;
-        userCountText = n;
+        userCountText.setRead(n, count);
       }
     }
   }
@@ -190,15 +194,16 @@ void FactorCountRule::parse(std::span<const vstring> options) {
 
 int32_t FactorCountRule::writeOptions(FactorOptionList& options, int32_t start) const {
   if (rule == 3) return start;
-  start = optiontexts::put(options, start, std::string("n=") + (rule == 8 ? userCountText : kKeywords[rule]));
+  start = optiontexts::put(options, start,
+                           std::string("n=") + (rule == 8 ? std::string(userCountText.view()) : kKeywords[rule]));
   if (rule == 1 && trimmed(eigenLimitText) != "1")
-    start = optiontexts::put(options, start, optionSettingText("eiglimit", eigenLimitText));
+    start = optiontexts::put(options, start, optionSettingText("eiglimit", eigenLimitText.view()));
   if (rule == 2 && trimmed(varianceLimitText) != ".5")
-    start = optiontexts::put(options, start, optionSettingText("varlimit", varianceLimitText));
+    start = optiontexts::put(options, start, optionSettingText("varlimit", varianceLimitText.view()));
   if (rule == 5 || rule == 6) {
     if (trimmed(replicationsText) != "100")
-      start = optiontexts::put(options, start, optionSettingText("pnreps", replicationsText));
-    if (rule == 6) start = optiontexts::put(options, start, optionSettingText("pquant", quantileText));
+      start = optiontexts::put(options, start, optionSettingText("pnreps", replicationsText.view()));
+    if (rule == 6) start = optiontexts::put(options, start, optionSettingText("pquant", quantileText.view()));
     start = random.writeOptions(&options, "p", start);
     if (useUnreducedMatrix) start = optiontexts::put(options, start, "porig");
   }
@@ -208,10 +213,10 @@ int32_t FactorCountRule::writeOptions(FactorOptionList& options, int32_t start) 
 double FactorCountRule::value() const {
   if (threadErrorPending()) return NA;
   switch (rule) {
-    case 1: return optiontexts::numberOf(eigenLimitText);
-    case 2: return optiontexts::numberOf(varianceLimitText);
-    case 6: return optiontexts::numberOf(quantileText);
-    case 8: return optiontexts::numberOf(userCountText);
+    case 1: return eigenLimitText.value();
+    case 2: return varianceLimitText.value();
+    case 6: return quantileText.value();
+    case 8: return userCountText.value();
     default: return NA;
   }
 }
@@ -226,14 +231,14 @@ int32_t FactorCountRule::replications() const {
 std::string FactorCountRule::describe() const {
   if (rule < 0 || rule > 8) return {};
   std::string text = kNames[static_cast<size_t>(rule)];
-  if (rule == 1) text += " = " + eigenLimitText;
-  if (rule == 2) text += " = " + varianceLimitText;
+  if (rule == 1) text += " = " + std::string(eigenLimitText.view());
+  if (rule == 2) text += " = " + std::string(varianceLimitText.view());
   if (rule == 5 || rule == 6) {
-    text = text.substr(0, 17) + " (nreps=" + replicationsText;
+    text = text.substr(0, 17) + " (nreps=" + std::string(replicationsText.view());
     if (useUnreducedMatrix) text += ", original";
     text += std::string(", rng=") + random.code();
-    if (rule == 6) text += ", quant=" + quantileText;
-    text += ", seed=" + random.seedText + ")";
+    if (rule == 6) text += ", quant=" + std::string(quantileText.view());
+    text += ", seed=" + std::string(random.seedText.view()) + ")";
   }
   return text;
 }
@@ -342,8 +347,8 @@ int32_t FactAnalysisTransfer::writeOptions(FactorOptionList& options, int32_t st
   start = factorRule.writeOptions(options, start);
   if (priorKind != 0) {
     start = optiontexts::put(options, start, std::string("priors=") + kPriorKeywords[static_cast<size_t>(priorKind)]);
-    if (priorKind == 3 && optiontexts::numberOf(priorFractionText) != 0.5)
-      start = optiontexts::put(options, start, optionSettingText("priorfrac", priorFractionText));
+    if (priorKind == 3 && priorFraction() != 0.5)
+      start = optiontexts::put(options, start, optionSettingText("priorfrac", priorFractionText.view()));
     if (priorKind == 5 && !priorUniqueText.empty())
       start = optiontexts::put(options, start, optionSettingText("priorunique", priorUniqueText));
   }
@@ -375,7 +380,7 @@ bool FactAnalysisTransfer::validate(bool asCommand) {
   return true;
 }
 
-double FactAnalysisTransfer::priorFraction() const { return optiontexts::numberOf(priorFractionText); }
+double FactAnalysisTransfer::priorFraction() const { return priorFractionText.value(); }
 
 bool FactAnalysisTransfer::tooLongForDialog() const {
   return covariance.statList.size() > kDialogTextLimit || covariance.sample.size() > kDialogTextLimit ||

@@ -4,7 +4,7 @@
 // observed matrix (an embedded covariance specification), the method, the
 // number-of-factors rule, the initial communalities, the Heywood handling,
 // rescaling and the iteration control. Numeric settings are kept as the
-// texts the user typed and evaluated when read.
+// texts the user typed, each evaluated once when it is first read.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "estimation/dialogs/random_seed_option.h"
 #include "estimation/equation/method_codes.h"
 #include "objects/keywords/option_words.h"
+#include "runtime/text/number_evaluation.h"
 #include "stats/covariance/covar_spec.h"
 
 namespace tamrix {
@@ -41,8 +42,8 @@ class IterationOptions {
   int32_t writeOptions(FactorOptionList& options, int32_t start) const;
   [[nodiscard]] bool validate(bool asCommand) const;
 
-  std::string maxIterText;
-  std::string toleranceText;
+  TextNumber maxIterText{evaluateOptionNumber};
+  TextNumber toleranceText{evaluateOptionNumber};
   bool showSettings = false;
 };
 
@@ -70,11 +71,11 @@ class FactorCountRule {
   [[nodiscard]] bool isParallel() const { return rule == 5 || rule == 6; }
 
   int32_t rule = 3;
-  std::string eigenLimitText = "1";
-  std::string varianceLimitText = ".5";
-  std::string replicationsText = "100";
-  std::string quantileText = ".95";
-  std::string userCountText = "1";
+  TextNumber eigenLimitText{evaluateOptionNumber, "1"};
+  TextNumber varianceLimitText{evaluateOptionNumber, ".5"};
+  TextNumber replicationsText{evaluateOptionNumber, "100"};
+  TextNumber quantileText{evaluateOptionNumber, ".95"};
+  TextNumber userCountText{evaluateOptionNumber, "1"};
   RandomSeedOption random;
   bool useUnreducedMatrix = false;
 };
@@ -116,7 +117,7 @@ class FactAnalysisTransfer {
   int32_t method = 0;
   int32_t priorKind = 0;
   int32_t heywoodHandling = 0;
-  std::string priorFractionText = ".5";
+  TextNumber priorFractionText{evaluateOptionNumber, ".5"};
   std::string priorUniqueText = "C";
   bool rescale = false;
   CovarSpecTran covariance;

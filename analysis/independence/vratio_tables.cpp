@@ -93,7 +93,7 @@ std::string probabilityLine(const VratioOptions& o, bool panelWords) {
     s += " permutation bootstrap: ";
   }
   s += "reps=" + trimmedText(o.replications.view(), BlankSet::kSpaceTab) + ", rng=" + o.generator.code() +
-       ", seed=" + o.generator.seedText;
+       ", seed=" + std::string(o.generator.seedText.view());
   return s;
 }
 

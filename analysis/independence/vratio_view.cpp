@@ -129,7 +129,7 @@ void writeVratioDialogValues(const VratioOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kDistribution, o.distribution);
   v.setText(d::kReplications, std::string(o.replications.view()));
   v.setNumber(d::kGenerator, o.generator.generator);
-  v.setText(d::kSeed, o.generator.seedText);
+  v.setText(d::kSeed, std::string(o.generator.seedText.view()));
   v.setNumber(d::kTies, o.tieHandling);
 }
 

@@ -188,7 +188,7 @@ void PrCompOutputControls::exchange(bool save) {
   plot_.exchangeScaling(save);
   window_.exchangeText(save, d::kEigenvalues, spec_.eigenvaluesName, 25);
   window_.exchangeText(save, d::kEigenvectors, spec_.eigenvectorsName, 25);
-  window_.exchangeText(save, d::kOutputNames, spec_.outputNames, 4096);
+  window_.exchangeNumberText(save, d::kOutputNames, spec_.outputNames, 4096);
   if (window_.has(d::kScoresName)) window_.exchangeText(save, d::kScoresName, spec_.scoresName, 25);
   window_.exchangeText(save, d::kLoadingsName, spec_.loadingsName, 25);
 }

@@ -281,7 +281,7 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
     return;
   }
   Page* page = currentPage();
-  const std::vector<std::string> names = words(spec.outputNames);
+  const std::vector<std::string> names = words(std::string(spec.outputNames.view()));
   std::string listText;
   for (int32_t j = 0; j < k && j < static_cast<int32_t>(names.size()); ++j) {
     const vstring name(asciiUpperCopy(names[static_cast<size_t>(j)]).c_str());

@@ -208,7 +208,8 @@ TEST_F(FactorDriver, StoredSampleSelectsTheObservations) {
   FactAnalysisTransfer spec("X1 X2 X3", std::vector<vstring>{vstring("n=1")}, "1 50");
   (void)spec.setMethod(3);
   f.setSpecification(spec);
-  f.estimate();
+  FactAnalysisTransfer stored = f.storedTransfer();
+  f.estimate(stored);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(f.results.observationCount(), 50);
   EXPECT_EQ(f.results.headerLines[0], "Covariance Analysis: Ordinary Correlation");

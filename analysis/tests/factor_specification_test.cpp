@@ -100,7 +100,7 @@ TEST_F(FactorSpecification, RuleKeywordsAndNumbers) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
   r.parse(wordsOf({"n=3"}));
   EXPECT_EQ(r.rule, 8);
-  EXPECT_EQ(r.userCountText, "3");
+  EXPECT_EQ(r.userCountText.view(), "3");
   EXPECT_EQ(r.value(), 3);
   EXPECT_EQ(r.describe(), "User-specified");
   r.parse(wordsOf({"n=varfrac", "varlimit=.7"}));

@@ -223,7 +223,7 @@ TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
   EXPECT_FALSE(output.controls.at(prcompdlg::kUserWeight).shown);
   EXPECT_FALSE(output.controls.at(prcompdlg::kAdjustSample).shown);
   EXPECT_EQ(spec.scoresName, "sc");
-  EXPECT_EQ(spec.outputNames, "2");
+  EXPECT_EQ(spec.outputNames.view(), "2");
 }
 
 class EigenViewDialog : public testing::ThreadErrorFixture {

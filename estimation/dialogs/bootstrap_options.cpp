@@ -12,7 +12,7 @@ namespace ot = optiontexts;
 void BootstrapOptions::reset() {
   method = kPair;
   replicationsText = "100";
-  observationsText.clear();
+  observationsText = "";
   outputName.clear();
   seed.reset();
 }
@@ -39,7 +39,7 @@ int32_t BootstrapOptions::replications() const {
 }
 
 int32_t BootstrapOptions::observations(int32_t observations, int32_t minimum) const {
-  if (method != kPair || observationsText.empty()) return observations;
+  if (method != kPair || observationsText.view().empty()) return observations;
   int32_t n = 0;
   if (!ot::integerOf(observationsText, n)) n = 0;
   return std::min(observations, std::max(minimum, n));
@@ -53,7 +53,7 @@ int32_t BootstrapOptions::validate(bool report) const {
   if (!ot::integerOf(replicationsText, n))
     return ot::reportInvalid(report, 713, "", "for the number of bootstrap replications.", ot::kValidValuePrefix,
                              "for the number of bootstrap replications.");
-  if (method == kPair && !observationsText.empty() && (!ot::integerOf(observationsText, n) || n <= 0))
+  if (method == kPair && !observationsText.view().empty() && (!ot::integerOf(observationsText, n) || n <= 0))
     return ot::reportInvalid(report, 713, "", "for the number of bootstrap observations.", ot::kValidValuePrefix,
                              "for the number of bootstrap observations.");
   return seed.validate(report);
@@ -64,10 +64,10 @@ int32_t BootstrapOptions::writeOptions(EquationOptions* options, int32_t entry) 
   const auto upper = [](const std::string& text) { return ot::upperOutsideQuotes(text); };
   if (method != kPair) entry = ot::put(*options, entry, "BTMETHOD=" + upper(kMethodCodes[method]));
   if (replications() != 100)
-    entry = ot::put(*options, entry, upper(optionSettingText("BTREPS", replicationsText)));
+    entry = ot::put(*options, entry, upper(optionSettingText("BTREPS", replicationsText.view())));
   entry = seed.writeOptions(options, "BT", entry);
-  if (method == kPair && !observationsText.empty())
-    entry = ot::put(*options, entry, upper(optionSettingText("BTOBS", observationsText)));
+  if (method == kPair && !observationsText.view().empty())
+    entry = ot::put(*options, entry, upper(optionSettingText("BTOBS", observationsText.view())));
   if (!outputName.empty()) entry = ot::put(*options, entry, upper(optionSettingText("BTOUT", outputName)));
   return entry;
 }

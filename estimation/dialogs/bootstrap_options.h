@@ -22,8 +22,9 @@ class BootstrapOptions {
   static constexpr int32_t kMaxReplications = 100000;
 
   int32_t method = kPair;
-  std::string replicationsText = "100";  // at most 255 characters
-  std::string observationsText;         // at most 255 characters
+  // At most 255 characters each; each evaluated once for the text as set.
+  TextNumber replicationsText{evaluateOptionNumber, "100"};
+  TextNumber observationsText{evaluateOptionNumber};
   std::string outputName;               // at most 23 characters
   RandomSeedOption seed;
 

@@ -21,7 +21,7 @@ std::string upperPrefixed(const char* prefix, const char* name) {
 
 void RandomSeedOption::reset() {
   generator = currentRandomGenerator().kind();
-  seedText.clear();
+  seedText = "";
 }
 
 void RandomSeedOption::parse(std::span<const vstring> options, const char* prefix) {
@@ -44,7 +44,7 @@ void RandomSeedOption::parse(const EquationOptions* options, const char* prefix)
 }
 
 int32_t RandomSeedOption::value() const {
-  if (threadErrorPending() || seedText.empty()) return kNoSeed;
+  if (threadErrorPending() || seedText.view().empty()) return kNoSeed;
   int32_t v = 0;
   if (!optiontexts::integerOf(seedText, v)) return kNoSeed;
   return v == INT32_MIN ? INT32_MAX : std::abs(v);
@@ -57,7 +57,7 @@ void RandomSeedOption::fillIfMissing() {
 
 bool RandomSeedOption::isValid() const {
   if (threadErrorPending()) return false;
-  if (seedText.empty()) return true;
+  if (seedText.view().empty()) return true;
   int32_t v = 0;
   return optiontexts::integerOf(seedText, v);
 }
@@ -73,9 +73,9 @@ int32_t RandomSeedOption::validate(bool report) const {
 
 int32_t RandomSeedOption::writeOptions(EquationOptions* options, const char* prefix, int32_t entry) const {
   if (threadErrorPending() || options == nullptr) return entry;
-  if (!seedText.empty() && value() >= 0)
+  if (!seedText.view().empty() && value() >= 0)
     entry = optiontexts::put(*options, entry,
-                             upperPrefixed(prefix, "SEED=") + optiontexts::upperOutsideQuotes(seedText));
+                             upperPrefixed(prefix, "SEED=") + optiontexts::upperOutsideQuotes(seedText.view()));
   return optiontexts::put(*options, entry,
                           upperPrefixed(prefix, "RNG=") + optiontexts::upperOutsideQuotes(code()));
 }
@@ -94,8 +94,8 @@ void RandomSeedOption::fillOptionList(EquationOptions* options, const char* pref
       *free = upperPrefixed(prefix, "RNG=") + optiontexts::upperOutsideQuotes(code());
   }
   // An empty seed text would only take an entry that reads back as no seed.
-  if (!seedText.empty() && optiontexts::valueOfName(*options, p + "seed").empty()) {
-    if (std::string* free = firstFree()) *free = upperPrefixed(prefix, "SEED=") + seedText;
+  if (!seedText.view().empty() && optiontexts::valueOfName(*options, p + "seed").empty()) {
+    if (std::string* free = firstFree()) *free = upperPrefixed(prefix, "SEED=") + std::string(seedText.view());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "estimation/equation/method_codes.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -27,7 +28,9 @@ class RandomSeedOption {
   static constexpr int32_t kNoSeed = -999;
 
   int32_t generator = 3;
-  std::string seedText;
+  // Evaluated once for the text as set: the check, the seed used and the
+  // one shown take the same value.
+  TextNumber seedText{evaluateOptionNumber};
 
   // The calling thread's generator kind and no seed.
   void reset();

@@ -120,6 +120,21 @@ bool integerOf(const std::string& text, int32_t& value) {
   return true;
 }
 
+bool integerOf(const TextNumber& text, int32_t& value) {
+  if (threadErrorPending()) return false;
+  const double x = text.value();
+  if (threadErrorPending() || isNA(x) || !std::isfinite(x)) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  value = integerOfValue(x);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  return true;
+}
+
 int32_t reportInvalid(bool report, int32_t code, const char* subject, const char* detail, const char* prefix,
                       const char* statusText) {
   if (report) {

@@ -11,6 +11,7 @@
 #include "estimation/equation/method_codes.h"
 #include "objects/keywords/option_words.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::optiontexts {
@@ -52,6 +53,10 @@ double numberOf(const std::string& text);
 // The floored integer of a text as numberOf reads it; false when the text
 // does not evaluate or an error is pending.
 [[nodiscard]] bool integerOf(const std::string& text, int32_t& value);
+// The same for a number text held with its reading (evaluateOptionNumber):
+// its one value floored; false when that value is NA, not finite or beyond
+// 32 bits.
+[[nodiscard]] bool integerOf(const TextNumber& text, int32_t& value);
 
 // Reports a bad option value: with `report` as error `code` with the
 // subject and detail texts, otherwise on the status line as the prefix

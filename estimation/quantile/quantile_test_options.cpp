@@ -94,7 +94,7 @@ void QuantileTestOptions::parse(std::span<const vstring> options) {
       quantileMode = kCountMode;
       if (quantileCount() == 0) quantileMode = kOwnQuantileMode;
     } else if (name == "SIZE" && testMode == 0) {
-      sizeText = valueOf(option).substr(0, kTextLimit);
+      sizeText = std::string_view(valueOf(option)).substr(0, kTextLimit);
     } else if (name.empty() && word == "GRAPH" && testMode == 0) {
       asGraph = 1;
     } else if (name.empty() && word == "INCPT") {
@@ -108,13 +108,13 @@ std::string QuantileTestOptions::optionText() const {
   const auto add = [&text](const std::string& part) {
     if (!part.empty()) text += (text.empty() ? "" : ",") + part;
   };
-  if (quantileMode == kCountMode && quantileCount() != 4) add(optionSettingText("n", countText));
+  if (quantileMode == kCountMode && quantileCount() != 4) add(optionSettingText("n", countText.view()));
   if (quantileMode == kOwnQuantileMode) add("n=0");
   if (interceptOnly != 0) add("incpt");
   if (testMode == 0) {
     if (asGraph != 0) add("graph");
     const double size = intervalSize();
-    if (!isNA(size) && size != 0.95) add(optionSettingText("size", sizeText));
+    if (!isNA(size) && size != 0.95) add(optionSettingText("size", sizeText.view()));
   }
   add(names.optionText());
   return text;
@@ -123,14 +123,18 @@ std::string QuantileTestOptions::optionText() const {
 int32_t QuantileTestOptions::quantileCount() const {
   if (threadErrorPending() || quantileMode == kListMode) return -1;
   if (quantileMode == kOwnQuantileMode) return 0;
-  const double v = ot::numberOf(countText);
+  const double v = countText.value();
   threadErrorClear();
   return isNA(v) ? -1 : static_cast<int32_t>(std::lround(v));
 }
 
+double QuantileTestOptions::sizeReading(const vstring& text) {
+  return evaluateOptionNumber(vstring(asciiUpperCopy(std::string(text.view())).c_str()));
+}
+
 double QuantileTestOptions::intervalSize() const {
   if (threadErrorPending()) return NA;
-  const double v = ot::numberOf(asciiUpperCopy(sizeText));
+  const double v = sizeText.value();
   threadErrorClear();
   return v;
 }

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text/number_evaluation.h"
+
 namespace tamrix {
 
 class Matrix;
 class TriangularMatrix;
 class Vector;
-class vstring;
 
 // The saved quantile vector, coefficient matrix and covariance matrix; each
 // name at most 24 characters.
@@ -36,11 +37,17 @@ class QuantileTestOptions {
   static constexpr size_t kTextLimit = 255;
   static constexpr int32_t kMaxCount = 500;
 
+  // The interval size's reading: the text upper-cased as a whole, then
+  // evaluated as an option's number.
+  static double sizeReading(const vstring& text);
+
   int32_t asGraph = 0;
   int32_t quantileMode = kCountMode;
   std::string listText;
-  std::string countText;
-  std::string sizeText;
+  // Each evaluated once for the text as set: the check, the use and the
+  // options written back see one value.
+  TextNumber countText{evaluateOptionNumber};
+  TextNumber sizeText{sizeReading};
   int32_t interceptOnly = 0;
   int32_t testMode = 0;
   QuantileOutputNames names;

@@ -131,7 +131,7 @@ bool runDistMatrixDialog(DistMatrixSpec& spec) {
                            spec.dataType == DistMatrixSpec::kTheoryQQ ? 10 : spec.dataType);
   request.values.setText(distmatrixdlg::kNameEdit, spec.matrixName);
   request.values.setNumber(kDistributionCombo, spec.theory.index);
-  for (int32_t i = 0; i < 3; ++i) request.values.setText(kParameterEdits[i], spec.theory.parameterTexts[i]);
+  for (int32_t i = 0; i < 3; ++i) request.values.setText(kParameterEdits[i], std::string(spec.theory.parameterTexts[i].view()));
   request.values.setText(kIterationsEdit, spec.theory.estimation.iterationsText);
   request.values.setText(kConvergenceEdit, spec.theory.estimation.convergenceText);
   request.values.setNumber(kStartCombo, spec.theory.estimation.sFlag);

@@ -14,8 +14,10 @@ HistogramSpec::HistogramSpec(int32_t t, OptionList list) {
 void HistogramSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
   const std::string a = spectext::lowerValue("anchor", list);
-  if (!a.empty() && !isNA(spectext::numberKeepingError(a)))
-    anchorText = spectext::fieldText(a, kSpecTextChars);
+  if (!a.empty()) {
+    const double x = spectext::numberKeepingError(a);
+    if (!isNA(x)) anchorText.setRead(spectext::fieldText(a, kSpecTextChars), x);
+  }
 
   const std::string w = spectext::lowerValue("binw", list);
   if (!w.empty()) {
@@ -28,7 +30,7 @@ void HistogramSpec::readOptions(OptionList list) {
     } else if (match < 0) {
       const double x = spectext::numberKeepingError(w);
       if (!isNA(x) && x > 0) {
-        binWidthText = spectext::fieldText(w, kSpecTextChars);
+        binWidthText.setRead(spectext::fieldText(w, kSpecTextChars), x);
         rule = kUserRule;
       }
     }
@@ -56,11 +58,13 @@ void HistogramSpec::readOptions(OptionList list) {
   legend.readOptions(list);
 }
 
-double HistogramSpec::anchor() const { return anchorMode == 1 ? spectext::number(anchorText) : NA; }
+double HistogramSpec::anchor() const { return anchorMode == 1 && !threadErrorPending() ? anchorText.value() : NA; }
 
-double HistogramSpec::binWidth() const { return rule == kUserRule ? spectext::number(binWidthText) : NA; }
+double HistogramSpec::binWidth() const {
+  return rule == kUserRule && !threadErrorPending() ? binWidthText.value() : NA;
+}
 
-int32_t HistogramSpec::shifts() const { return spectext::integer(shiftsText); }
+int32_t HistogramSpec::shifts() const { return static_cast<int32_t>(shiftsText.value()); }
 
 int32_t HistogramSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
@@ -86,16 +90,16 @@ int32_t HistogramSpec::validate(int32_t commandMode) const {
 std::string HistogramSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text;
-  spectext::appendSetting(text, "anchor", anchorText);
+  spectext::appendSetting(text, "anchor", anchorText.view());
   if (rule != 0) {
     const bool known = rule > 0 && rule < 6;
     spectext::appendSetting(text, "binw",
-                            rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : ""));
+                            rule == kUserRule ? std::string(binWidthText.view()) : std::string(known ? kRuleKeywords[rule] : ""));
   }
   if (scale == 1) spectext::appendPart(text, "scale=dens");
   if (scale == 2) spectext::appendPart(text, "scale=relfreq");
   if (rightClosed != 0) spectext::appendPart(text, "rightclosed");
-  if (type == 3 && shifts() != 25) spectext::appendSetting(text, "nshifts", shiftsText);
+  if (type == 3 && shifts() != 25) spectext::appendSetting(text, "nshifts", shiftsText.view());
   if (type == 0 && fill == 0) spectext::appendPart(text, "nofill");
   if (type != 0 && fill == 1) spectext::appendPart(text, "fill");
   spectext::appendPart(text, legend.optionText());
@@ -104,16 +108,16 @@ std::string HistogramSpec::optionText() const {
 
 void HistogramSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
-  lines.push_back("Anchor: " + anchorText);
+  lines.push_back("Anchor: " + std::string(anchorText.view()));
   if (rule == kUserRule)
-    lines.push_back("Binwidth: " + binWidthText);
+    lines.push_back("Binwidth: " + std::string(binWidthText.view()));
   else
     lines.push_back(std::string("Bin width: ") + (rule >= 0 && rule < 6 ? kRuleNames[rule] : ""));
   static constexpr const char* kScaleLines[3] = {"Scale: Frequency", "Scale: Density",
                                                  "Scale: Relative frequency"};
   if (scale >= 0 && scale < 3) lines.emplace_back(kScaleLines[scale]);
   if (rightClosed != 0) lines.emplace_back("Bins: Right Closed");
-  if (type == 3) lines.push_back("Number of shifts: " + shiftsText);
+  if (type == 3) lines.push_back("Number of shifts: " + std::string(shiftsText.view()));
 }
 
 }  // namespace tamrix

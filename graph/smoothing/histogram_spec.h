@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/option_text.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -39,9 +41,11 @@ class HistogramSpec {
   int32_t axisTitleMode = 1;
   int32_t anchorMode = 1;
   int32_t rule = 0;
-  std::string anchorText = "0";
-  std::string binWidthText;
-  std::string shiftsText = "25";
+  // Each evaluated once for the text as set (the reader's check is the
+  // reading).
+  TextNumber anchorText{spectext::numberReading, "0"};
+  TextNumber binWidthText{spectext::numberReading};
+  TextNumber shiftsText{spectext::integerReading, "25"};
   int32_t rightClosed = 0;
   int32_t fill = 1;
   LegendChoice legend;

@@ -58,7 +58,7 @@ void KernelSpec::readOptions(OptionList list) {
       continue;
     }
     if (n > 0) {
-      gridText = spectext::fieldText(option.view(), kSpecTextChars);
+      gridText.setRead(spectext::fieldText(option.view(), kSpecTextChars), n);
       spectext::taken(spectext::at(list, i));
     }
   }
@@ -73,12 +73,14 @@ void KernelSpec::readOptions(std::span<const vstring> options) {
   readOptions(slots.data());
 }
 
-int32_t KernelSpec::gridPoints() const { return spectext::integer(gridText); }
+int32_t KernelSpec::gridPoints() const { return threadErrorPending() ? 0 : static_cast<int32_t>(gridText.value()); }
 
-double KernelSpec::bandwidth() const { return userBandwidth != 0 ? spectext::number(bandwidthText) : NA; }
+double KernelSpec::bandwidth() const {
+  return userBandwidth != 0 && !threadErrorPending() ? bandwidthText.value() : NA;
+}
 
 double KernelSpec::endpointAdjustment() const {
-  return userEndpoints != 0 ? spectext::number(endpointText) : NA;
+  return userEndpoints != 0 ? endpointText.value() : NA;
 }
 
 int32_t KernelSpec::validate(int32_t commandMode) const {
@@ -107,19 +109,19 @@ int32_t KernelSpec::validate(int32_t commandMode) const {
 std::string KernelSpec::optionText() const {
   if (threadErrorPending()) return {};
   std::string text = std::string("k=") + (kernel >= 0 && kernel < kKernelCount ? kKeys[kernel] : kKeys[0]);
-  spectext::appendSetting(text, "ngrid", gridText);
-  if (userBandwidth != 0) spectext::appendSetting(text, "b", bandwidthText);
+  spectext::appendSetting(text, "ngrid", gridText.view());
+  if (userBandwidth != 0) spectext::appendSetting(text, "b", bandwidthText.view());
   if (bracketed != 0) spectext::appendPart(text, "b");
   if (exact != 0) spectext::appendPart(text, "x");
-  if (userEndpoints != 0) spectext::appendSetting(text, "ends", endpointText);
+  if (userEndpoints != 0) spectext::appendSetting(text, "ends", endpointText.view());
   return text;
 }
 
 void KernelSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
   lines.push_back(std::string("Kernel: ") + kernelName(kernel, false));
-  lines.push_back("Number of grid points: " + gridText);
-  std::string h = userBandwidth != 0 ? "Bandwidth: " + bandwidthText : std::string("Bandwidth: Tamrix");
+  lines.push_back("Number of grid points: " + std::string(gridText.view()));
+  std::string h = userBandwidth != 0 ? "Bandwidth: " + std::string(bandwidthText.view()) : std::string("Bandwidth: Tamrix");
   if (bracketed != 0) h += " (bracketed)";
   lines.push_back(h);
   lines.emplace_back(exact != 0 ? "Evaluation: Exact" : "Evaluation: Linear binning");
@@ -130,7 +132,7 @@ void KernelSpec::fromSetting(const KernelSetting& s) {
   kernel = s.kernel;
   if (s.userBandwidth == 0) {
     userBandwidth = 0;
-    bandwidthText.clear();
+    bandwidthText = "";
   } else {
     userBandwidth = 1;
     if (!isNA(s.bandwidth)) bandwidthText = g12Text(s.bandwidth);
@@ -195,7 +197,7 @@ void KernelRegSpec::readOptions(OptionList list) {
 
 int32_t KernelRegSpec::degree() const {
   if (threadErrorPending()) return 0;
-  return method == 0 || method == 1 ? method : spectext::integer(degreeText);
+  return method == 0 || method == 1 ? method : static_cast<int32_t>(degreeText.value());
 }
 
 int32_t KernelRegSpec::validate(int32_t commandMode) const {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/option_text.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -71,10 +73,10 @@ class KernelSpec {
   int32_t userBandwidth = 0;
   int32_t exact = 0;
   int32_t bracketed = 0;
-  std::string gridText = "100";
-  std::string bandwidthText;
+  TextNumber gridText{spectext::integerReading, "100"};  // evaluated once for the text as set
+  TextNumber bandwidthText{spectext::numberReading};  // evaluated once for the text as set
   int32_t userEndpoints = 0;
-  std::string endpointText = "2";
+  TextNumber endpointText{spectext::numberReading, "2"};
 };
 
 class KernelDensitySpec {
@@ -109,7 +111,7 @@ class KernelRegSpec {
 
   int32_t method = 1;
   KernelSpec kernel;
-  std::string degreeText = "2";
+  TextNumber degreeText{spectext::integerReading, "2"};
   std::string resultName;
   LegendChoice legend;
 };

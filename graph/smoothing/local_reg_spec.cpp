@@ -8,7 +8,10 @@
 
 namespace tamrix {
 
-LocalRegSpec::LocalRegSpec(OptionList list) : spanText(g12Text(0.3)) { readOptions(list); }
+LocalRegSpec::LocalRegSpec(OptionList list) {
+  spanText = g12Text(0.3);
+  readOptions(list);
+}
 
 void LocalRegSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
@@ -42,21 +45,23 @@ void LocalRegSpec::readOptions(OptionList list) {
       continue;
     const int32_t points = spectext::integerKeepingError(std::string(option.view()));
     if (!threadErrorPending() && points > 0) {
-      pointsText = spectext::fieldText(option.view(), kSpecTextChars);
+      pointsText.setRead(spectext::fieldText(option.view(), kSpecTextChars), points);
       spectext::taken(spectext::at(list, i));
     }
   }
 }
 
-double LocalRegSpec::span() const { return spectext::number(spanText); }
+double LocalRegSpec::span() const { return threadErrorPending() ? NA : spanText.value(); }
 
-int32_t LocalRegSpec::degree() const { return spectext::integer(degreeText); }
+int32_t LocalRegSpec::degree() const { return static_cast<int32_t>(degreeText.value()); }
 
 int32_t LocalRegSpec::evaluationPoints() const {
-  return subsampling == 1 ? spectext::integer(pointsText) : 0;
+  return subsampling == 1 && !threadErrorPending() ? static_cast<int32_t>(pointsText.value()) : 0;
 }
 
-int32_t LocalRegSpec::robustIterations() const { return robust == 1 ? spectext::integer(iterationsText) : 0; }
+int32_t LocalRegSpec::robustIterations() const {
+  return robust == 1 ? static_cast<int32_t>(iterationsText.value()) : 0;
+}
 
 int32_t LocalRegSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;

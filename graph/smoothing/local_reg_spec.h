@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/option_text.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -24,15 +26,15 @@ class LocalRegSpec {
   int32_t evaluationPoints() const;
   int32_t robustIterations() const;
 
-  std::string spanText;
-  std::string degreeText = "1";
+  TextNumber spanText{spectext::numberReading};  // evaluated once for the text as set
+  TextNumber degreeText{spectext::integerReading, "1"};
   int32_t subsampling = 1;
-  std::string pointsText = "100";
+  TextNumber pointsText{spectext::integerReading, "100"};  // evaluated once for the text as set
   int32_t bracketed = 0;
   int32_t symmetric = 0;
   int32_t localWeighting = 1;
   int32_t robust = 0;
-  std::string iterationsText = "4";
+  TextNumber iterationsText{spectext::integerReading, "4"};
   std::string resultName;
   LegendChoice legend;
 };

@@ -115,6 +115,10 @@ int32_t integer(const std::string& text) {
   return n;
 }
 
+double numberReading(const vstring& text) { return number(std::string(text.view())); }
+
+double integerReading(const vstring& text) { return integer(std::string(text.view())); }
+
 int32_t reportInvalid(int32_t commandMode, const char* prefix, const std::string& detail) {
   if (commandMode != 0) {
     threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));

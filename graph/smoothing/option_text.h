@@ -62,6 +62,10 @@ int32_t integer(const std::string& text);
 // failure leaves its error pending.
 double numberKeepingError(const std::string& text);
 int32_t integerKeepingError(const std::string& text);
+// number's and integer's answers as the readings of a TextNumber, for a
+// text a reader evaluates to take it and the record then uses.
+double numberReading(const vstring& text);
+double integerReading(const vstring& text);
 
 // A failed validation: error 1912 with the detail in command mode, the
 // prefix and detail in the status line in dialog mode. Always 0.

@@ -115,8 +115,8 @@ void TheoryDistSpecTransfer::readOptions(OptionList list) {
 }
 
 double TheoryDistSpecTransfer::parameter(int32_t i) const {
-  if (i < 0 || i > 2 || parameterTexts[i].empty()) return NA;
-  return spectext::number(parameterTexts[i]);
+  if (i < 0 || i > 2 || parameterTexts[i].view().empty()) return NA;
+  return parameterTexts[i].value();
 }
 
 int32_t TheoryDistSpecTransfer::validate(int32_t commandMode) const {
@@ -125,7 +125,7 @@ int32_t TheoryDistSpecTransfer::validate(int32_t commandMode) const {
                                               "for the second distribution parameter.",
                                               "for the third distribution parameter."};
   for (int32_t i = 0; i < 3; ++i) {
-    if (!parameterTexts[i].empty() && isNA(parameter(i))) {
+    if (!parameterTexts[i].view().empty() && isNA(parameter(i))) {
       return spectext::reportInvalid(commandMode, kValidValuePrefix, kDetails[i]);
     }
   }
@@ -138,7 +138,7 @@ std::string TheoryDistSpecTransfer::optionText() const {
   if (index > 0 && index < kDistributionCount) text = std::string("dist=") + kKeys[index];
   static constexpr const char* kParts[3] = {"p1", "p2", "p3"};
   for (int32_t i = 0; i < 3; ++i) {
-    if (!isNA(parameter(i))) spectext::appendSetting(text, kParts[i], parameterTexts[i]);
+    if (!isNA(parameter(i))) spectext::appendSetting(text, kParts[i], parameterTexts[i].view());
   }
   spectext::appendPart(text, estimation.optionText());
   return text;
@@ -154,7 +154,7 @@ void TheoryDistSpecTransfer::summarize(SummaryLines& lines) const {
                   (index >= 0 && index < kDistributionCount ? kNames[index] : ""));
   for (int32_t i = 0; i < 3; ++i) {
     if (!isNA(parameter(i)))
-      lines.push_back("Parameter " + spectext::decimal(i + 1) + ": " + parameterTexts[i]);
+      lines.push_back("Parameter " + spectext::decimal(i + 1) + ": " + std::string(parameterTexts[i].view()));
   }
   if (isIterativelyFitted(index)) estimation.summarize(lines);
 }

@@ -9,6 +9,7 @@
 
 #include "graph/smoothing/choice_records.h"
 #include "graph/smoothing/interval_specs.h"
+#include "runtime/text/number_evaluation.h"
 
 namespace tamrix {
 
@@ -68,7 +69,9 @@ class TheoryDistSpecTransfer {
   static bool isIterativelyFitted(int32_t index);
 
   int32_t index = 0;
-  std::string parameterTexts[3];
+  // Each evaluated once for the text as set; an empty one is estimated.
+  TextNumber parameterTexts[3]{TextNumber(spectext::numberReading), TextNumber(spectext::numberReading),
+                               TextNumber(spectext::numberReading)};
   DistEstimationSpec estimation;
 };
 

@@ -93,11 +93,11 @@ TEST_F(SpecRecords, HistogramOptionsAndText) {
 
 TEST_F(SpecRecords, HistogramAnchorThatDoesNotEvaluateLeavesItsError) {
   const HistogramSpec na(0, Options("anchor=NA").list());
-  EXPECT_EQ(na.anchorText, "0");
+  EXPECT_EQ(na.anchorText.view(), "0");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 
   const HistogramSpec bad(0, Options("anchor=nosuchname,fill,lgnd=none").list());
-  EXPECT_EQ(bad.anchorText, "0");
+  EXPECT_EQ(bad.anchorText.view(), "0");
   EXPECT_NE(currentThreadErrorCode(), 0) << "the command fails with the evaluation's error";
   EXPECT_EQ(bad.legend.choice, 0) << "steps after a pending error do nothing";
 }
@@ -178,10 +178,10 @@ TEST_F(SpecRecords, KernelSettingConversions) {
   s.endpoints = 1.5;
   KernelSpec spec;
   spec.fromSetting(s);
-  EXPECT_EQ(spec.bandwidthText, "0.125");
-  EXPECT_EQ(spec.gridText, "64");
+  EXPECT_EQ(spec.bandwidthText.view(), "0.125");
+  EXPECT_EQ(spec.gridText.view(), "64");
   EXPECT_EQ(spec.exact, 1);
-  EXPECT_EQ(spec.endpointText, "1.5");
+  EXPECT_EQ(spec.endpointText.view(), "1.5");
   EXPECT_EQ(spec.optionText(), "k=b,ngrid=64,b=0.125,b,x,ends=1.5");
   KernelSetting back;
   spec.toSetting(back);
@@ -192,13 +192,13 @@ TEST_F(SpecRecords, KernelSettingConversions) {
   uint8_t legend = 0;
   fit.fromRecord(KernelSetting(), 3, 2);
   EXPECT_EQ(fit.method, 2);
-  EXPECT_EQ(fit.degreeText, "3");
+  EXPECT_EQ(fit.degreeText.view(), "3");
   fit.toRecord(s, degree, legend);
   EXPECT_EQ(degree, 3);
   EXPECT_EQ(legend, 2);
   fit.fromRecord(KernelSetting(), 0, 0);
   EXPECT_EQ(fit.method, 0) << "degree 0 is Nadaraya-Watson";
-  EXPECT_EQ(fit.degreeText, "2");
+  EXPECT_EQ(fit.degreeText.view(), "2");
 }
 
 TEST_F(SpecRecords, FitTransformsAndTheirNames) {
@@ -423,7 +423,7 @@ TEST_F(SpecRecords, UserRuleKeywordIsTakenForAValue) {
   // "user" names no rule of its own: it is evaluated, as a bin width would be.
   const HistogramSpec spec(0, Options("binw=user").list());
   EXPECT_EQ(spec.rule, 0);
-  EXPECT_TRUE(spec.binWidthText.empty());
+  EXPECT_TRUE(spec.binWidthText.view().empty());
 }
 
 }  // namespace

@@ -160,16 +160,21 @@ int32_t PrCompTran::maxComponents() const {
 double PrCompTran::minEigenvalue() const { return minEigenvalueText.value(); }
 double PrCompTran::targetProportion() const { return targetProportionText.value(); }
 
+double PrCompTran::outputCountReading(const vstring& text) {
+  const int32_t n = evaluateInteger(text);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return 0;
+  }
+  return n;
+}
+
 int32_t PrCompTran::outputCount() const {
   int32_t n = 0;
   if (analysisKind <= 1) {
-    n = wordCount(outputNames);
-  } else if (!outputNames.empty()) {
-    n = evaluateInteger(vstring(outputNames.c_str()));
-    if (threadErrorPending()) {
-      threadErrorClear();
-      n = 0;
-    }
+    n = wordCount(std::string(outputNames.view()));
+  } else if (!outputNames.view().empty()) {
+    n = static_cast<int32_t>(outputNames.value());
   }
   return std::min(n, variableCount);
 }

@@ -16,6 +16,10 @@ namespace tamrix {
 
 class PrCompTran : public CovarSpecTran {
  public:
+  // The number a matrix's output text stands for: evaluateInteger's, 0 when
+  // it does not evaluate.
+  static double outputCountReading(const vstring& text);
+
   // analysisKind: 0 group view, 1 group procedure, 2 matrix view, 3 matrix
   // procedure, 4 the eigen view of a symmetric matrix.
   PrCompTran(int32_t variableCount, int32_t analysisKind, const std::string& arguments,
@@ -42,7 +46,10 @@ class PrCompTran : public CovarSpecTran {
       targetProportionText{evaluateNumberQuietly, "1.0"};
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
   ComponentPlotOptions plotOptions;
-  std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;
+  std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName;
+  // The names of the saved series, or for a matrix the number of columns
+  // to save, which is evaluated once (outputCount).
+  TextNumber outputNames{outputCountReading};
   int32_t variableCount = 0;
   int32_t analysisKind = 0;
   std::array<std::string, 5> displayKeywords{"table", "graph", "loadings", "scores", "biplot"};

@@ -125,7 +125,7 @@ class FactRotateDialog final : public gui::RequestDialog {
                                factrotate::kStartCount, factrotate::kSeed}) {
         text.clear();
         controls().exchangeLimitedText(true, id, text, textCapacity(id));
-        fieldText(id) = text;
+        setFieldText(id, text);
       }
       int32_t check = 0, index = 0;
       controls().exchangeCheck(true, factrotate::kShowSettings, check);
@@ -171,16 +171,29 @@ class FactRotateDialog final : public gui::RequestDialog {
     bool was_;
   };
 
-  std::string& fieldText(int32_t id) {
+  std::string fieldText(int32_t id) const {
     switch (id) {
       case factrotate::kParameter: return spec_.parameterText;
       case factrotate::kPreParameter: return spec_.preParameterText;
       case factrotate::kTarget: return spec_.targetName;
-      case factrotate::kTolerance: return spec_.iteration.toleranceText;
-      case factrotate::kMaxIterations: return spec_.iteration.maxIterText;
+      case factrotate::kTolerance: return std::string(spec_.iteration.toleranceText.view());
+      case factrotate::kMaxIterations: return std::string(spec_.iteration.maxIterText.view());
       case factrotate::kStartMatrix: return spec_.startMatrixName;
       case factrotate::kStartCount: return spec_.startCountText;
-      default: return spec_.random.seedText;
+      default: return std::string(spec_.random.seedText.view());
+    }
+  }
+
+  void setFieldText(int32_t id, const std::string& text) {
+    switch (id) {
+      case factrotate::kParameter: spec_.parameterText = text; return;
+      case factrotate::kPreParameter: spec_.preParameterText = text; return;
+      case factrotate::kTarget: spec_.targetName = text; return;
+      case factrotate::kTolerance: spec_.iteration.toleranceText = text; return;
+      case factrotate::kMaxIterations: spec_.iteration.maxIterText = text; return;
+      case factrotate::kStartMatrix: spec_.startMatrixName = text; return;
+      case factrotate::kStartCount: spec_.startCountText = text; return;
+      default: spec_.random.seedText = text; return;
     }
   }
 
@@ -277,7 +290,7 @@ class FactRotateDialog final : public gui::RequestDialog {
 
   void clearSeed() {
     (void)exchangeData(true);
-    spec_.random.seedText.clear();
+    spec_.random.seedText = "";
     (void)exchangeData(false);
   }
 

@@ -199,7 +199,7 @@ bool FactorSpecDialog::exchangeData(bool save) {
   FactorCountRule& rule = t.factorRule;
   const bool was = loading_;
   loading_ = true;
-  forEachFactSpecText(t, [&](int32_t id, std::string& field, int32_t limit) {
+  forEachFactSpecText(t, [&](int32_t id, auto& field, int32_t limit) {
     controls().exchangeLimitedText(save, id, field, limit);
   });
   int32_t check = rule.useUnreducedMatrix ? 1 : 0;
@@ -228,7 +228,7 @@ void FactorSpecDialog::onCommand(int32_t id) {
     return;
   }
   (void)exchangeData(true);
-  transfer_.factorRule.random.seedText.clear();
+  transfer_.factorRule.random.seedText = "";
   (void)exchangeData(false);
 }
 

@@ -1,7 +1,7 @@
-' A target proportion or a loading weight given as an expression is
-' evaluated once for each principal components view or procedure: the
-' value the check accepts is the one used and the one the table shows. A
-' random draw stands for any expression whose value changes from one
+' A target proportion, a loading weight or a number of columns to save given
+' as an expression is evaluated once for each principal components view or
+' procedure: the value the check accepts is the one used and the one the table
+' shows. A random draw stands for any expression whose value changes from one
 ' evaluation to the next: under a fixed seed each command takes exactly one
 ' draw, so the k-th command sees the k-th draw of the sequence drawn here
 ' beforehand. A draw outside 0 to 1 is refused; any other gives what that
@@ -92,5 +92,49 @@ for !i = 1 to !n
     g.makepcomp(scale=v, loading=lr) sr
     call within(%what + ", loadings", @max(@abs(lw - lr)), 0, 0)
     call within(%what + ", scores", @max(@abs(sw - sr)), 0, 0)
+  endif
+next
+
+' The number of a matrix's columns to save: none is refused; any other
+' count saves the scores and loadings that number given as a plain value
+' saves.
+matrix(12, 3) m
+stom(g, m)
+rndseed 5
+for !i = 1 to !n
+  draws(!i) = @floor(@rnd * 5)
+next
+rndseed 5
+for !i = 1 to !n
+  scalar v = draws(!i)
+  %what = "columns to save " + @str(!i) + " (" + @str(v) + ")"
+  for %o ms ml mr lr
+    if @isobject(%o) then
+      delete {%o}
+    endif
+  next
+  clearerrs
+  setmaxerrs 2
+  m.makepcomp(score=ms, loading=ml) @floor(@rnd*5)
+  %message = @lasterrstr
+  !count = @errorcount
+  clearerrs
+  setmaxerrs 1
+  if v < 1 then
+    if !count = 0 or @instr(%message, "for the components to save") = 0 then
+      call fail(%what + ": not refused with the count's message but [" + %message + "]")
+    endif
+  else
+    if !count > 0 then
+      call fail(%what + ": refused with [" + %message + "]")
+    endif
+    m.makepcomp(score=mr, loading=lr) v
+    !want = v
+    if !want > 3 then
+      !want = 3
+    endif
+    call within(%what + ", score columns", @columns(ms), !want, 0)
+    call within(%what + ", scores", @max(@abs(ms - mr)), 0, 0)
+    call within(%what + ", loadings", @max(@abs(ml - lr)), 0, 0)
   endif
 next

@@ -106,8 +106,8 @@ TEST(FactorSpecDialogWindow, ControlsFollowMethodRuleAndCommunalities) {
   EXPECT_EQ(back.method, 5);
   EXPECT_EQ(back.factorRule.rule, 6);
   EXPECT_EQ(back.priorKind, 3);
-  EXPECT_EQ(back.iteration.toleranceText, "1e-9");
-  EXPECT_EQ(back.factorRule.random.seedText, "1234567890") << "the seed edit holds 10 characters";
+  EXPECT_EQ(back.iteration.toleranceText.view(), "1e-9");
+  EXPECT_EQ(back.factorRule.random.seedText.view(), "1234567890") << "the seed edit holds 10 characters";
 }
 
 }  // namespace

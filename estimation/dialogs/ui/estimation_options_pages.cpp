@@ -634,7 +634,7 @@ void QregOptionsPage::updateVisibility() {
 void QregOptionsPage::onCommand(int32_t id) {
   if (id != eqoptions::kClearSeed) return;
   (void)exchangeData(true);
-  options_.bootstrap.seed.seedText.clear();
+  options_.bootstrap.seed.seedText = "";
   (void)exchangeData(false);
 }
 
@@ -649,7 +649,7 @@ bool QregOptionsPage::exchangeData(bool save) {
   c.exchangeListIndex(save, eqoptions::kBootMethod, options_.bootstrap.method);
   c.exchangeListIndex(save, eqoptions::kGenerator, options_.bootstrap.seed.generator);
   c.exchangeLimitedText(save, eqoptions::kReplications, options_.bootstrap.replicationsText, kLongText);
-  std::string seed = options_.bootstrap.seed.seedText;
+  std::string seed(options_.bootstrap.seed.seedText.view());
   c.exchangeLimitedText(save, eqoptions::kSeed, seed, RandomSeedOption::kSeedLimit + 1);
   if (save) options_.bootstrap.seed.seedText = seed;
   c.exchangeLimitedText(save, eqoptions::kBootObservations, options_.bootstrap.observationsText, kLongText);

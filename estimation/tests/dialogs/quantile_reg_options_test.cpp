@@ -64,17 +64,17 @@ TEST_F(RandomSeed, DrawnSeedsFollowTheThreadGeneratorWithoutReseedingIt) {
   seed.reset();
   EXPECT_EQ(seed.generator, 3);
   seed.fillIfMissing();
-  EXPECT_EQ(seed.seedText, "2072082173");
+  EXPECT_EQ(seed.seedText.view(), "2072082173");
   EXPECT_EQ(seed.value(), 2072082173);
   // A seed already given is kept and draws nothing.
   seed.fillIfMissing();
-  EXPECT_EQ(seed.seedText, "2072082173");
+  EXPECT_EQ(seed.seedText.view(), "2072082173");
   EXPECT_DOUBLE_EQ(currentRandomGenerator().nextUniform(), 0.4852694897563006);
   // reset follows the kind RNDSEED chose.
   ASSERT_EQ(testing::runCommandLine("rndseed(type=mt) 1"), 0);
   seed.reset();
   EXPECT_EQ(seed.generator, 4);
-  EXPECT_TRUE(seed.seedText.empty());
+  EXPECT_TRUE(seed.seedText.view().empty());
 }
 
 TEST_F(RandomSeed, ReadsAndWritesSeedAndGeneratorUnderThePrefix) {
@@ -101,7 +101,7 @@ TEST_F(RandomSeed, ReadsAndWritesSeedAndGeneratorUnderThePrefix) {
     const EquationOptions in = optionsOf(c.options);
     seed.parse(&in, "BT");
     EXPECT_EQ(seed.generator, c.generator);
-    EXPECT_EQ(seed.seedText, c.seedText);
+    EXPECT_EQ(seed.seedText.view(), c.seedText);
     EXPECT_EQ(seed.value(), c.value);
     EquationOptions out;
     EXPECT_EQ(written(out, seed.writeOptions(&out, "BT", 0)), c.written);

@@ -128,3 +128,79 @@ for !i = 1 to !n
     next
   endif
 next
+
+' A quantile regression's bootstrap: the replications, the observations of
+' each draw and the seed give the standard errors of the plain values.
+!b = 4
+vector(3 * !b) bdraws
+rndseed 8
+for !i = 1 to 3 * !b
+  bdraws(!i) = @rnd
+next
+rndseed 8
+for !i = 1 to !b
+  %what = "qreg bootstrap " + @str(!i)
+  !reps = @floor(bdraws(3 * !i - 2) * 20) + 10
+  !obs = @floor(bdraws(3 * !i - 1) * 40) + 60
+  !seed = @floor(bdraws(3 * !i) * 999)
+  equation eb.qreg(cov=boot, btmethod=pair, btreps=@floor(@rnd*20)+10, btobs=@floor(@rnd*40)+60, btseed=@rnd*999) y c x1
+  equation rb.qreg(cov=boot, btmethod=pair, btreps=!reps, btobs=!obs, btseed=!seed) y c x1
+  for !j = 1 to 2
+    call within(%what + ", standard error " + @str(!j), eb.@stderrs(!j), rb.@stderrs(!j), 0)
+  next
+next
+
+' The quantile process: a count of one is refused; none (the equation's own
+' quantile) and two leave no quantile but the equation's own to test; any
+' other saves the coefficients of that count given as a plain value. An
+' interval size outside 0 to 1 is refused.
+equation ep.qreg y c x1
+rndseed 9
+for !i = 1 to !n
+  draws(!i) = @floor(@rnd * 6)
+next
+rndseed 9
+for !i = 1 to !n
+  scalar v = draws(!i)
+  %what = "process count " + @str(!i) + " (" + @str(v) + ")"
+  %refusal = "for the number of quantiles"
+  if v <> 1 then
+    %refusal = "Insufficient number of quantiles to test"
+  endif
+  call estimate(%what, "freeze(tp) ep.qrprocess(n=@floor(@rnd*6), coefout=cp)", (v > 2) - .5, %refusal)
+  if v > 2 then
+    freeze(tr) ep.qrprocess(n=v, coefout=cr)
+    call within(%what + ", coefficients", @max(@abs(cp - cr)), 0, 0)
+    call within(%what + ", columns", @columns(cp), @columns(cr), 0)
+    delete tp tr cp cr
+  endif
+next
+rndseed 10
+for !i = 1 to !n
+  draws(!i) = @rnd * 1.4 - 0.2
+next
+rndseed 10
+for !i = 1 to !n
+  scalar v = draws(!i)
+  %what = "process interval size " + @str(!i) + " (" + @str(v, "g17") + ")"
+  call estimate(%what, "freeze(gp) ep.qrprocess(graph, size=@rnd*1.4-0.2)", (v > 0 and v < 1) - .5, "for the confidence interval size")
+  if @isobject("gp") then
+    delete gp
+  endif
+next
+' Each of these views takes one draw, so the draw after it is the
+' sequence's second.
+rndseed 11
+draws(1) = @rnd
+draws(2) = @rnd
+table(3, 1) views
+views(1, 1) = "ep.qrprocess(n=@floor(@rnd*5)+3)"
+views(2, 1) = "ep.qrprocess(graph, size=@rnd*.5+.25)"
+views(3, 1) = "ep.qrslope(n=@floor(@rnd*5)+3)"
+for !c = 1 to 3
+  %view = views(!c, 1)
+  rndseed 11
+  freeze(tv) {%view}
+  delete tv
+  call within("draws of " + %view, @rnd, draws(2), 0)
+next

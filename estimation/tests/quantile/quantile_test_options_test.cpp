@@ -35,7 +35,7 @@ TEST_F(QuantileTestSettings, OptionWordsAndTheirText) {
   const QuantileTestOptions list = made("0.1 0.9", {"n=7"}, true);
   EXPECT_EQ(list.quantileMode, QuantileTestOptions::kListMode);
   EXPECT_EQ(list.quantileCount(), -1);
-  EXPECT_EQ(list.countText, "4");
+  EXPECT_EQ(list.countText.view(), "4");
 
   // The default count of the tests is not written; size and graph belong to
   // the process view only.

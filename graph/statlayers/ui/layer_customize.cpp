@@ -233,9 +233,9 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   void loadKernel(const KernelSpec& k) {
     setComboIndex(layercust::kKernel, k.kernel);
     setRadio(layercust::kBandwidthAuto, k.userBandwidth != 0 ? 1 : 0);
-    setItemText(layercust::kBandwidth, k.bandwidthText);
+    setItemText(layercust::kBandwidth, std::string(k.bandwidthText.view()));
     setChecked(layercust::kBracket, k.bracketed);
-    setItemText(layercust::kGridPoints, k.gridText);
+    setItemText(layercust::kGridPoints, std::string(k.gridText.view()));
     setRadio(layercust::kLinearBinning, k.exact != 0 ? 1 : 0);
   }
   void saveKernel(KernelSpec& k) {
@@ -251,7 +251,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   // The theoretical distribution's panel.
   void loadTheory(const TheoryDistTransfer& t) {
     if (panel_) panel_->attach(t.index);
-    for (int32_t i = 0; i < 3; ++i) setItemText(distpanel::kParameters[i], t.parameterTexts[i]);
+    for (int32_t i = 0; i < 3; ++i) setItemText(distpanel::kParameters[i], std::string(t.parameterTexts[i].view()));
     setItemText(613, t.estimation.iterationsText);
     setItemText(614, t.estimation.convergenceText);
     setComboIndex(2508, t.estimation.sFlag);
@@ -387,9 +387,9 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
       h->toSpec(s);
       setComboIndex(layercust::kScaling, s.scale);
       setComboIndex(layercust::kBinRule, s.rule);
-      setItemText(layercust::kBinWidth, s.binWidthText);
-      setItemText(layercust::kAnchor, s.anchorText);
-      setItemText(layercust::kShifts, s.shiftsText);
+      setItemText(layercust::kBinWidth, std::string(s.binWidthText.view()));
+      setItemText(layercust::kAnchor, std::string(s.anchorText.view()));
+      setItemText(layercust::kShifts, std::string(s.shiftsText.view()));
       setChecked(layercust::kRightClosed, s.rightClosed);
       setChecked(layercust::kHistFill, s.fill);
       setComboIndex(layercust::kHistLegend, s.legend.choice);
@@ -586,21 +586,21 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
       KernelRegSpec s;
       k->toSpec(s);
       setComboIndex(layercust::kRegressionType, s.method);
-      setItemText(layercust::kFitDegree, s.degreeText);
+      setItemText(layercust::kFitDegree, std::string(s.degreeText.view()));
       loadKernel(s.kernel);
       setComboIndex(layercust::kFitLegend, s.legend.choice);
     } else if (auto* n = dynamic_cast<LocalRegOptions*>(&record)) {
       LocalRegSpec s;
       n->toSpec(s);
-      setItemText(layercust::kNearDegree, s.degreeText);
-      setItemText(layercust::kNearSpan, s.spanText);
+      setItemText(layercust::kNearDegree, std::string(s.degreeText.view()));
+      setItemText(layercust::kNearSpan, std::string(s.spanText.view()));
       setChecked(layercust::kNearBracket, s.bracketed);
       setChecked(layercust::kNearSymmetric, s.symmetric);
       setChecked(layercust::kNearWeighting, s.localWeighting);
       setChecked(layercust::kNearRobust, s.robust);
-      setItemText(layercust::kNearIterations, s.iterationsText);
+      setItemText(layercust::kNearIterations, std::string(s.iterationsText.view()));
       setRadio(layercust::kNearExact, s.subsampling != 0 ? 1 : 0);
-      setItemText(layercust::kNearPoints, s.pointsText);
+      setItemText(layercust::kNearPoints, std::string(s.pointsText.view()));
       setComboIndex(layercust::kNearLegend, s.legend.choice);
     } else if (auto* c = dynamic_cast<ScatCellipseOptions*>(&record)) {
       EllipseSpec s;
