@@ -92,6 +92,26 @@ double numberOf(const std::string& text) {
   return evaluateOptionNumber(v);
 }
 
+namespace {
+
+// The integer of an evaluated option value: false, with the evaluation's
+// error cleared unless it is a break, for NA, an infinity or a value
+// beyond 32 bits.
+bool integerOfEvaluated(double x, int32_t& value) {
+  if (threadErrorPending() || isNA(x) || !std::isfinite(x)) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  value = integerOfValue(x);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool integerOf(const std::string& text, int32_t& value) {
   if (threadErrorPending()) return false;
   vstring v;
@@ -107,32 +127,12 @@ bool integerOf(const std::string& text, int32_t& value) {
     clearThreadErrorUnlessBreak();
     return false;
   }
-  const double x = evaluateNumber(v);
-  if (threadErrorPending() || isNA(x) || !std::isfinite(x)) {
-    clearThreadErrorUnlessBreak();
-    return false;
-  }
-  value = integerOfValue(x);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return false;
-  }
-  return true;
+  return integerOfEvaluated(evaluateNumber(v), value);
 }
 
 bool integerOf(const TextNumber& text, int32_t& value) {
   if (threadErrorPending()) return false;
-  const double x = text.value();
-  if (threadErrorPending() || isNA(x) || !std::isfinite(x)) {
-    clearThreadErrorUnlessBreak();
-    return false;
-  }
-  value = integerOfValue(x);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return false;
-  }
-  return true;
+  return integerOfEvaluated(text.value(), value);
 }
 
 int32_t reportInvalid(bool report, int32_t code, const char* subject, const char* detail, const char* prefix,
