@@ -16,8 +16,12 @@ namespace ot = optiontexts;
 
 namespace {
 
-int32_t flooredOf(const std::string& text) {
-  const double x = ot::numberOf(text);
+// The option's one reading, NA while an error is pending, as an option's
+// number reads then.
+double numberOf(const TextNumber& text) { return threadErrorPending() ? NA : text.value(); }
+
+int32_t flooredOf(const TextNumber& text) {
+  const double x = numberOf(text);
   if (isNA(x) || !std::isfinite(x) || std::floor(x) < -2147483648.0 || std::floor(x) > 2147483647.0) return -1;
   return static_cast<int32_t>(std::floor(x));
 }
@@ -108,7 +112,7 @@ void StepwiseOptions::readOptions(const EquationOptions* options) {
   if (threadErrorPending() || options == nullptr) return;
   const int32_t m = ot::indexOfCode(ot::codeOf(*options, "method"_option), kMethodCodes, kMethodCount);
   if (m >= 0) method = m;
-  const auto take = [options](OptionWord name, size_t limit, std::string& field) {
+  const auto take = [options](OptionWord name, size_t limit, TextNumber& field) {
     const std::string value = ot::codeOf(*options, name);
     if (value.empty()) return false;
     field = ot::nameCased(value, limit);
@@ -135,18 +139,18 @@ int32_t StepwiseOptions::writeOptions(EquationOptions* options, int32_t entry) c
   if (method != kStep) entry = ot::put(o, entry, "METHOD=" + upper(kMethodCodes[method]));
   const double f = forwardTolerance();
   if (isNA(f) || f != kDefaultTolerance)
-    entry = ot::put(o, entry, upper(optionSettingText("FTOL", forwardToleranceText)));
+    entry = ot::put(o, entry, upper(optionSettingText("FTOL", forwardToleranceText.view())));
   const double b = backwardTolerance();
   if (isNA(b) || b != kDefaultTolerance)
-    entry = ot::put(o, entry, upper(optionSettingText("BTOL", backwardToleranceText)));
+    entry = ot::put(o, entry, upper(optionSettingText("BTOL", backwardToleranceText.view())));
   if (forwardSteps() != kDefaultSteps)
-    entry = ot::put(o, entry, upper(optionSettingText("FMAXSTEP", forwardStepsText)));
+    entry = ot::put(o, entry, upper(optionSettingText("FMAXSTEP", forwardStepsText.view())));
   if (backwardSteps() != kDefaultSteps)
-    entry = ot::put(o, entry, upper(optionSettingText("BMAXSTEP", backwardStepsText)));
+    entry = ot::put(o, entry, upper(optionSettingText("BMAXSTEP", backwardStepsText.view())));
   if (totalSteps() != kDefaultTotal)
-    entry = ot::put(o, entry, upper(optionSettingText("TMAXSTEP", totalStepsText)));
+    entry = ot::put(o, entry, upper(optionSettingText("TMAXSTEP", totalStepsText.view())));
   if (method == kSwap || method == kComb || useNumber != 0)
-    entry = ot::put(o, entry, upper(optionSettingText("NVARS", countText)));
+    entry = ot::put(o, entry, upper(optionSettingText("NVARS", countText.view())));
   if (method == kUni || method == kStep) {
     if (backwards != 0) entry = ot::put(o, entry, "BACK");
     if (tStatistic != 0) entry = ot::put(o, entry, "TSTAT");
@@ -185,8 +189,8 @@ int32_t StepwiseOptions::validate(bool report) const {
   return 1;
 }
 
-double StepwiseOptions::forwardTolerance() const { return ot::numberOf(forwardToleranceText); }
-double StepwiseOptions::backwardTolerance() const { return ot::numberOf(backwardToleranceText); }
+double StepwiseOptions::forwardTolerance() const { return numberOf(forwardToleranceText); }
+double StepwiseOptions::backwardTolerance() const { return numberOf(backwardToleranceText); }
 int32_t StepwiseOptions::regressorCount() const { return flooredOf(countText); }
 int32_t StepwiseOptions::forwardSteps() const { return flooredOf(forwardStepsText); }
 int32_t StepwiseOptions::backwardSteps() const { return flooredOf(backwardStepsText); }

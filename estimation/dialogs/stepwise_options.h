@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/equation/method_codes.h"
+#include "runtime/text/number_evaluation.h"
 #include "stats/descriptive/observation_weights.h"
 
 namespace tamrix {
@@ -46,14 +47,14 @@ class StepwiseOptions {
   // The always-included list as last loaded; reset leaves it.
   std::string loadedAlwaysIncluded;
   int32_t method = kStep;
-  std::string forwardToleranceText = "0.5";
-  std::string backwardToleranceText = "0.5";
+  TextNumber forwardToleranceText{evaluateOptionNumber, "0.5"};
+  TextNumber backwardToleranceText{evaluateOptionNumber, "0.5"};
   // Set by NVARS: the count applies to every method.
   int32_t useNumber = 0;
-  std::string countText = "1";
-  std::string forwardStepsText = "1000";
-  std::string backwardStepsText = "1000";
-  std::string totalStepsText = "2000";
+  TextNumber countText{evaluateOptionNumber, "1"};
+  TextNumber forwardStepsText{evaluateOptionNumber, "1000"};
+  TextNumber backwardStepsText{evaluateOptionNumber, "1000"};
+  TextNumber totalStepsText{evaluateOptionNumber, "2000"};
   int32_t backwards = 0;
   int32_t tStatistic = 0;
   int32_t minR2 = 0;

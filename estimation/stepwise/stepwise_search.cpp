@@ -648,12 +648,20 @@ EquationOptions withoutNAndH(const EquationOptions& options) {
 std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string& specification,
                                           const std::string& sampleText, const EquationOptions& given,
                                           std::string& finalText, int32_t* searchObservations) {
+  StepwiseOptions settings;
+  return runStepwiseSelectionWith(settings, equation, specification, sampleText, given, finalText,
+                                  searchObservations);
+}
+
+std::vector<int32_t> runStepwiseSelectionWith(StepwiseOptions& settings, Equation& equation,
+                                              const std::string& specification, const std::string& sampleText,
+                                              const EquationOptions& given, std::string& finalText,
+                                              int32_t* searchObservations) {
   finalText.clear();
   if (threadErrorPending()) return {};
   const EquationOptions options = withoutNAndH(given);
   equation.setStepwiseList(specification);
   equation.setSampleText(sampleText);
-  StepwiseOptions settings;
   settings.initFromTexts(specification, &options);
   if (threadErrorPending() || settings.validate(true) == 0) return {};
   std::string first;
@@ -786,7 +794,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   return result;
 }
 
-void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int32_t finalObservations) {
+void reportStepwiseSettings(EqHandler& handler, const StepwiseOptions& options, int32_t searchObservations,
+                            int32_t finalObservations) {
   if (threadErrorPending()) return;
   const Equation& equation = handler.equation();
   const std::string text = equation.stepwiseList().value_or("");
@@ -804,9 +813,6 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
   std::unique_ptr<series_list> searchGroup =
       alwaysGroup == nullptr ? nullptr : groupOf(search, "for list of dependent and optional regressors: ");
   if (searchGroup == nullptr || threadErrorPending()) return;
-  StepwiseOptions options;
-  options.initFromTexts(text, &equation.options());
-  if (threadErrorPending()) return;
   handler.message(trimmedText(always, BlankSet::kSpaceTab).empty()
                       ? std::string("No always included regressors")
                       : "Number of always included regressors: " + std::to_string(alwaysGroup->count()));
@@ -882,11 +888,12 @@ int32_t estimateStepwise(EqHandler& handler) {
   if (stepwise.find('@') == std::string::npos && equation.stepwiseList()) stepwise = *equation.stepwiseList();
   std::string finalText;
   int32_t searched = -1;
-  (void)runStepwiseSelection(equation, stepwise, equation.sampleText(), equation.options(), finalText,
-                             &searched);
+  StepwiseOptions settings;
+  (void)runStepwiseSelectionWith(settings, equation, stepwise, equation.sampleText(), equation.options(),
+                                 finalText, &searched);
   if (threadErrorPending()) return 1;
   equation.setSpecificationText(finalText);
-  reportStepwiseSettings(handler, searched, finalSampleCount(equation, finalText));
+  reportStepwiseSettings(handler, settings, searched, finalSampleCount(equation, finalText));
   if (!handler.prepareEstimation() || threadErrorPending()) return 1;
   return handler.estimateLeastSquares();
 }

@@ -99,11 +99,19 @@ int32_t stepwiseSearchOnCrossProducts(StepwiseWork& work, const StepwiseLimits& 
 std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string& specification,
                                           const std::string& sampleText, const EquationOptions& options,
                                           std::string& finalText, int32_t* searchObservations = nullptr);
+// As runStepwiseSelection, with the settings read from the specification
+// and the options into `settings`, which the search then runs with.
+std::vector<int32_t> runStepwiseSelectionWith(StepwiseOptions& settings, Equation& equation,
+                                              const std::string& specification, const std::string& sampleText,
+                                              const EquationOptions& options, std::string& finalText,
+                                              int32_t* searchObservations = nullptr);
 
 // The summary lines of the stepwise settings among the estimation messages;
 // with the numbers of observations searched and of the final sample, the
 // note when the final sample is the larger.
-void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations = -1,
+// The settings reported are those the search ran with (`used`), so that a
+// number option given as an expression shows the value it was run with.
+void reportStepwiseSettings(EqHandler& handler, const StepwiseOptions& used, int32_t searchObservations = -1,
                             int32_t finalObservations = -1);
 
 // Installs the least-squares estimator of method 17 that searches first,
