@@ -616,12 +616,17 @@ def graphadds(s):
 def type_any_script(s, text):
     """Text typed key by key: xdotool maps a character the keyboard lacks
     to a spare key for each press, so each is sent alone and read before
-    the next."""
+    the next. The spare key is held a while before xdotool gives it back
+    its own symbol: a program that reads the press only after that, on a
+    loaded machine, would find no character on the key."""
     for c in text:
         if ord(c) < 128:
             s.type(c)
+            s.sync()
         else:
-            s.key(f"U{ord(c):04X}")
+            s.alive()
+            s.xdotool("key", "--delay", "150", f"U{ord(c):04X}")
+            s.sync()
 
 
 # A program with an error on its line 7, under lines of several bytes to a
