@@ -1,5 +1,7 @@
 #include "tabulation/conversion_methods.h"
 
+#include <array>
+
 #include "runtime/text/text_helpers.h"
 #include "tabulation/contraction.h"
 #include "tabulation/series_transfer.h"
@@ -39,11 +41,30 @@ const ConversionMethod* conversionMethodOfLetter(char letter) {
   return nullptr;
 }
 
+namespace {
+
+// The contraction of each high-to-low method 0 to 15 as the table gives it
+// (the first lettered method of that code), -1 for none: asked for every
+// series a fetch or a link converts.
+constexpr std::array<int32_t, 16> kContractionOfMethod = [] {
+  std::array<int32_t, 16> out{};
+  out.fill(-1);
+  for (int32_t method = 15; method >= 1; --method) {
+    for (const ConversionMethod& m : kMethods) {
+      if (m.letter != '\0' && m.conversion == method) {
+        out[static_cast<size_t>(method)] = m.contraction;
+        break;
+      }
+    }
+  }
+  return out;
+}();
+
+}  // namespace
+
 int32_t contractionOfHighToLowMethod(int32_t method) {
   if (method < 1 || method > 15) return -1;
-  for (const ConversionMethod& m : kMethods)
-    if (m.letter != '\0' && m.conversion == method) return m.contraction;
-  return -1;
+  return kContractionOfMethod[static_cast<size_t>(method)];
 }
 
 bool conversionCodeOfLetters(std::string_view text, int16_t& code) {

@@ -140,31 +140,6 @@ bool pagesCopyValuesAcross(const workfile& sourcePage, const workfile& destinati
   return last.copies;
 }
 
-// The contraction of the high-to-low method that linkConversionMethods
-// gives. It follows from the codes alone (with resolve, the series' own and
-// the global setting as well): it is worked out again only when one of them
-// differs from the thread's last question.
-int32_t highToLowContraction(const series& source, int16_t code, bool resolve) {
-  struct Asked {
-    bool held = false;
-    bool resolve = false;
-    int16_t code = 0;
-    int16_t seriesCode = 0;
-    int32_t global = 0;
-    int32_t contraction = 0;
-  };
-  thread_local Asked last;
-  const int16_t seriesCode = resolve ? source.conversionCode() : int16_t{0};
-  const int32_t global = resolve ? globalSettings().frequencyConversion : 0;
-  if (last.held && last.resolve == resolve && last.code == code && last.seriesCode == seriesCode &&
-      last.global == global)
-    return last.contraction;
-  const int32_t contraction = contractionOfHighToLowMethod(
-      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
-  last = {true, resolve, code, seriesCode, global, contraction};
-  return contraction;
-}
-
 }  // namespace
 
 bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinationPage, const series& source,
@@ -173,7 +148,8 @@ bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinati
   if (threadErrorPending() || source.valueKind() == typecode::kAlpha || source.elements() == nullptr ||
       (typeid(source) != typeid(series) && dynamic_cast<const seriesLink*>(&source) != nullptr))
     return false;
-  const int32_t contraction = highToLowContraction(source, code, resolve);
+  const int32_t contraction = contractionOfHighToLowMethod(
+      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
   if (contraction < 0 || source.obsCount() != std::max(sourcePage.obsCount(), 0) ||
       source.obsCount() != destinationPage.obsCount())
     return false;
