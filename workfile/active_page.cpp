@@ -614,10 +614,22 @@ void workfile::setListWindowRefresh(bool refresh) {
 }
 
 void workfile::touch() {
-  stamp_.stampNow();
+  const bool ownerModified = owner_ == nullptr || owner_ == this || owner_->isModified();
+  if (touchesHeld_ > 0) {
+    // The hold's first touch did the rest, unless something cleared it since.
+    if (stampOwed_ && listWindowRefresh_ && modified_ && ownerModified) return;
+    stampOwed_ = true;
+  } else {
+    stamp_.stampNow();
+  }
   setListWindowRefresh(true);
   modified_ = true;
-  if (owner_ != nullptr && owner_ != this) owner_->setModified(true);
+  if (!ownerModified) owner_->setModified(true);
+}
+
+void workfile::takeOwedStamp() const {
+  stamp_.stampNow();
+  stampOwed_ = false;
 }
 
 void workfile::setChangeTime(int64_t seconds) {
@@ -625,6 +637,7 @@ void workfile::setChangeTime(int64_t seconds) {
     touch();
     return;
   }
+  stampOwed_ = false;
   stamp_ = ChangeStamp{static_cast<int32_t>(seconds), 0};
   setListWindowRefresh(true);
   modified_ = true;
@@ -632,8 +645,20 @@ void workfile::setChangeTime(int64_t seconds) {
 }
 
 void workfile::takeStamp(const ChangeStamp& stamp) {
+  if (touchesHeld_ > 0) {
+    // The stamp taken when the hold ends is later than this one.
+    stampOwed_ = true;
+    if (!listWindowRefresh_) setListWindowRefresh(true);
+    return;
+  }
   stamp_ = stamp;
   setListWindowRefresh(true);
+}
+
+PageTouchesHeld::PageTouchesHeld(workfile& page) : page_(page) { ++page_.touchesHeld_; }
+
+PageTouchesHeld::~PageTouchesHeld() {
+  if (--page_.touchesHeld_ == 0 && page_.stampOwed_) page_.takeOwedStamp();
 }
 
 objectList& workfile::namingList() const {

@@ -310,7 +310,12 @@ class workfile : public Page {
   bool listWindowNeedsRepaint() const { return listWindowRefresh_; }
   void setListWindowRefresh(bool refresh) override;
 
-  const ChangeStamp& stamp() const { return stamp_; }
+  // The page's change stamp; one owed while its touches are held
+  // (PageTouchesHeld) is taken now.
+  const ChangeStamp& stamp() const {
+    if (stampOwed_) takeOwedStamp();
+    return stamp_;
+  }
   // A new stamp, the list window flagged for a repaint and the page (and
   // its workbook) modified.
   void touch() override;
@@ -475,12 +480,40 @@ class workfile : public Page {
   bool closing_ = false;
   bool beingRead_ = false;
   bool needsUpdate_ = true;
-  ChangeStamp stamp_;
+  void takeOwedStamp() const;
+
+  mutable ChangeStamp stamp_;
+  // While touches are held: how many holds are open, and whether a change
+  // came whose stamp is still to be taken.
+  int32_t touchesHeld_ = 0;
+  mutable bool stampOwed_ = false;
   bool modified_ = false;
   bool loadedPartially_ = false;
   std::unique_ptr<nobject> ownPageSample_;
   bool listWindowRefresh_ = false;
   ObjectFilter objectFilter_;
+
+  friend class PageTouchesHeld;
+};
+
+// Holds a page's stamps while one command places many objects into it: the
+// first change the hold sees flags the list for a repaint and marks the
+// page modified, as every change does, and the page's stamp is taken once,
+// when the hold ends or the stamp is read, rather than once for each
+// object. That stamp is later than every change the hold saw, as the stamp
+// of the last of them was, so that whatever asks whether the page changed
+// since a moment before the command (or after it) gets the same answer.
+class PageTouchesHeld {
+ public:
+  explicit PageTouchesHeld(workfile& page);
+  ~PageTouchesHeld();
+  PageTouchesHeld(const PageTouchesHeld&) = delete;
+  PageTouchesHeld& operator=(const PageTouchesHeld&) = delete;
+
+  bool holds(const workfile& page) const { return &page_ == &page; }
+
+ private:
+  workfile& page_;
 };
 
 // The current page as the workfile page it always is: for code that uses

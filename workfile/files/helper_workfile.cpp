@@ -570,6 +570,10 @@ bool ImageBatchPlacing::takes(const OpenedImage& image) {
 bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   if (threadErrorPending()) return false;
   workfile* target = activePage();
+  if (target != nullptr && (!pageTouches_ || !pageTouches_->holds(*target))) {
+    pageTouches_.reset();
+    pageTouches_.emplace(*target);
+  }
   // The images of one fetch mostly share their page's range: the holder
   // made for one serves the next of the same range.
   const OpenedImage::RangeBytes range = image.rangeBytes();

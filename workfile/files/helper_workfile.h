@@ -220,6 +220,8 @@ class ImageBatchPlacing {
   vstring databaseName_;
   std::unique_ptr<HelperWF> holder_;
   OpenedImage::RangeBytes holderRange_{};
+  // The page the batch places into takes its stamp once for the batch.
+  std::optional<PageTouchesHeld> pageTouches_;
 };
 
 // The source read last: the path loadHelperWorkfile or an image over a

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -239,6 +240,52 @@ TEST(WorkfilePage, AScopeEndsWithThePageItBeganWith) {
     expectCurrent(one);
   }
   expectCurrent(two);
+}
+
+// A page whose touches are held answers what the same changes made without
+// the hold give: modified, its list flagged, and a stamp later than every
+// object it took (and than a stamp read inside the hold) and earlier than
+// what changes after the hold ends. A time set inside the hold stands until
+// a later change, and a flag cleared inside the hold is raised again by the
+// next change.
+TEST(WorkfilePage, HeldTouchesGiveThePageOneStampLaterThanItsChanges) {
+  struct Case {
+    const char* what;
+    bool held;
+  };
+  for (const Case c : {Case{"touches one by one", false}, Case{"touches held", true}}) {
+    SCOPED_TRACE(c.what);
+    TestPage page;
+    workfile& p = page.page();
+    p.setModified(false);
+    p.setListWindowRefresh(false);
+    std::optional<PageTouchesHeld> hold;
+    if (c.held) hold.emplace(p);
+    TestObject* a = page.add("HELD_A");
+    const ChangeStamp read = p.stamp();
+    EXPECT_TRUE(a->stamp() < read) << "a stamp read inside the hold follows the change before it";
+    p.setModified(false);
+    p.setListWindowRefresh(false);
+    TestObject* b = page.add("HELD_B");
+    EXPECT_TRUE(p.isModified());
+    EXPECT_TRUE(p.listWindowNeedsRepaint());
+    hold.reset();
+    ChangeStamp after;
+    after.stampNow();
+    EXPECT_TRUE(read < p.stamp());
+    EXPECT_TRUE(b->stamp() < p.stamp());
+    EXPECT_TRUE(p.stamp() < after) << "the stamp is taken when the hold ends";
+
+    if (c.held) hold.emplace(p);
+    p.setChangeTime(1000000000);
+    hold.reset();
+    EXPECT_EQ(p.stamp(), (ChangeStamp{1000000000, 0})) << "a time set from outside stands";
+    if (c.held) hold.emplace(p);
+    p.setChangeTime(1000000000);
+    TestObject* d = page.add("HELD_D");
+    hold.reset();
+    EXPECT_TRUE(d->stamp() < p.stamp()) << "a change after the time set is later";
+  }
 }
 
 }  // namespace
