@@ -24,6 +24,11 @@ subroutine check(string %at)
       seterr %at + ": the formula gives " + @str(f(!t)) + " in row " + @str(!t)
     endif
   next
+  ' The formula and the group follow a change of a fetched series.
+  s2 = 1
+  if f(4) <> 1 + 303 or g(2)(4) <> 1 then
+    seterr %at + ": after a change of s2 the formula gives " + @str(f(4)) + " and the group " + @str(g(2)(4))
+  endif
 endsub
 subroutine waiting
   for !i = 1 to 3
