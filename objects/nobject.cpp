@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "objects/dependency_hooks.h"
@@ -17,8 +18,11 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/sys/address_sanitizer.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/object_allocator.h"
+#include "runtime/process_heap.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -32,6 +36,22 @@ constexpr int32_t kFixedBuiltInFlags = 131;
 const ChangeStamp kNoStamp{};
 
 }  // namespace
+
+// Under AddressSanitizer named objects keep the system's allocator, whose
+// blocks the sanitizer watches: a use of a deleted object is reported.
+#ifdef TAMRIX_ADDRESS_SANITIZER
+void* nobject::operator new(std::size_t bytes) { return ::operator new(bytes); }
+
+void nobject::operator delete(void* p) noexcept { ::operator delete(p); }
+#else
+void* nobject::operator new(std::size_t bytes) {
+  void* p = objectAllocator().allocate(static_cast<int64_t>(bytes));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void nobject::operator delete(void* p) noexcept { objectAllocator().release(p); }
+#endif
 
 nobject::nobject(int32_t payloadBytes) {
   allocateBuffer(payloadBytes);
