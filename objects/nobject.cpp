@@ -37,21 +37,24 @@ const ChangeStamp kNoStamp{};
 
 }  // namespace
 
-// Under AddressSanitizer named objects keep the system's allocator, whose
+// Named objects come from the object heap while its classes can serve
+// them, and from the system's allocator when they cannot. Under
+// AddressSanitizer they always come from the system's allocator, whose
 // blocks the sanitizer watches: a use of a deleted object is reported.
-#ifdef TAMRIX_ADDRESS_SANITIZER
-void* nobject::operator new(std::size_t bytes) { return ::operator new(bytes); }
-
-void nobject::operator delete(void* p) noexcept { ::operator delete(p); }
-#else
 void* nobject::operator new(std::size_t bytes) {
-  void* p = objectAllocator().allocate(static_cast<int64_t>(bytes));
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
+#ifndef TAMRIX_ADDRESS_SANITIZER
+  if (void* p = objectAllocator().tryAllocate(static_cast<int64_t>(bytes))) return p;
+#endif
+  return ::operator new(bytes);
 }
 
-void nobject::operator delete(void* p) noexcept { objectAllocator().release(p); }
-#endif
+void nobject::operator delete(void* p) noexcept {
+  TamrixObjectAllocator& heap = objectAllocator();
+  if (heap.holdsAddress(p))
+    heap.release(p);
+  else
+    ::operator delete(p);
+}
 
 nobject::nobject(int32_t payloadBytes) {
   allocateBuffer(payloadBytes);

@@ -50,8 +50,8 @@ class nobject : public bufferObject {
   ~nobject() override;
   // Named objects are many and of few sizes: they take their memory from
   // the object heap, where the chunks that objects deleted on any thread
-  // gave back serve the next ones on pages already in use. A failure throws
-  // std::bad_alloc with error 4 "Out of memory" pending.
+  // gave back serve the next ones on pages already in use; from the
+  // system's allocator when the heap's classes are full.
   static void* operator new(std::size_t bytes);
   static void operator delete(void* p) noexcept;
   // Made in place, in storage the caller owns.

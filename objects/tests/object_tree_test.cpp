@@ -441,7 +441,10 @@ TEST(Storage, NamedObjectsLiveInTheObjectHeapAndGoBackFromAnyThread) {
   // Objects and their header blocks that fill many of the class's blocks.
   std::vector<std::unique_ptr<TestObject>> made(6000);
   for (auto& o : made) o = std::make_unique<TestObject>();
+  EXPECT_TRUE(objectAllocator().holdsAddress(made.front().get()));
   EXPECT_EQ(TamrixObjectAllocator::blockLength(made.front().get()), static_cast<int32_t>(sizeof(TestObject)));
+  const auto other = std::make_unique<double>(1.0);
+  EXPECT_FALSE(objectAllocator().holdsAddress(other.get())) << "a block of the system's allocator";
   EXPECT_GT(blocks(), before + 4);
   // Deleted on another thread, whose end gives its kept chunks back.
   std::thread([&made] { made.clear(); }).join();
