@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "objects/dependency_hooks.h"
@@ -17,8 +18,11 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/sys/address_sanitizer.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/object_allocator.h"
+#include "runtime/process_heap.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -32,6 +36,25 @@ constexpr int32_t kFixedBuiltInFlags = 131;
 const ChangeStamp kNoStamp{};
 
 }  // namespace
+
+// Named objects come from the object heap while its classes can serve
+// them, and from the system's allocator when they cannot. Under
+// AddressSanitizer they always come from the system's allocator, whose
+// blocks the sanitizer watches: a use of a deleted object is reported.
+void* nobject::operator new(std::size_t bytes) {
+#ifndef TAMRIX_ADDRESS_SANITIZER
+  if (void* p = objectAllocator().tryAllocate(static_cast<int64_t>(bytes))) return p;
+#endif
+  return ::operator new(bytes);
+}
+
+void nobject::operator delete(void* p) noexcept {
+  TamrixObjectAllocator& heap = objectAllocator();
+  if (heap.holdsAddress(p))
+    heap.release(p);
+  else
+    ::operator delete(p);
+}
 
 nobject::nobject(int32_t payloadBytes) {
   allocateBuffer(payloadBytes);

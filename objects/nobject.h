@@ -4,6 +4,7 @@
 // stamp, the labels and the dependency links; the class's payload follows it.
 // Objects are created, named, changed and deleted on the GUI thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -47,6 +48,15 @@ class nobject : public bufferObject {
   // text, leaves the active page, lets the interpreter forget the object and
   // frees the block.
   ~nobject() override;
+  // Named objects are many and of few sizes: they take their memory from
+  // the object heap, where the chunks that objects deleted on any thread
+  // gave back serve the next ones on pages already in use; from the
+  // system's allocator when the heap's classes are full.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p) noexcept;
+  // Made in place, in storage the caller owns.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   int32_t headerBytes() const override { return kObjectHeaderBytes; }
   // Null when the block could not be had.

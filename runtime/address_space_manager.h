@@ -101,6 +101,13 @@ class AddressSpaceManager {
   AddressSpaceManager& operator=(const AddressSpaceManager&) = delete;
 
   bool isReserved() const { return base_ != nullptr; }
+  // Whether `p` lies in the reserved range, which holds every block. Read
+  // without heapLock: the range stays as the constructor made it.
+  bool holds(const void* p) const {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    const auto base = reinterpret_cast<uintptr_t>(base_);
+    return at >= base && at - base < static_cast<uint64_t>(reservedBytes_);
+  }
 
   // A descriptor in a pool slot; null when every slot is taken or the slot's
   // page cannot be committed. The caller holds heapLock.

@@ -191,6 +191,12 @@ void* TamrixObjectAllocator::allocateDedicated(int32_t len) {
 }
 
 void* TamrixObjectAllocator::allocate(int64_t len) {
+  void* p = tryAllocate(len);
+  if (p == nullptr) threadErrorSet(errorcode::kOutOfMemory);
+  return p;
+}
+
+void* TamrixObjectAllocator::tryAllocate(int64_t len) {
   if (threadCaches_ && len >= 0 && len <= kCachedLengthLimit) {
     ThreadChunkCache& cache = threadChunkCache;
     const int32_t bin = binOf(static_cast<int32_t>(len));
@@ -207,7 +213,6 @@ void* TamrixObjectAllocator::allocate(int64_t len) {
     p = n > kLargeLimit ? allocateDedicated(n) : classFor(n).allocate(n);
     if (p != nullptr) writeLength(p, n);
   }
-  if (p == nullptr) threadErrorSet(errorcode::kOutOfMemory);
   return p;
 }
 

@@ -61,6 +61,11 @@ class TamrixObjectAllocator final : public Allocator {
   // A block of `len` bytes, 16-byte aligned; null with error 4 "Out of memory"
   // raised when none can be had.
   [[nodiscard]] void* allocate(int64_t len);
+  // The same without raising the error: null when no block can be had.
+  [[nodiscard]] void* tryAllocate(int64_t len);
+  // Whether `p` lies in the address space this allocator's blocks come from
+  // (a block of another allocator never does).
+  bool holdsAddress(const void* p) const { return manager_.holds(p); }
   // Returns a block to its class or, for a dedicated block, to the held
   // blocks or the manager. Null is ignored.
   void release(void* p);

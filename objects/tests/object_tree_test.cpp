@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "objects/change_stamp.h"
@@ -12,8 +14,12 @@
 #include "objects/nobject.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
+#include "platform/sys/address_sanitizer.h"
 #include "platform/testing/test_support.h"
+#include "runtime/heap_lock.h"
 #include "runtime/member_value.h"
+#include "runtime/object_allocator.h"
+#include "runtime/process_heap.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/type_codes.h"
 
@@ -418,6 +424,32 @@ TEST(Storage, DoublesBehindTheHeaderAndSwaps) {
   bufferObject none;
   EXPECT_EQ(none.doubleCount(), 0);
   none.fillDoubles(1.0);
+}
+
+TEST(Storage, NamedObjectsLiveInTheObjectHeapAndGoBackFromAnyThread) {
+#ifdef TAMRIX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "named objects keep the system allocator under AddressSanitizer";
+#else
+  static_assert(sizeof(TestObject) <= TamrixObjectAllocator::kSmallLimit);
+  MultiBlockListAllocator& small = objectAllocator().smallClass();
+  const auto blocks = [&small] {
+    const HeapLockGuard guard;
+    return small.blockCount();
+  };
+  objectAllocator().flushThreadCache();
+  const int32_t before = blocks();
+  // Objects and their header blocks that fill many of the class's blocks.
+  std::vector<std::unique_ptr<TestObject>> made(6000);
+  for (auto& o : made) o = std::make_unique<TestObject>();
+  EXPECT_TRUE(objectAllocator().holdsAddress(made.front().get()));
+  EXPECT_EQ(TamrixObjectAllocator::blockLength(made.front().get()), static_cast<int32_t>(sizeof(TestObject)));
+  const auto other = std::make_unique<double>(1.0);
+  EXPECT_FALSE(objectAllocator().holdsAddress(other.get())) << "a block of the system's allocator";
+  EXPECT_GT(blocks(), before + 4);
+  // Deleted on another thread, whose end gives its kept chunks back.
+  std::thread([&made] { made.clear(); }).join();
+  EXPECT_LE(blocks(), before) << "the emptied blocks go back";
+#endif
 }
 
 }  // namespace

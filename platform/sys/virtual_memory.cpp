@@ -14,14 +14,8 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAMRIX_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAMRIX_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef TAMRIX_LEAK_CHECKS
+#include "platform/sys/address_sanitizer.h"
+#ifdef TAMRIX_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -144,7 +138,7 @@ void* reserveAddressSpace(int64_t bytes) {
   void* p = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
   if (p == MAP_FAILED) return nullptr;
-#ifdef TAMRIX_LEAK_CHECKS
+#ifdef TAMRIX_ADDRESS_SANITIZER
   // The program's own heaps live here: the leak checker is to read their
   // committed pages for the objects they point to, or it takes every object
   // held only from them for a leak.
@@ -155,7 +149,7 @@ void* reserveAddressSpace(int64_t bytes) {
 
 void releaseAddressSpace(void* base, int64_t bytes) {
   if (base == nullptr || bytes <= 0) return;
-#ifdef TAMRIX_LEAK_CHECKS
+#ifdef TAMRIX_ADDRESS_SANITIZER
   __lsan_unregister_root_region(base, static_cast<size_t>(bytes));
 #endif
   munmap(base, static_cast<size_t>(bytes));

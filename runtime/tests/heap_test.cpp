@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -266,6 +267,8 @@ TEST(ObjectAllocator, SmallReservationRunsOutOfMemoryAndRecovers) {
   AddressSpaceManager manager(4 * kMiB, 256);
   TamrixObjectAllocator objects(manager);
 
+  EXPECT_EQ(objects.tryAllocate(8 * kMiB), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the quiet form raises nothing";
   EXPECT_EQ(objects.allocate(8 * kMiB), nullptr);
   EXPECT_THAT(0, HasPendingError(4));
   threadErrorClear();
@@ -282,6 +285,13 @@ TEST(ObjectAllocator, SmallReservationRunsOutOfMemoryAndRecovers) {
   EXPECT_NE(again, nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "an allocation that succeeds leaves no error";
   held.push_back(again);
+  // Every block lies in the reservation; a block of the system's allocator
+  // does not.
+  for (void* p : held) EXPECT_TRUE(objects.holdsAddress(p));
+  const auto outside = std::make_unique<double>(1.0);
+  EXPECT_FALSE(objects.holdsAddress(outside.get()));
+  const MemBlock* top = manager.blockAt(manager.blockCount() - 1);
+  EXPECT_TRUE(manager.holds(top->end() - 1));
   for (void* p : held) objects.release(p);
 }
 
