@@ -130,10 +130,13 @@ counted_string recoveredRecordFileName(const counted_string& database_name, int3
   const std::string base = system_file_name(database_name.view());
   platform::removeStalePartialFilesOf(base + ".");
   const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
+  // Without a journal there is nothing to undo nor to remove.
+  const std::string journal = system_file_name(rollback_journal::journal_name(database_name).view());
+  if (!platform::fileIdentity(journal).has_value()) return name;
   if (platform::fileIdentity(base + kNativeExtension).has_value()) {
     (void)rollback_journal::recover(database_name, wait_milliseconds);
   } else {
-    platform::removeFile(system_file_name(rollback_journal::journal_name(database_name).view()));
+    platform::removeFile(journal);
   }
   return name;
 }

@@ -621,8 +621,10 @@ void rollback_journal::forget() {
 namespace {
 
 // Whether the file is there; an open that will empty a file of a database
-// under change saves the file's bytes first.
+// under change saves the file's bytes first. An open of an existing file
+// finds it there or fails, so it asks the system nothing first.
 bool prepareOpen(const counted_string& name, int32_t mode, bool writable) {
+  if (mode == kOpenExisting) return true;
   const bool existed = platform::fileIdentity(system_file_name(name.view())).has_value();
   if (existed && writable && mode == kCreateOrTruncate) {
     if (rollback_journal* journal = rollback_journal::covering(name)) journal->before_truncating_open(name);

@@ -84,8 +84,8 @@ class DatabaseDurability : public NativeServerTest {
   // Opens the database and checks it object by object: every old object
   // whole (as first written or as rewritten), the new ones present a whole
   // prefix of those stored, and nothing else. The number of new ones.
-  int checkDatabase(const std::string& leaf, const std::string& context) {
-    auto server = open(leaf, 1);
+  int checkDatabase(const std::string& leaf, const std::string& context, int32_t write = 1) {
+    auto server = open(leaf, write);
     // Opening undid what the journal held.
     const std::string journal = path(leaf) + ".tdb~journal";
     EXPECT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0) << context;
@@ -159,6 +159,25 @@ TEST_F(DatabaseDurability, AKillAfterAnyDelayLeavesTheOldObjectsAndWholeNewOnes)
     runChild("timed", 0, delay);
     (void)checkDatabase("timed", "killed after " + std::to_string(delay) + " us");
   }
+}
+
+// An opening to read, as a fetch opens, undoes what a store killed amid
+// its change left in the journal; a journal beside no record file (its
+// database deleted under it) goes with the name's next opening.
+TEST_F(DatabaseDurability, AnOpeningToReadUndoesTheJournalAndRemovesOneWithoutItsDatabase) {
+  copyPristine("read");
+  ASSERT_TRUE(runChild("read", 25, 0));
+  const std::string journal = path("read") + ".tdb~journal";
+  ASSERT_TRUE(std::filesystem::exists(journal) && std::filesystem::file_size(journal) > 0);
+  (void)checkDatabase("read", "opened to read", 0);
+
+  const std::string orphan = path("gone") + ".tdb~journal";
+  copyPristine("gone");
+  ASSERT_TRUE(runChild("gone", 25, 0));
+  ASSERT_TRUE(std::filesystem::exists(orphan) && std::filesystem::file_size(orphan) > 0);
+  std::filesystem::remove(path("gone") + ".tdb");
+  EXPECT_THROW((void)open("gone", 0), db_exception) << "no record file to open";
+  EXPECT_FALSE(std::filesystem::exists(orphan));
 }
 
 // A name may separate its folders with '\': the opening under such a name

@@ -69,15 +69,29 @@ long partialFileOwner(std::string_view name) {
   return pid;
 }
 
+// Where the last part of a path of the system's own begins: after its last
+// '/', or at 0 for a bare name.
+size_t lastPartStart(std::string_view systemPath) {
+  const size_t slash = systemPath.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The folder of a path of the system's own: "." for a bare name, "/" for a
+// name in the root.
+std::string folderOf(std::string_view systemPath) {
+  const size_t start = lastPartStart(systemPath);
+  if (start == 0) return ".";
+  return std::string(systemPath.substr(0, start == 1 ? 1 : start - 1));
+}
+
 // Removes the partial files in the target's folder whose writers are gone:
 // their process no longer runs and nobody holds their lock. Any target's
 // count, since a killed save of one name is rarely followed by another save
 // of the same name; with a prefix, only those of targets whose names begin
 // with it.
 void removeStalePartialFiles(const std::string& systemTarget, std::string_view prefix = {}) {
-  const std::filesystem::path target(systemTarget);
-  const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  if (target.filename().empty()) return;
+  if (lastPartStart(systemTarget) == systemTarget.size()) return;
+  const std::string folder = folderOf(systemTarget);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> stale;
@@ -102,8 +116,7 @@ void removeStalePartialFiles(const std::string& systemTarget, std::string_view p
 // would pass the longest name the file system holds, so that every name the
 // target can have can be written.
 std::string partialPathOf(const std::string& systemTarget, const std::string& suffix) {
-  const size_t slash = systemTarget.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t nameStart = lastPartStart(systemTarget);
   size_t keep = systemTarget.size() - nameStart;
   if (keep + suffix.size() <= kLongestFileName) return systemTarget + suffix;
   keep = kLongestFileName > suffix.size() ? kLongestFileName - suffix.size() : 0;
@@ -156,9 +169,7 @@ bool writeWhole(int fd, std::string_view bytes) {
 }
 
 bool syncFolderOf(const std::string& systemFile) {
-  const size_t slash = systemFile.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : systemFile.substr(0, slash);
+  const std::string folder = folderOf(systemFile);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
@@ -209,8 +220,8 @@ std::FILE* openFile(std::string_view path, const char* mode) {
 void removeStalePartialFilesOf(std::string_view path) {
   const std::string systemTarget = systemPath(path);
   // A partial file keeps at least this much of a long name (partialPathOf).
-  const std::string name = std::filesystem::path(systemTarget).filename().string();
-  removeStalePartialFiles(systemTarget, std::string_view(name).substr(0, kLongestFileName - 64));
+  const std::string_view name = std::string_view(systemTarget).substr(lastPartStart(systemTarget));
+  removeStalePartialFiles(systemTarget, name.substr(0, kLongestFileName - 64));
 }
 
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {

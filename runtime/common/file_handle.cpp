@@ -288,13 +288,17 @@ int32_t file_handle::passedBlock(int64_t start) const {
     return k == current_ ? bufferStart_ == from && bufferBytes_ == blockBytes()
                          : heldStart_[k] == from && heldBytes_[k] == blockBytes();
   };
-  bool behind = false;
+  int32_t behind = -1;
   int32_t passed = -1;
   for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
-    if (holdsWhole(k, start - blockBytes())) behind = true;
+    if (holdsWhole(k, start - blockBytes())) behind = k;
     if (k != current_ && holdsWhole(k, start - 2 * blockBytes())) passed = k;
   }
-  return behind ? passed : -1;
+  if (behind < 0) return -1;
+  // The file's first block, which holds its header, stays while the pass
+  // goes back to it after reading the block behind.
+  if (passed >= 0 && start == 2 * blockBytes() && lastUse_[passed] > lastUse_[behind]) return -1;
+  return passed;
 }
 
 void file_handle::takeBlock(int32_t preferred) {

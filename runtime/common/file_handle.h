@@ -210,7 +210,9 @@ class file_handle : public resizeable_stream {
   // reads each block into the one it passed, so that the block just behind
   // stays for reads that reach back across its start, and the others keep
   // what it goes back to (a file's header, its slot pages) without the
-  // pass walking through all of them. -1 when there is none.
+  // pass walking through all of them; the file's first block is passed
+  // only when the pass did not go back to it after the block behind was
+  // read. -1 when there is none.
   [[nodiscard]] int32_t passedBlock(int64_t start) const;
   // Another block becomes the one in use, empty: `preferred` where it is
   // another block than the one in use, else the block used longest ago;

@@ -447,6 +447,24 @@ TEST(FileHandle, AForwardPassKeepsTheBlocksItGoesBackTo) {
   EXPECT_TRUE(held(kBlocks - 2)) << "the block just behind";
   for (int32_t block = kBlocks - kFileBufferBlocks; block < kBlocks - 2; ++block)
     EXPECT_FALSE(held(block)) << "block " << block << " passed";
+  // The first block, read before the pass: a pass that goes back to it
+  // between the blocks (as to a record's slot) reads it once; one that
+  // never goes back (as through an index) gives it up for its third block.
+  for (const bool back : {true, false}) {
+    SCOPED_TRACE(back ? "going back" : "never going back");
+    file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, false, 0);
+    for (int32_t block = 0; block < 4; ++block) {
+      ASSERT_TRUE(readAt(int64_t{block} * kReadBufferBytes + 100, 16)) << block;
+      if (!back) continue;
+      EXPECT_TRUE(held(0)) << "the first block, after block " << block;
+      ASSERT_TRUE(readAt(40, 4));
+    }
+    // (Asking whether a block is held uses it: the pass that never went
+    // back is asked once, at its end.)
+    if (!back) {
+      EXPECT_FALSE(held(0)) << "the first block, passed";
+    }
+  }
   // A writer holding its own bytes keeps the blocks used last, as before.
   file.reset();
   file_handle writer(nameOf(path), kOpenExisting, true, 0);
