@@ -141,6 +141,27 @@ counted_string recoveredRecordFileName(const counted_string& database_name, int3
   return name;
 }
 
+// How often an opener lets the record file go to undo a change that a
+// writer killed while the opener waited left behind, before it gives up.
+constexpr int32_t kRecoveringOpens = 4;
+
+// The record file open and locked, with nothing an interrupted writer left.
+// The look for a journal comes before the lock, which a writer may hold: a
+// writer killed amid its change while this opener waited for the lock
+// leaves a journal that only a look under the lock sees. The file is then
+// let go, the change undone, and the file opened again.
+std::unique_ptr<record_file> openRecoveredRecordFile(const counted_string& database_name, int32_t open_type,
+                                                     bool writable, int32_t wait_milliseconds,
+                                                     const counted_string& password, int32_t format_id) {
+  const std::string journal = system_file_name(rollback_journal::journal_name(database_name).view());
+  for (int32_t opening = 1;; ++opening) {
+    auto file = std::make_unique<record_file>(recoveredRecordFileName(database_name, wait_milliseconds), open_type,
+                                              writable, wait_milliseconds, password, format_id);
+    if (!platform::fileIdentity(journal).has_value()) return file;
+    if (opening == kRecoveringOpens) throw db_exception(kErrorSharingViolation, database_name);
+  }
+}
+
 }  // namespace
 
 int32_t native_wait_milliseconds() { return nativeWait.load(std::memory_order_relaxed); }
@@ -155,8 +176,7 @@ personal_server::personal_server(const counted_string& database_name, int32_t op
                                  int32_t wait_milliseconds, const counted_string& user,
                                  const counted_string& password, int32_t format_id)
     : ObjectServer(database_name, counted_string(), user, password, write),
-      file_(std::make_unique<record_file>(recoveredRecordFileName(database_name, wait_milliseconds), open_type,
-                                          write != 0, wait_milliseconds, password, format_id)),
+      file_(openRecoveredRecordFile(database_name, open_type, write != 0, wait_milliseconds, password, format_id)),
       current_(file_->layout()),
       previous_(file_->layout()) {
   hash_table_init(oldTexts_, kHashTableMinBuckets);

@@ -6,13 +6,16 @@
 // opened and checked object by object.
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbengine/store/rollback_journal.h"
@@ -86,28 +89,32 @@ class DatabaseDurability : public NativeServerTest {
   // prefix of those stored, and nothing else. The number of new ones.
   int checkDatabase(const std::string& leaf, const std::string& context, int32_t write = 1) {
     auto server = open(leaf, write);
+    return checkOpened(*server, leaf, context);
+  }
+  // The same of a database opened already.
+  int checkOpened(personal_server& server, const std::string& leaf, const std::string& context) {
     // Opening undid what the journal held.
     const std::string journal = path(leaf) + ".tdb~journal";
     EXPECT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0) << context;
-    EXPECT_EQ(server->check(), 1) << context;
+    EXPECT_EQ(server.check(), 1) << context;
     for (int i = 0; i < kOldObjects; ++i) {
       const std::string name = oldName(i);
-      const data_record r = fetchObject(*server, name);
+      const data_record r = fetchObject(server, name);
       const std::vector<double> values = valuesOf(r);
       EXPECT_TRUE(values == valuesFor(name, 40) || values == valuesFor(name, 41)) << context << " " << name;
     }
     int present = 0;
     for (int i = 0; i < kNewObjects; ++i) {
       int32_t id = -1;
-      if (!server->find_record(cs(newName(i)), id)) break;
-      EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30 + i % 50)) << context;
+      if (!server.find_record(cs(newName(i)), id)) break;
+      EXPECT_EQ(valuesOf(fetchObject(server, newName(i))), valuesFor(newName(i), 30 + i % 50)) << context;
       ++present;
     }
     for (int i = present; i < kNewObjects; ++i) {
       int32_t id = -1;
-      EXPECT_FALSE(server->find_record(cs(newName(i)), id)) << context << " " << newName(i);
+      EXPECT_FALSE(server.find_record(cs(newName(i)), id)) << context << " " << newName(i);
     }
-    EXPECT_EQ(static_cast<int>(everyRecord(*server).size()), kOldObjects + present) << context;
+    EXPECT_EQ(static_cast<int>(everyRecord(server).size()), kOldObjects + present) << context;
     return present;
   }
 
@@ -178,6 +185,46 @@ TEST_F(DatabaseDurability, AnOpeningToReadUndoesTheJournalAndRemovesOneWithoutIt
   std::filesystem::remove(path("gone") + ".tdb");
   EXPECT_THROW((void)open("gone", 0), db_exception) << "no record file to open";
   EXPECT_FALSE(std::filesystem::exists(orphan));
+}
+
+// A reader that waits for the lock of a writer that is killed amid its
+// change, after the reader looked for a journal and found none, undoes the
+// change before it reads: it reads the database whole, not half changed.
+TEST_F(DatabaseDurability, AReaderWaitingForAWriterKilledAmidItsChangeReadsTheDatabaseWhole) {
+  copyPristine("waited");
+  const std::string journal = path("waited") + ".tdb~journal";
+  int holding[2];
+  ASSERT_EQ(pipe(holding), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(holding[0]);
+    rollback_journal::set_change_hook([](int64_t change) {
+      if (change == 25) kill(getpid(), SIGKILL);
+    });
+    try {
+      auto server = open("waited", 1);
+      const char held = 1;
+      if (write(holding[1], &held, 1) != 1) _exit(3);
+      // Long enough for the reader to look for a journal and wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      storeEverything(*server);
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  close(holding[1]);
+  char held = 0;
+  ASSERT_EQ(read(holding[0], &held, 1), 1) << "the writer holds the database";
+  close(holding[0]);
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "the writer has not begun its change";
+  {
+    personal_server reader(base("waited"), kOpenExisting, 0, 30000, cs(""), cs(""), 1);
+    (void)checkOpened(reader, "waited", "read after the writer's death");
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer was killed amid its change, not " << status;
 }
 
 // A name may separate its folders with '\': the opening under such a name
