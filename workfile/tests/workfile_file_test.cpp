@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "data/data_records.h"
+#include "data/series/series.h"
+#include "objects/change_stamp.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "platform/testing/test_objects.h"
@@ -231,6 +234,69 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
     EXPECT_EQ(currentThreadErrorCode(), 0);
     EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
                                                           "1ABC is reserved - renamed to VAR01"));
+  }
+}
+
+// A series read from its entry takes the entry's change time, a time of 0
+// is a change now, and a time still to come is clamped to the present
+// second; named into a page's list or into its header alone (as a fetch of
+// many records names it, without the rename's touch).
+TEST_F(WorkfileObjects, ASeriesReadFromItsEntryTakesTheEntrysChangeTime) {
+  registerDataObjectRecords();
+  const int32_t later = static_cast<int32_t>(currentUnixSeconds()) + 3600;
+  const int32_t times[] = {kLongAgo, 0, later};
+  {
+    workIOFile file(textPath("times.wf1"), workIOFile::kWriteReplace, 3, nullptr, 0, nullptr, false);
+    for (size_t k = 0; k < std::size(times); ++k) {
+      series s(serieskind::kNumeric, series::ForRecord{4});
+      DirEntry entry;
+      s.write(file, entry.ref);
+      ASSERT_TRUE(entry.setName(("S" + std::to_string(k)).c_str()));
+      entry.changeTime = times[k];
+      (void)file.addEntry(entry);
+    }
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const bool unlisted : {false, true}) {
+    SCOPED_TRACE(unlisted ? "in the header alone" : "listed");
+    std::optional<TestPage> page;
+    std::optional<testing::BarePage> holder;
+    std::optional<UnlistedEntryNames> headerAlone;
+    if (unlisted) {
+      holder.emplace();
+      headerAlone.emplace();
+    } else {
+      page.emplace();
+    }
+    workIOFile file(textPath("times.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    for (size_t k = 0; k < std::size(times); ++k) {
+      SCOPED_TRACE(times[k]);
+      const int32_t before = static_cast<int32_t>(currentUnixSeconds());
+      auto* loaded = dynamic_cast<series*>(file.loadEntry(static_cast<int32_t>(k) + 1));
+      const int32_t after = static_cast<int32_t>(currentUnixSeconds());
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->obsCount(), 4);
+      const ChangeStamp stamp = loaded->stamp();
+      EXPECT_TRUE(loaded->creationTime() >= before && loaded->creationTime() <= after);
+      if (times[k] == kLongAgo) {
+        EXPECT_EQ(stamp, (ChangeStamp{kLongAgo, 0}));
+      } else if (times[k] == later) {
+        // Clamped to the present second, as a time from outside.
+        EXPECT_EQ(stamp.sequence, 0u);
+        EXPECT_TRUE(stamp.seconds >= loaded->creationTime() && stamp.seconds <= after) << stamp.seconds;
+      } else {
+        EXPECT_NE(stamp.sequence, 0u) << "a change now";
+        EXPECT_NE(stamp.sequence, ChangeStamp::kOwedSequence);
+        EXPECT_TRUE(stamp.seconds >= before && stamp.seconds <= after) << stamp.seconds;
+      }
+      if (unlisted) {
+        EXPECT_EQ((*holder)->objects().count(), 0);
+        loaded->clearName();
+        nobject::deleteUnlisted(loaded);
+      }
+    }
+    EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }
 
