@@ -28,15 +28,11 @@ int64_t roundUpPage(int64_t n) { return (n + kHeapPageSize - 1) / kHeapPageSize 
 int64_t roundDownPage(int64_t n) { return n / kHeapPageSize * kHeapPageSize; }
 
 char* largePageAbove(char* p) {
-  const auto a = reinterpret_cast<uintptr_t>(p);
-  constexpr auto kLarge = static_cast<uintptr_t>(platform::kLargePageBytes);
-  return reinterpret_cast<char*>((a + kLarge - 1) / kLarge * kLarge);
+  return reinterpret_cast<char*>(platform::largePageAbove(reinterpret_cast<uintptr_t>(p)));
 }
 
 char* largePageBelow(char* p) {
-  const auto a = reinterpret_cast<uintptr_t>(p);
-  constexpr auto kLarge = static_cast<uintptr_t>(platform::kLargePageBytes);
-  return reinterpret_cast<char*>(a / kLarge * kLarge);
+  return reinterpret_cast<char*>(platform::largePageBelow(reinterpret_cast<uintptr_t>(p)));
 }
 
 }  // namespace

@@ -124,14 +124,14 @@ std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
 // journal undone, and files being written beside the database's own
 // removed. A journal beside no record file belongs to a database that is
 // gone.
-counted_string recoveredRecordFileName(const counted_string& database_name, int32_t wait_milliseconds) {
+counted_string recoveredRecordFileName(const counted_string& database_name, const std::string& journal,
+                                        int32_t wait_milliseconds) {
   finish_interrupted_rename(database_name);
   finish_interrupted_copy(database_name);
   const std::string base = system_file_name(database_name.view());
   platform::removeStalePartialFilesOf(base + ".");
   const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
   // Without a journal there is nothing to undo nor to remove.
-  const std::string journal = system_file_name(rollback_journal::journal_name(database_name).view());
   if (!platform::fileIdentity(journal).has_value()) return name;
   if (platform::fileIdentity(base + kNativeExtension).has_value()) {
     (void)rollback_journal::recover(database_name, wait_milliseconds);
@@ -155,8 +155,8 @@ std::unique_ptr<record_file> openRecoveredRecordFile(const counted_string& datab
                                                      const counted_string& password, int32_t format_id) {
   const std::string journal = system_file_name(rollback_journal::journal_name(database_name).view());
   for (int32_t opening = 1;; ++opening) {
-    auto file = std::make_unique<record_file>(recoveredRecordFileName(database_name, wait_milliseconds), open_type,
-                                              writable, wait_milliseconds, password, format_id);
+    auto file = std::make_unique<record_file>(recoveredRecordFileName(database_name, journal, wait_milliseconds),
+                                              open_type, writable, wait_milliseconds, password, format_id);
     if (!platform::fileIdentity(journal).has_value()) return file;
     if (opening == kRecoveringOpens) throw db_exception(kErrorSharingViolation, database_name);
   }

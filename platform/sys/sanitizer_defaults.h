@@ -6,6 +6,8 @@
 // own at each check; AddressSanitizer then reports the trap, as it reports a
 // fault, with the stack and the file and line where it happened.
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/sys/address_sanitizer.h"
+
+#ifdef TAMRIX_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() { return "handle_sigill=1"; }
 #endif

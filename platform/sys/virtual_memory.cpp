@@ -181,7 +181,7 @@ void* mapScratchMemory(int64_t bytes) {
   void* raw = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto rawStart = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (rawStart + kLargePage - 1) / kLargePage * kLargePage;
+  const uintptr_t start = largePageAbove(rawStart);
   const uintptr_t head = start - rawStart;
   if (head > 0) munmap(raw, head);
   if (kLargePage - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePage - head);
@@ -354,9 +354,8 @@ void adviseLargePages(void* start, int64_t bytes, bool large) {
 #ifdef MADV_HUGEPAGE
   if (bytes <= 0) return;
   const auto lo = reinterpret_cast<uintptr_t>(start);
-  constexpr auto kLargePage = static_cast<uintptr_t>(kLargePageBytes);
-  const uintptr_t first = (lo + kLargePage - 1) / kLargePage * kLargePage;
-  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePage * kLargePage;
+  const uintptr_t first = largePageAbove(lo);
+  const uintptr_t last = largePageBelow(lo + static_cast<uintptr_t>(bytes));
   if (last > first && (!large || largePagesFreeFor(last - first)))
     (void)madvise(reinterpret_cast<void*>(first), last - first, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else

@@ -70,6 +70,15 @@ void adviseLargePages(void* start, int64_t bytes, bool large);
 
 // The size of a large page, to which commitLargePages' ranges are aligned.
 inline constexpr int64_t kLargePageBytes = int64_t{2} << 20;
+// The large page boundary at or above, and at or below, an address.
+inline uintptr_t largePageAbove(uintptr_t address) {
+  constexpr auto kLarge = static_cast<uintptr_t>(kLargePageBytes);
+  return (address + kLarge - 1) / kLarge * kLarge;
+}
+inline uintptr_t largePageBelow(uintptr_t address) {
+  constexpr auto kLarge = static_cast<uintptr_t>(kLargePageBytes);
+  return address / kLarge * kLarge;
+}
 // Commits a reserved range of whole large pages (its start and length
 // multiples of kLargePageBytes) advised to take large pages, while the
 // system holds enough of them free (as adviseLargePages): the first write

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/sys/address_sanitizer.h"
+
 namespace tamrix {
 namespace {
 
@@ -13,7 +15,7 @@ int overflowingSum(int a, int b) { return a + b; }
 // AddressSanitizer reports (which it does only when the program's main sets
 // its defaults: a bare trap ends the program with no word of where).
 TEST(SanitizedBuild, UndefinedBehaviourStopsWithTheFileAndLineOfIt) {
-#if !defined(__SANITIZE_ADDRESS__)
+#ifndef TAMRIX_ADDRESS_SANITIZER
   GTEST_SKIP() << "not a sanitized build";
 #else
   volatile int big = INT_MAX;

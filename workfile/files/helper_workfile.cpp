@@ -63,11 +63,18 @@ constexpr size_t kNameEditLength = fetchnamedlg::kNameLength;
 // Data objects are fetched one by one: every type above 40 and alpha series.
 bool isDataObject(int32_t type) { return type > 40 || type == 15; }
 
+// The part of a fetch name after its last '\' (a folder), where the object's
+// own name is.
+std::string_view objectNamePart(std::string_view name) {
+  const size_t cut = name.rfind('\\');
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
 // The part after the last '\' and the part before it.
 void splitAtBackslash(const std::string& name, std::string& directory, std::string& object) {
-  const size_t cut = name.rfind('\\');
-  directory = cut == std::string::npos ? std::string() : name.substr(0, cut);
-  object = cut == std::string::npos ? name : name.substr(cut + 1);
+  const std::string_view part = objectNamePart(name);
+  directory = part.size() == name.size() ? std::string() : name.substr(0, name.size() - part.size() - 1);
+  object = std::string(part);
 }
 
 // The file's name without folder and extension.
@@ -150,13 +157,6 @@ class FileCloser {
  private:
   std::FILE* file_;
 };
-
-// The part of a fetch name after its last '\\' (a folder), where the object's
-// own name is.
-std::string_view objectNamePart(std::string_view name) {
-  const size_t cut = name.rfind('\\');
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
 
 // Whether an object's own name is one a fetch never gives: the names of
 // the page's coefficients and residuals.
