@@ -175,6 +175,8 @@ class OpenedImage {
   // of equal bytes have the same page range.
   using RangeBytes = std::array<uint8_t, 58>;
   RangeBytes rangeBytes() const;
+  // Whether rangeBytes() would give these, asked without making them.
+  bool hasRangeBytes(const RangeBytes& bytes) const;
   // Whether the image holds one object (not a group with its series).
   bool isSingleObject() const;
   // The object loaded into a new helper, as loadHelperImage does.
