@@ -411,8 +411,10 @@ void OpenedImage::checkOpened() {
       (!pending && !file_->isSingleObject() && !isObjectImage(*file_))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path(), vstring());
+    open_ = false;
+    return;
   }
-  open_ = !threadErrorPending();
+  open_ = !pending;
 }
 
 bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view name) {
@@ -474,14 +476,17 @@ vsample OpenedImage::pageRange() const { return open_ ? pageRangeFromHeader(*fil
 namespace {
 
 // What fixes an image's page range, where its header keeps it: the range
-// record and the observations (bytes 122-143) and the date descriptor
-// (148-179); the range bytes hold them in turn, then the file's version.
+// record and the observations (bytes 122-143), the date descriptor
+// (148-179) and the file's version words (34-37, which give its version);
+// the range bytes hold them in turn.
 constexpr int32_t kRangeRecordAt = 122;
 constexpr int32_t kRangeRecordBytes = 22;
 constexpr int32_t kDescriptorAt = 148;
 constexpr int32_t kDescriptorBytes = 32;
+constexpr int32_t kVersionWordsAt = 34;
+constexpr int32_t kVersionWordsBytes = 4;
 constexpr int32_t kRangeVersionAt = kRangeRecordBytes + kDescriptorBytes;
-static_assert(kRangeVersionAt + sizeof(int32_t) == std::tuple_size_v<OpenedImage::RangeBytes>);
+static_assert(kRangeVersionAt + kVersionWordsBytes == std::tuple_size_v<OpenedImage::RangeBytes>);
 
 }  // namespace
 
@@ -491,18 +496,16 @@ OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   const uint8_t* header = file_->header().bytes();
   std::copy_n(header + kRangeRecordAt, kRangeRecordBytes, bytes.begin());
   std::copy_n(header + kDescriptorAt, kDescriptorBytes, bytes.begin() + kRangeRecordBytes);
-  const int32_t version = file_->version();
-  std::memcpy(bytes.data() + kRangeVersionAt, &version, sizeof version);
+  std::copy_n(header + kVersionWordsAt, kVersionWordsBytes, bytes.begin() + kRangeVersionAt);
   return bytes;
 }
 
 bool OpenedImage::hasRangeBytes(const RangeBytes& bytes) const {
   if (!open_) return bytes == RangeBytes{};
   const uint8_t* header = file_->header().bytes();
-  const int32_t version = file_->version();
   return std::memcmp(bytes.data(), header + kRangeRecordAt, kRangeRecordBytes) == 0 &&
          std::memcmp(bytes.data() + kRangeRecordBytes, header + kDescriptorAt, kDescriptorBytes) == 0 &&
-         std::memcmp(bytes.data() + kRangeVersionAt, &version, sizeof version) == 0;
+         std::memcmp(bytes.data() + kRangeVersionAt, header + kVersionWordsAt, kVersionWordsBytes) == 0;
 }
 
 bool OpenedImage::isSingleObject() const { return open_ && file_->isSingleObject(); }

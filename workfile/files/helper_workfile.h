@@ -171,7 +171,7 @@ class OpenedImage {
   // The page's observations as the header gives them.
   int32_t observationCount() const;
   // The header's bytes that fix the page range (its range record, its
-  // observations, its date descriptor and the file's version): two images
+  // observations, its date descriptor and the file's version words): two images
   // of equal bytes have the same page range.
   using RangeBytes = std::array<uint8_t, 58>;
   RangeBytes rangeBytes() const;
