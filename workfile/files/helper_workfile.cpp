@@ -106,10 +106,11 @@ struct LastSource {
   const OpenedImage* holder = nullptr;
 };
 
-LastSource& lastSource() {
-  static LastSource source;
-  return source;
-}
+// Made before any code runs (it holds no text then), so that each record
+// an image opens names itself without a guard's test.
+constinit LastSource lastSourceRecord;
+
+LastSource& lastSource() { return lastSourceRecord; }
 
 void noteSource(const vstring& path) {
   LastSource& last = lastSource();
