@@ -174,10 +174,13 @@ void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
   named->setChangeTime(std::min(entry.changeTime, current));
 }
 
+// The record's object and the entry's settings come from this layer's own
+// factory and entries, which the file's buildObject and applyEntry reach
+// through the installed record objects.
 object* loadDirectoryEntry(workIOFile& file, int32_t index) {
   const DirEntry entry = file.getEntry(index);
   if (threadErrorPending()) return nullptr;
-  object* built = file.buildObject(entry.ref, nullptr);
+  object* built = buildRecordObject(file, entry.ref, nullptr);
   nobject* named = asNamedObject(built);
   object* loaded = named == nullptr ? built : named->self();
   if (threadErrorPending()) {
@@ -185,7 +188,7 @@ object* loadDirectoryEntry(workIOFile& file, int32_t index) {
     return nullptr;
   }
   if (loaded == nullptr) return nullptr;
-  file.applyEntry(entry, *loaded);
+  applyDirectoryEntry(file, entry, *loaded);
   if (nobject* target = asNamedObject(loaded)) target->readAttributeChain(file, entry.attributeRecordRef);
   if (threadErrorPending()) {
     delete loaded;

@@ -7,6 +7,7 @@
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/directory_entries.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/records/workfile_header.h"
@@ -89,8 +90,9 @@ object* loadObjectImage(workIOFile& file) {
     threadErrorSet(errorcode::kNotAWorkfile);
     return nullptr;
   }
-  // An image of one object has one entry, whatever index is asked for.
-  return file.loadEntry(file.isSingleObject() ? 1 : groupEntryIndex(file));
+  // An image of one object has one entry, whatever index is asked for. The
+  // workfile layer's own entries load it, as the file's loadEntry would.
+  return loadDirectoryEntry(file, file.isSingleObject() ? 1 : groupEntryIndex(file));
 }
 
 }  // namespace tamrix

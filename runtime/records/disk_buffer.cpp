@@ -57,17 +57,24 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
     return;
   }
   if (fixedSize == 0) return;
+  if (fixedSize <= kHeldBytes) {
+    // Where the file holds the bytes (all of them) they are read in place,
+    // not copied.
+    viewed_ = file_.heldAt(ref.position, fixedSize);
+    if (viewed_ == nullptr) {
+      if (!file_.holds(ref.position, fixedSize)) {
+        threadErrorSet(errorcode::kReadPastEnd);
+        return;
+      }
+      if (!file_.readAt(ref.position, static_cast<int32_t>(fixedSize), held_.data())) return;
+    }
+    inHeld_ = true;
+    declaredSize_ = static_cast<int32_t>(fixedSize);
+    return;
+  }
   // A damaged reference must cost no block: the bytes have to be in the file.
   if (!file_.holds(ref.position, fixedSize)) {
     threadErrorSet(errorcode::kReadPastEnd);
-    return;
-  }
-  if (fixedSize <= kHeldBytes) {
-    // Where the file holds the bytes they are read in place, not copied.
-    viewed_ = file_.heldAt(ref.position, fixedSize);
-    if (viewed_ == nullptr && !file_.readAt(ref.position, static_cast<int32_t>(fixedSize), held_.data())) return;
-    inHeld_ = true;
-    declaredSize_ = static_cast<int32_t>(fixedSize);
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;

@@ -36,7 +36,7 @@ struct ObjRef {
   // The stored form, always little-endian.
   void toBytes(uint8_t* out) const;
   // Inline: every record's references are read with it.
-  static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian) {
+  [[gnu::always_inline]] static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian) {
     ObjRef ref;
     ref.type = records::loadI16(bytes, bigEndian);
     ref.size = sizeFromBytes(bytes, bigEndian);

@@ -18,8 +18,9 @@ bool isStringRecord(int16_t type) { return type == recordtype::kString || type =
 
 // Where the text of the string record lies: its position, with its length
 // (its NUL included) in `n`; -1 with the error set when it cannot be read,
-// and -1 with `n` 0 for a record of no text.
-int64_t stringRecordText(workIOFile& file, const ObjRef& ref, int32_t& n) {
+// and -1 with `n` 0 for a record of no text. Inline: a label text's
+// reference is made by its reader, whose constants fold into the checks.
+[[gnu::always_inline]] inline int64_t stringRecordText(workIOFile& file, const ObjRef& ref, int32_t& n) {
   n = 0;
   if (threadErrorPending() || ref.size <= 0) return -1;
   if (!isStringRecord(ref.type)) {

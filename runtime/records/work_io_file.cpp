@@ -80,7 +80,8 @@ void workIOFile::restartReading() {
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return;
   }
-  close();
+  // A closed file keeps nothing to close (its held bytes are let go below).
+  if (open_) close();
   // Every field as the constructor leaves it before the target is opened.
   heldBytes_ = nullptr;
   directory_.reset();
@@ -100,11 +101,19 @@ void workIOFile::restartReading() {
   // A source that holds its bytes opens whenever no error is pending, and
   // its header is then read again (what of it is not read is cleared
   // there): the header is cleared first only where it may not be read.
-  if (threadErrorPending() || target_ == nullptr || target_->heldBytes() == nullptr) {
+  // Such a source is opened here as start opens it for reading.
+  const uint8_t* held = threadErrorPending() || target_ == nullptr ? nullptr : target_->heldBytes();
+  if (held == nullptr) {
     header_.clear();
     header_.setSingleObject(singleObject_);
+    start(kRead, 0, false);
+    return;
   }
-  start(kRead, 0, false);
+  if (!target_->openForRead(true)) return;
+  open_ = true;
+  readSize_ = target_->length();
+  heldBytes_ = target_->heldBytes();
+  readHeader();
 }
 
 void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
@@ -295,6 +304,9 @@ bool workIOFile::readAtFromAnyThread(int64_t position, int64_t n, void* destinat
 }
 
 ObjRef workIOFile::readObjectRefAt(int32_t position) {
+  // A reference the file holds is read where it lies.
+  if (const uint8_t* held = heldAt(position, ObjRef::kBytes); held != nullptr && !threadErrorPending())
+    return ObjRef::fromBytes(held, isBigEndian());
   uint8_t bytes[ObjRef::kBytes];
   if (!readAt(position, ObjRef::kBytes, bytes)) return ObjRef{};
   return ObjRef::fromBytes(bytes, isBigEndian());

@@ -214,6 +214,9 @@ class workIOFile {
 
  private:
   void start(int32_t openMode, int32_t lastIndex, bool counting);
+  // The header's bytes read the general way, the older form from a
+  // section too short for today's; false with the error pending.
+  [[nodiscard]] bool readHeaderBytes(int64_t available);
   // readAt's full way: its checks and errors, and the source's reads.
   [[nodiscard]] bool readAtFromTarget(int64_t position, int32_t n, void* destination);
   // The file's size: fixed while reading, the end of what was written while

@@ -102,25 +102,13 @@ void workIOFile::finishSection() {
 
 void workIOFile::readHeader() {
   if (threadErrorPending()) return;
-  // A section too short for the header of today may hold the older form.
   const int64_t available = fileSize() - sectionPosition_;
-  int32_t n = available < WorkfileHeader::kBytes && available >= WorkfileHeader::kOlderBytes
-                  ? WorkfileHeader::kOlderBytes
-                  : WorkfileHeader::kBytes;
-  // The bytes not read stay cleared. Held bytes are copied all or none: a
-  // whole header copied leaves none, and a failed copy none read.
-  const bool held = heldBytes_ != nullptr;
-  if (!held || n != WorkfileHeader::kBytes) header_.clear();
-  const bool read = readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes());
-  if (!read && held) header_.clear();
-  if (!read && currentThreadErrorCode() == errorcode::kDatabase) {
-    // A database record holding the older header.
-    threadErrorClear();
-    header_.clear();
-    n = WorkfileHeader::kOlderBytes;
-    (void)readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes());
+  if (heldBytes_ != nullptr && available >= WorkfileHeader::kBytes) {
+    // A whole header that the source holds sets every byte in one copy.
+    std::memcpy(header_.bytes(), heldBytes_ + sectionPosition_, WorkfileHeader::kBytes);
+  } else if (!readHeaderBytes(available)) {
+    return;
   }
-  if (threadErrorPending()) return;
   const WorkfileHeader::Magic magic = header_.magic();
   if (magic != WorkfileHeader::Magic::kAccepted) {
     threadErrorSet(magic == WorkfileHeader::Magic::kNewer ? kNewerFile : errorcode::kNotAWorkfile);
@@ -128,7 +116,8 @@ void workIOFile::readHeader() {
     return;
   }
   if (header_.isBigEndian()) header_.fromBigEndian();
-  if (version() < kSectionsFrom) header_.setNextSection(0);
+  const int32_t v = version();
+  if (v < kSectionsFrom) header_.setNextSection(0);
   const int32_t next = header_.nextSection();
   // Each section must lie behind the one before, or a damaged chain could
   // send the reader round for ever.
@@ -138,12 +127,30 @@ void workIOFile::readHeader() {
   }
   sectionPosition_ = next;
   lastSection_ = next == 0;
-  if (header_.isSingleObject() && version() >= kSingleObjectFlagFrom) {
+  if (header_.isSingleObject() && v >= kSingleObjectFlagFrom) {
     singleObject_ = true;
     return;
   }
   singleObject_ = false;
   if (directory_ == nullptr) directory_ = readDirectory(header_.directoryRef().position);
+}
+
+bool workIOFile::readHeaderBytes(int64_t available) {
+  // A section too short for the header of today may hold the older form.
+  int32_t n = available < WorkfileHeader::kBytes && available >= WorkfileHeader::kOlderBytes
+                  ? WorkfileHeader::kOlderBytes
+                  : WorkfileHeader::kBytes;
+  // The bytes not read stay cleared; a failed read leaves none.
+  header_.clear();
+  const bool read = readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes());
+  if (!read) header_.clear();
+  if (!read && currentThreadErrorCode() == errorcode::kDatabase) {
+    // A database record holding the older header.
+    threadErrorClear();
+    n = WorkfileHeader::kOlderBytes;
+    (void)readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes());
+  }
+  return !threadErrorPending();
 }
 
 void workIOFile::readNextHeader() {
@@ -301,8 +308,9 @@ DirEntry workIOFile::pageRecordEntry() {
 }
 
 uint8_t workIOFile::flag35Of(const DirEntry& entry) const {
+  if (singleObject_) return 0;
   const int32_t v = version();
-  if (singleObject_ || v > kFlag35IgnoredAbove) return 0;
+  if (v > kFlag35IgnoredAbove) return 0;
   uint8_t flag = entry.flag35;
   if (v < kFlag35PlaceFrom) {
     if (entry.oldFlag35Copy <= 1) flag = entry.oldFlag35Copy;
@@ -373,8 +381,8 @@ std::string_view workIOFile::readLabelText(const DirEntry& entry, std::string& b
     ref = readObjectRefAt(entry.labelRef);
     if (threadErrorPending() || ref.size <= 0) return {};
   }
-  const std::string_view text = readStringRecord(*this, ref, buffer);
-  return threadErrorPending() ? std::string_view() : text;
+  // Empty when it cannot be read, the error pending.
+  return readStringRecord(*this, ref, buffer);
 }
 
 }  // namespace tamrix

@@ -72,8 +72,4 @@ std::string_view WorkfileHeader::objectName() const {
                                : static_cast<size_t>(static_cast<const char*>(end) - text)};
 }
 
-int32_t WorkfileHeader::i32(int32_t at) const { return records::loadI32(bytes_.data() + at); }
-void WorkfileHeader::setI16(int32_t at, int16_t v) { records::storeI16(bytes_.data() + at, v); }
-void WorkfileHeader::setI32(int32_t at, int32_t v) { records::storeI32(bytes_.data() + at, v); }
-
 }  // namespace tamrix

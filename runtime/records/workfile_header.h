@@ -102,10 +102,11 @@ class WorkfileHeader {
   uint8_t* imageField(int32_t offset) { return bytes_.data() + offset; }
 
  private:
+  // Inline: an image's entry, label and range are read from these words.
   int16_t i16(int32_t at) const { return records::loadI16(bytes_.data() + at); }
-  int32_t i32(int32_t at) const;
-  void setI16(int32_t at, int16_t v);
-  void setI32(int32_t at, int32_t v);
+  int32_t i32(int32_t at) const { return records::loadI32(bytes_.data() + at); }
+  void setI16(int32_t at, int16_t v) { records::storeI16(bytes_.data() + at, v); }
+  void setI32(int32_t at, int32_t v) { records::storeI32(bytes_.data() + at, v); }
 
   std::array<uint8_t, kBytes> bytes_{};
 };

@@ -221,8 +221,14 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
       {"tamrix file", 0, errorcode::kNotAWorkfile},
       {"New Brenlock Workfilf", 0, errorcode::kNotAWorkfile},
       {"", 0, errorcode::kNotAWorkfile},
-      // The older header is read; the directory lies beyond the cut.
+      // Today's header whole or the older one (from a section too short for
+      // today's) is read; the directory lies beyond the cut. Shorter than
+      // the older header is a short read.
+      {"New Brenlock Workfile", 180, errorcode::kReadPastEnd},
+      {"New Brenlock Workfile", 179, errorcode::kReadPastEnd},
       {"New Brenlock Workfile", 160, errorcode::kReadPastEnd},
+      {"New Brenlock Workfile", 148, errorcode::kReadPastEnd},
+      {"New Brenlock Workfile", 147, errorcode::kReadPastEnd},
       {"New Brenlock Workfile", 100, errorcode::kReadPastEnd},
   };
   // One reader started again over each case after an image whose header
@@ -260,7 +266,7 @@ TEST_F(WorkfileSections, HeaderMagicsAndFormsReadAlikeFromHeldBytes) {
     threadErrorClear();
     const std::vector<uint8_t> heldHeader(held.header().bytes(), held.header().bytes() + WorkfileHeader::kBytes);
     EXPECT_EQ(heldHeader, diskHeader);
-    if (c.length == 160) {
+    if (c.length >= WorkfileHeader::kOlderBytes && c.length < WorkfileHeader::kBytes) {
       EXPECT_EQ(std::count(heldHeader.begin() + WorkfileHeader::kOlderBytes, heldHeader.end(), 0),
                 WorkfileHeader::kBytes - WorkfileHeader::kOlderBytes)
           << "the older header leaves the date descriptor cleared";

@@ -106,10 +106,11 @@ struct LastSource {
   const OpenedImage* holder = nullptr;
 };
 
-LastSource& lastSource() {
-  static LastSource source;
-  return source;
-}
+// Made before any code runs (it holds no text then), so that each record
+// an image opens names itself without a guard's test.
+constinit LastSource lastSourceRecord;
+
+LastSource& lastSource() { return lastSourceRecord; }
 
 void noteSource(const vstring& path) {
   LastSource& last = lastSource();
@@ -161,7 +162,11 @@ class FileCloser {
 // Whether an object's own name is one a fetch never gives: the names of
 // the page's coefficients and residuals.
 bool isFitResultName(std::string_view name) {
-  return asciiEqualsNoCase(name, kCoefficientsName) || asciiEqualsNoCase(name, kResidualsName);
+  // Told by the length first: most names are of neither.
+  constexpr std::string_view coefficients(kCoefficientsName);
+  constexpr std::string_view residuals(kResidualsName);
+  return (name.size() == coefficients.size() && asciiEqualsNoCase(name, coefficients)) ||
+         (name.size() == residuals.size() && asciiEqualsNoCase(name, residuals));
 }
 
 }  // namespace
@@ -403,15 +408,20 @@ OpenedImage::OpenedImage(const vstring& path) : path_(path) {}
 
 void OpenedImage::checkOpened() {
   const bool pending = threadErrorPending();
-  if ((pending && currentThreadErrorCode() == errorcode::kNotAWorkfile) || (!pending && !isObjectImage(*file_))) {
+  if ((pending && currentThreadErrorCode() == errorcode::kNotAWorkfile) ||
+      (!pending && !file_->isSingleObject() && !isObjectImage(*file_))) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path(), vstring());
+    open_ = false;
+    return;
   }
-  open_ = !threadErrorPending();
+  open_ = !pending;
 }
 
 bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view name) {
-  close();
+  // A fetch closes each image once it is placed: one closed holds nothing
+  // to close again.
+  if (open_ || reading_) close();
   if (threadErrorPending()) return false;
   // The source read last is this image's record from now on: its text is
   // made from the source and the name only when it is asked for.
@@ -432,10 +442,14 @@ bool OpenedImage::openHeld(const uint8_t* bytes, int64_t size, std::string_view 
   return open_;
 }
 
-const vstring& OpenedImage::heldName() const {
-  static const vstring none;
-  return held_ == nullptr ? none : held_->pathString();
-}
+namespace {
+
+// The held name of an image that holds no bytes.
+const vstring kNoHeldName;
+
+}  // namespace
+
+const vstring& OpenedImage::heldName() const { return held_ == nullptr ? kNoHeldName : held_->pathString(); }
 
 // The file closes before the reading's mark is taken down.
 void OpenedImage::close() {
@@ -460,16 +474,39 @@ OpenedImage::~OpenedImage() {
 
 vsample OpenedImage::pageRange() const { return open_ ? pageRangeFromHeader(*file_) : vsample(); }
 
+namespace {
+
+// What fixes an image's page range, where its header keeps it: the range
+// record and the observations (bytes 122-143), the date descriptor
+// (148-179) and the file's version words (34-37, which give its version);
+// the range bytes hold them in turn.
+constexpr int32_t kRangeRecordAt = 122;
+constexpr int32_t kRangeRecordBytes = 22;
+constexpr int32_t kDescriptorAt = 148;
+constexpr int32_t kDescriptorBytes = 32;
+constexpr int32_t kVersionWordsAt = 34;
+constexpr int32_t kVersionWordsBytes = 4;
+constexpr int32_t kRangeVersionAt = kRangeRecordBytes + kDescriptorBytes;
+static_assert(kRangeVersionAt + kVersionWordsBytes == std::tuple_size_v<OpenedImage::RangeBytes>);
+
+}  // namespace
+
 OpenedImage::RangeBytes OpenedImage::rangeBytes() const {
   RangeBytes bytes{};
   if (!open_) return bytes;
-  const WorkfileHeader& header = file_->header();
-  // The range record and the observations (122-143), the descriptor (148-179).
-  std::copy_n(header.bytes() + 122, 22, bytes.begin());
-  std::copy_n(header.bytes() + 148, 32, bytes.begin() + 22);
-  const int32_t version = file_->version();
-  std::memcpy(bytes.data() + 54, &version, sizeof version);
+  const uint8_t* header = file_->header().bytes();
+  std::copy_n(header + kRangeRecordAt, kRangeRecordBytes, bytes.begin());
+  std::copy_n(header + kDescriptorAt, kDescriptorBytes, bytes.begin() + kRangeRecordBytes);
+  std::copy_n(header + kVersionWordsAt, kVersionWordsBytes, bytes.begin() + kRangeVersionAt);
   return bytes;
+}
+
+bool OpenedImage::hasRangeBytes(const RangeBytes& bytes) const {
+  if (!open_) return bytes == RangeBytes{};
+  const uint8_t* header = file_->header().bytes();
+  return std::memcmp(bytes.data(), header + kRangeRecordAt, kRangeRecordBytes) == 0 &&
+         std::memcmp(bytes.data() + kRangeRecordBytes, header + kDescriptorAt, kDescriptorBytes) == 0 &&
+         std::memcmp(bytes.data() + kRangeVersionAt, header + kVersionWordsAt, kVersionWordsBytes) == 0;
 }
 
 bool OpenedImage::isSingleObject() const { return open_ && file_->isSingleObject(); }
@@ -507,7 +544,8 @@ nobject* OpenedImage::loadInto(HelperWF& helper, int32_t databaseHandle, const v
   nobject* object = asNamedObject(loadObjectImage(file));
   if (object == nullptr || threadErrorPending()) return nullptr;
   // One loaded without a place in the helper's lists is the helper's.
-  if (UnlistedEntryNames::isOpen() && object->hasName() && !helper.objects().contains(object))
+  if (UnlistedEntryNames::isOpen() && object->hasName() &&
+      (helper.objects().count() == 0 || !helper.objects().contains(object)))
     helper.holdUnlisted(object);
   // A group stored with its series brings them along when the fetch asks
   // for them; they are placed before the group that refers to them.
@@ -576,12 +614,11 @@ bool ImageBatchPlacing::place(OpenedImage& image, const vstring& objectName) {
   }
   // The images of one fetch mostly share their page's range: the holder
   // made for one serves the next of the same range.
-  const OpenedImage::RangeBytes range = image.rangeBytes();
-  if (holder_ == nullptr || range != holderRange_) {
+  if (holder_ == nullptr || !image.hasRangeBytes(holderRange_)) {
     holder_ = std::make_unique<HelperWF>(image.pageRange(), image.observationCount(), 1);
     holder_->setDiscardsPlacedObjects(true);
     holder_->setDatabase(0, databaseName_);
-    holderRange_ = range;
+    holderRange_ = image.rangeBytes();
   }
   // The holder lists nothing: the object is loaded without a place in its
   // lists, as its own, and placed from there.

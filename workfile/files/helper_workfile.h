@@ -171,10 +171,12 @@ class OpenedImage {
   // The page's observations as the header gives them.
   int32_t observationCount() const;
   // The header's bytes that fix the page range (its range record, its
-  // observations, its date descriptor and the file's version): two images
+  // observations, its date descriptor and the file's version words): two images
   // of equal bytes have the same page range.
   using RangeBytes = std::array<uint8_t, 58>;
   RangeBytes rangeBytes() const;
+  // Whether rangeBytes() would give these, asked without making them.
+  bool hasRangeBytes(const RangeBytes& bytes) const;
   // Whether the image holds one object (not a group with its series).
   bool isSingleObject() const;
   // The object loaded into a new helper, as loadHelperImage does.

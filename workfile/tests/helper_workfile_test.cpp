@@ -26,6 +26,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/records/workfile_header.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -397,10 +398,43 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
   ASSERT_NE(quarterly, nullptr);
   series* y = addSeries(*quarterly->currentPage(), "Y", {8, 7, 6, 5, 4, 3, 2, 1});
   ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(folder_ / "y.img")), *y));
-  const std::vector<uint8_t> images[] = {bytesOf(folder_ / "x.img"), bytesOf(folder_ / "y.img"),
-                                         bytesOf(whole), bytesOf(folder_ / "y.img"),
-                                         bytesOf(folder_ / "x.img")};
-  const char* names[] = {"X", "Y", "WHOLE", "Y", "X"};
+  // Besides whole images, images cut short or damaged, each between whole
+  // ones: a cut within the header (a short read, or the older header read
+  // from a cut within today's), cuts within the records (the label text the
+  // header names then lies beyond the end, or the series' own record), a
+  // foreign magic and a label text named beyond the end.
+  const std::vector<uint8_t> xImage = bytesOf(folder_ / "x.img");
+  const std::vector<uint8_t> yImage = bytesOf(folder_ / "y.img");
+  const auto cut = [](std::vector<uint8_t> bytes, size_t n) {
+    bytes.resize(n);
+    return bytes;
+  };
+  std::vector<uint8_t> foreign = xImage;
+  foreign[0] = 'X';
+  std::vector<uint8_t> farLabel = xImage;
+  std::fill_n(farLabel.begin() + 38, 4, uint8_t{0x7F});
+  const struct {
+    std::vector<uint8_t> bytes;
+    const char* name;
+    const char* shows;
+  } images[] = {
+      {xImage, "X", " values "},
+      {yImage, "Y", " values "},
+      {bytesOf(whole), "WHOLE", "491 open 0 naming BANK::WHOLE"},
+      {yImage, "Y", " values "},
+      {cut(xImage, 100), "X", "2101 open 0"},
+      {xImage, "X", " values "},
+      {cut(xImage, 179), "X", "load failed 2101"},
+      {yImage, "Y", " values "},
+      {cut(xImage, xImage.size() - 8), "X", "load failed 51"},
+      {yImage, "Y", " values "},
+      {cut(xImage, WorkfileHeader::kBytes + 20), "X", "load failed 2101"},
+      {xImage, "X", " values "},
+      {foreign, "X", "491 open 0 naming BANK::X"},
+      {yImage, "Y", " values "},
+      {farLabel, "X", "load failed 51"},
+      {xImage, "X", " values "},
+  };
 
   const auto describe = [](OpenedImage& image, const char* name) {
     std::string text = std::to_string(currentThreadErrorCode()) + " open " + std::to_string(image.isOpen());
@@ -413,7 +447,11 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
             " range " + std::string(range.begin(), range.end()) + " frequency " +
             std::to_string(image.pageRange().frequency());
     std::unique_ptr<HelperWF> helper = image.load(0, vstring(name));
-    if (helper == nullptr) return text + " load failed " + std::to_string(currentThreadErrorCode());
+    if (helper == nullptr) {
+      text += " load failed " + std::to_string(currentThreadErrorCode());
+      threadErrorClear();
+      return text;
+    }
     const auto* loaded = dynamic_cast<series*>(helper->findObject(vstring(name), 44, false));
     if (loaded == nullptr) return text + " no series";
     text += " named " + std::string(loaded->name()) + " values";
@@ -429,25 +467,25 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
   auto reused = std::make_unique<OpenedImage>(*source);
   EXPECT_FALSE(reused->isOpen());
   for (size_t k = 0; k < std::size(images); ++k) {
-    SCOPED_TRACE(names[k]);
-    const std::vector<uint8_t>& bytes = images[k];
-    const vstring path(("BANK::" + std::string(names[k])).c_str());
+    const char* name = images[k].name;
+    SCOPED_TRACE(std::to_string(k) + " " + name);
+    const std::vector<uint8_t>& bytes = images[k].bytes;
+    const vstring path(("BANK::" + std::string(name)).c_str());
     OpenedImage fresh(std::make_unique<HeldBytesSpec>(bytes.data(), static_cast<int64_t>(bytes.size()),
-                                                      vstring(names[k]), true),
+                                                      vstring(name), true),
                       path);
-    const std::string expected = describe(fresh, names[k]);
-    EXPECT_EQ(reused->openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), names[k]), fresh.isOpen());
-    EXPECT_EQ(std::string(reused->heldName().view()), names[k]);
+    const std::string expected = describe(fresh, name);
+    EXPECT_EQ(reused->openHeld(bytes.data(), static_cast<int64_t>(bytes.size()), name), fresh.isOpen());
+    EXPECT_EQ(std::string(reused->heldName().view()), name);
     EXPECT_EQ(std::string(reused->path().view()), std::string(path.view()));
     EXPECT_EQ(std::string(lastFetchedSource().view()), std::string(path.view()));
-    EXPECT_EQ(describe(*reused, names[k]), expected);
-    EXPECT_NE(expected.find(k == 2 ? "491 open 0 naming BANK::WHOLE" : " values "), std::string::npos)
-        << expected;
+    EXPECT_EQ(describe(*reused, name), expected);
+    EXPECT_NE(expected.find(images[k].shows), std::string::npos) << expected;
   }
   // A record refused while an error is pending is not read: the source
   // read last stays the one before, after the image and its source are gone.
   threadErrorSet(errorcode::kInternal);
-  EXPECT_FALSE(reused->openHeld(images[1].data(), static_cast<int64_t>(images[1].size()), "Y"));
+  EXPECT_FALSE(reused->openHeld(yImage.data(), static_cast<int64_t>(yImage.size()), "Y"));
   threadErrorClear();
   EXPECT_EQ(std::string(lastFetchedSource().view()), "BANK::X");
   reused->close();
@@ -457,6 +495,49 @@ TEST_F(HelperFiles, OneImageReadsRecordsInTurnAsFreshImagesDo) {
   reused.reset();
   source.reset();
   EXPECT_EQ(std::string(lastFetchedSource().view()), "BANK::X");
+}
+
+// The batch's question whether an image has the page range of the holder
+// made for another answers as a comparison of the two images' range bytes:
+// images written from one page range and version share them, images of
+// another range, frequency or version do not, and a closed image has none.
+TEST_F(HelperFiles, ImagesShareRangeBytesOfOnePageRangeAndVersion) {
+  const auto imageOf = [&](const char* spec, const char* name) {
+    workbook* book = page(spec);
+    EXPECT_NE(book, nullptr);
+    if (book == nullptr) return std::vector<uint8_t>();
+    series* s = addSeries(*book->currentPage(), name, {1, 2, 3, 4, 5});
+    const fs::path file = folder_ / (std::string(name) + ".img");
+    EXPECT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(file)), *s));
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<uint8_t> a = imageOf("a 2001 2005", "A");
+  const std::vector<uint8_t> b = imageOf("a 2001 2005", "B");
+  const std::vector<uint8_t> longer = imageOf("a 2001 2006", "L");
+  const std::vector<uint8_t> quarterly = imageOf("q 2001q1 2002q1", "Q");
+  std::vector<uint8_t> older = a;
+  older[36] = static_cast<uint8_t>(older[36] - 1);  // the minor version one lower
+  const struct {
+    const std::vector<uint8_t>* first;
+    const std::vector<uint8_t>* second;
+    bool shared;
+  } cases[] = {{&a, &a, true},       {&a, &b, true},          {&a, &longer, false},
+               {&a, &quarterly, false}, {&a, &older, false}, {&quarterly, &longer, false}};
+  const vstring source("BANK");
+  for (const auto& c : cases) {
+    OpenedImage first(source);
+    OpenedImage second(source);
+    ASSERT_TRUE(first.openHeld(c.first->data(), static_cast<int64_t>(c.first->size()), "FIRST"));
+    ASSERT_TRUE(second.openHeld(c.second->data(), static_cast<int64_t>(c.second->size()), "SECOND"));
+    const OpenedImage::RangeBytes range = first.rangeBytes();
+    EXPECT_EQ(second.rangeBytes() == range, c.shared);
+    EXPECT_EQ(second.hasRangeBytes(range), c.shared);
+    EXPECT_TRUE(second.hasRangeBytes(second.rangeBytes()));
+    second.close();
+    EXPECT_FALSE(second.hasRangeBytes(range));
+    EXPECT_TRUE(second.hasRangeBytes(OpenedImage::RangeBytes{}));
+  }
 }
 
 TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
