@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "objects/dependency_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
@@ -113,11 +112,10 @@ bool UnlistedEntryNames::isOpen() { return unlistedNames; }
 bool nameLoadedObject(nobject& o, const vstring& name, bool changeTimeFollows) {
   const workfile* page = activePage();
   if (!unlistedNames || page == nullptr || page->objects().count() != 0) return o.rename(name, true, true);
-  // What the rename checks in a page that lists nothing: the name itself
-  // and the page's placeholders waiting for it.
-  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0 ||
-      !dependencyHooks().mayTakeName(o, name))
-    return false;
+  // The name itself, as the rename checks it. A name in the header alone
+  // binds none of the page's placeholders (nothing is told of it): the
+  // page the object is placed into asks its own when it lists the name.
+  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0) return false;
   ObjectHeader* h = o.header();
   if (h == nullptr) {
     threadErrorSet(errorcode::kOutOfMemory);
