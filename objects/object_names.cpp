@@ -69,6 +69,12 @@ int32_t formatListDate(int64_t seconds, char* buffer, int32_t capacity) {
   return static_cast<int32_t>(std::strftime(buffer, room, format, &local));
 }
 
+// Names the object with a copy of the name (a temporary of the thread's).
+[[gnu::noinline]] bool changeNameToCopy(Page& page, nobject& object, const vstring& name, bool listed) {
+  const vstring wanted(name);
+  return page.changeObjectName(object, &wanted, listed, nullptr);
+}
+
 vstring& shortDateTime(int64_t seconds) {
   if (seconds == 0) return nextTempString().clear();
   const vstring& date = formatDateShort(seconds);
@@ -136,10 +142,7 @@ bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   }
   // A temporary is copied first: the naming takes temporaries of its own,
   // and one of them could be the slot the name is read from.
-  if (isThreadTempString(name)) {
-    vstring wanted(name);
-    return page->changeObjectName(*this, &wanted, listed, nullptr);
-  }
+  if (isThreadTempString(name)) return changeNameToCopy(*page, *this, name, listed);
   return page->changeObjectName(*this, &name, listed, nullptr);
 }
 
