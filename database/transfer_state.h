@@ -159,7 +159,8 @@ struct TransferState {
   // The part of chooseSeriesTransfer that looks at the pages, apart from the
   // rest that a holder's pair asks for each series: the settings a new pair
   // gives, and whether a default transfer exists between the pages.
-  [[gnu::noinline]] bool lookAtPages(const workfile& source, const workfile& destination, bool alpha, bool newPair);
+  [[gnu::noinline]] bool lookAtPages(const workfile& source, const workfile& destination, bool alpha,
+                                     bool newPair);
   // After each fetched name.
   void noteFailure();
   // At the end of a run: the collected failures become the pending error.

@@ -190,12 +190,14 @@ TEST_F(WorkfileObjects, EntriesKeepTheirOwnLabelTextsUpToTheFirstNul) {
 }
 
 // Named into a page's list, or under UnlistedEntryNames in their headers
-// alone (a holder page's), as a fetch of many records names them: each name
-// is checked alike, and each object keeps its entry's change time.
+// alone (a holder page's, where a legal name is taken as the entry holds
+// it), as a fetch of many records names them: each name is checked alike,
+// and each object keeps its entry's change time.
 TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
-  const char* names[] = {"LOG", "1ABC", "FINE"};
+  const char* names[] = {"LOG", "1ABC", "FINE", "A$1", "_X9", "ABCDEFGHIJKLMNOPQRSTUVWX", "UNTITLED"};
   {
-    workIOFile file(textPath("names.wf1"), workIOFile::kWriteReplace, 3, nullptr, 0, nullptr, false);
+    const auto count = static_cast<int32_t>(std::size(names));
+    workIOFile file(textPath("names.wf1"), workIOFile::kWriteReplace, count, nullptr, 0, nullptr, false);
     for (const char* name : names) {
       ProbeObject probe;
       DirEntry entry;
@@ -219,8 +221,10 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
       page.emplace();
     }
     workIOFile file(textPath("names.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-    const char* expected[] = {"LOGX", "VAR01", "FINE"};
-    for (int32_t k = 0; k < 3; ++k) {
+    const char* expected[] = {"LOGX", "VAR01", "FINE", "A$1", "_X9", "ABCDEFGHIJKLMNOPQRSTUVWX", "UNTITLEDX"};
+    static_assert(std::size(expected) == std::size(names));
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(names)); ++k) {
+      SCOPED_TRACE(names[k]);
       auto* loaded = dynamic_cast<nobject*>(file.loadEntry(k + 1));
       ASSERT_NE(loaded, nullptr);
       EXPECT_STREQ(loaded->name(), expected[k]);
@@ -233,7 +237,8 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
     }
     EXPECT_EQ(currentThreadErrorCode(), 0);
     EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
-                                                          "1ABC is reserved - renamed to VAR01"));
+                                                          "1ABC is reserved - renamed to VAR01",
+                                                          "UNTITLED is reserved - renamed to UNTITLEDX"));
   }
 }
 
