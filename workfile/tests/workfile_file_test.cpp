@@ -18,6 +18,7 @@
 #include "objects/change_stamp.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/placeholder.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
@@ -302,6 +303,48 @@ TEST_F(WorkfileObjects, ASeriesReadFromItsEntryTakesTheEntrysChangeTime) {
       }
     }
     EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+}
+
+// A name an object takes in its header alone binds none of the holder's
+// placeholders and is not asked of them: the page it is placed into asks
+// its own. Named into the holder's list, the series is refused the name a
+// matrix is awaited by.
+TEST_F(WorkfileObjects, ANameInAHeaderAloneLeavesTheHoldersPlaceholders) {
+  registerDataObjectRecords();
+  {
+    workIOFile file(textPath("awaited.wf1"), workIOFile::kWriteReplace, 1, nullptr, 0, nullptr, false);
+    series s(serieskind::kNumeric, series::ForRecord{4});
+    DirEntry entry;
+    s.write(file, entry.ref);
+    ASSERT_TRUE(entry.setName("Z"));
+    entry.changeTime = kLongAgo;
+    (void)file.addEntry(entry);
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const bool unlisted : {false, true}) {
+    SCOPED_TRACE(unlisted ? "in the header alone" : "listed");
+    testing::BarePage holder;
+    phantomDep* awaited = holder->placeholderForName(vstring("Z"), nullptr, typecode::kMatrix);
+    ASSERT_NE(awaited, nullptr);
+    std::optional<UnlistedEntryNames> headerAlone;
+    if (unlisted) headerAlone.emplace();
+    workIOFile file(textPath("awaited.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    auto* loaded = dynamic_cast<series*>(file.loadEntry(1));
+    EXPECT_EQ(holder->findPlaceholder("Z"), awaited);
+    if (!unlisted) {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_NE(currentThreadErrorCode(), 0) << "the placeholder refuses the name";
+      threadErrorClear();
+      continue;
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name(), "Z");
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(holder->objects().count(), 0);
+    loaded->clearName();
+    nobject::deleteUnlisted(loaded);
   }
 }
 
