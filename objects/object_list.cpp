@@ -330,7 +330,8 @@ bool objectList::insert(object* o, bool skipCheck) {
   s[position] = o;
   // A name taken next in order goes right behind this one.
   if (isSorted()) std::atomic_ref<int32_t>(searchHint_).store(position + 1, std::memory_order_relaxed);
-  indexElement(o);
+  // A sorted list is its own index: only an unsorted one may keep one.
+  if (nameIndex_ != nullptr) indexElement(o);
   if (o->isListed() && isActivePageList()) touchActivePage();
   return true;
 }

@@ -1053,7 +1053,8 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return false;
   }
   h->listed = listed ? 1 : 0;
-  if (object.hasName() || NamedTogether::holds(object)) return renameUnderName(object, name);
+  if (object.hasName() || (namingTogether != nullptr && NamedTogether::holds(object)))
+    return renameUnderName(object, name);
   // A new object takes its name into the list the page names objects in.
   objectList& to = namingList();
   if (!isFreeInUnsortedList(to, object, name)) return false;
