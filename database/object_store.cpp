@@ -391,8 +391,9 @@ OnePass fetchSeriesInOnePass(workfile& page, DBIOSpecification& database, const 
       database.readObjectsMatching(pattern.view(), [&](const DBIOSpecification::SelectedRecord& record) {
         any = true;
         if (fetchStopped(state)) return false;
-        upper.clear();
-        for (const char c : record.name) upper.push_back(textchars::asciiUpper(c));
+        upper.resize(record.name.size());
+        std::transform(record.name.begin(), record.name.end(), upper.begin(),
+                       [](char c) { return textchars::asciiUpper(c); });
         const std::string_view stored = upper;
         if (!record.held) {
           others.emplace_back(stored);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 
 #include "data/series/series.h"
 #include "objects/nobject.h"
@@ -276,36 +275,11 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   const bool newPair = !pair.isSamePairAs(lastPair);
   const bool holder = pair.sourceIsHolder;
   // The pages are looked at only when asked: a holder's pair, once.
-  std::optional<TransferPage> fromPage;
-  std::optional<TransferPage> toPage;
-  if (newPair || !holder) {
-    fromPage.emplace(transferPageOf(source));
-    toPage.emplace(transferPageOf(destination));
-  }
-  if (newPair) {
-    const TransferPage& from = *fromPage;
-    const TransferPage& to = *toPage;
-    const DefaultIdLists ids = defaultIdLists(from, to);
-    sourceIds = ids.source;
-    destinationIds = ids.destination;
-    needsConversion = ids.needsConversion;
-    seriesMergeBy = ids.rememberedMergeBy;
-    if (ids.mergeByMatch) mergeBy = 1;
-    if (alpha) {
-      mergeBy = 1;
-    } else if (from.identifiers.size() > 1 && from.frequency == to.frequency) {
-      mergeBy = 1;
-    } else if (seriesMergeBy >= 0) {
-      mergeBy = seriesMergeBy;
-    }
-    const bool manyIds = from.identifiers.size() > 1 && to.identifiers.size() > 1;
-    const bool bothTwo = from.identifiers.size() == 2 && to.identifiers.size() == 2;
-    if (!(from.isDated() && to.isDated()) || (manyIds && !bothTwo)) mergeBy = 1;
-  }
+  const bool defaultExists = newPair || !holder ? lookAtPages(source, destination, alpha, newPair) : true;
   if (sourceIds.empty() || destinationIds.empty() || holder) mergeBy = 0;
   if (needsConversion && alpha) mergeBy = 1;
   contraction = alpha ? alphaContraction : seriesContraction;
-  if (currentAnswer == transfer::kNoDialog && !holder && !defaultTransferExists(*fromPage, *toPage)) {
+  if (currentAnswer == transfer::kNoDialog && !holder && !defaultExists) {
     ui::beep();
     ui::setStatusText("No default paste available - Calling Paste Special");
     currentAnswer = transfer::kYes;
@@ -325,9 +299,28 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
   return true;
 }
 
-bool TransferState::PagePair::isSamePairAs(const PagePair& other) const {
-  return source == other.source && destination == other.destination && sourceFrequency == other.sourceFrequency &&
-         destinationFrequency == other.destinationFrequency && sourceIsHolder == other.sourceIsHolder;
+bool TransferState::lookAtPages(const workfile& source, const workfile& destination, bool alpha, bool newPair) {
+  const TransferPage from = transferPageOf(source);
+  const TransferPage to = transferPageOf(destination);
+  if (newPair) {
+    const DefaultIdLists ids = defaultIdLists(from, to);
+    sourceIds = ids.source;
+    destinationIds = ids.destination;
+    needsConversion = ids.needsConversion;
+    seriesMergeBy = ids.rememberedMergeBy;
+    if (ids.mergeByMatch) mergeBy = 1;
+    if (alpha) {
+      mergeBy = 1;
+    } else if (from.identifiers.size() > 1 && from.frequency == to.frequency) {
+      mergeBy = 1;
+    } else if (seriesMergeBy >= 0) {
+      mergeBy = seriesMergeBy;
+    }
+    const bool manyIds = from.identifiers.size() > 1 && to.identifiers.size() > 1;
+    const bool bothTwo = from.identifiers.size() == 2 && to.identifiers.size() == 2;
+    if (!(from.isDated() && to.isDated()) || (manyIds && !bothTwo)) mergeBy = 1;
+  }
+  return defaultTransferExists(from, to);
 }
 
 void TransferState::flushFailures() {

@@ -130,7 +130,11 @@ struct TransferState {
     int32_t destinationFrequency = 0;
     bool sourceIsHolder = false;
 
-    [[nodiscard]] bool isSamePairAs(const PagePair& other) const;
+    [[nodiscard]] bool isSamePairAs(const PagePair& other) const {
+      return source == other.source && destination == other.destination &&
+             sourceFrequency == other.sourceFrequency && destinationFrequency == other.destinationFrequency &&
+             sourceIsHolder == other.sourceIsHolder;
+    }
   };
   PagePair lastPair;
   bool quietNames = false;
@@ -152,6 +156,11 @@ struct TransferState {
   [[nodiscard]] bool confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed);
   [[nodiscard]] bool isUpdate() const { return mode == transfer::kUpdate; }
   [[nodiscard]] bool chooseSeriesTransfer(const series& s, const workfile& source, const workfile& destination);
+  // The part of chooseSeriesTransfer that looks at the pages, apart from the
+  // rest that a holder's pair asks for each series: the settings a new pair
+  // gives, and whether a default transfer exists between the pages.
+  [[gnu::noinline]] bool lookAtPages(const workfile& source, const workfile& destination, bool alpha,
+                                     bool newPair);
   // After each fetched name.
   void noteFailure();
   // At the end of a run: the collected failures become the pending error.

@@ -116,6 +116,7 @@ class nobject : public bufferObject {
   // Copies the name into the header as setName does, without the touch:
   // for an object whose change time is set next (one read from a record).
   void setNameUnstamped(const vstring& name);
+  void setNameUnstamped(std::string_view name);
   // Names or renames the object in the active page; true on success. A
   // failed rename restores the old name and list place and keeps the error.
   bool assignName(const vstring& name, bool validate, bool listed);

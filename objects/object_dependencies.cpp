@@ -218,11 +218,13 @@ void nobject::detachAndUnlist() {
   clearName();
 }
 
-bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name) {
-  if (threadErrorPending()) return false;
-  Page* page = currentPage();
-  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(name.text());
-  if (placeholder == nullptr) return true;
+namespace {
+
+// Whether the object may take the name a placeholder of the page waits for;
+// the error pending when not. Apart, so that the question of a name nothing
+// waits for, asked for each object named, stays short.
+[[gnu::noinline]] bool mayTakePlaceholdersName(const nobject& object, const vstring& name, Page* page,
+                                               phantomDep* placeholder) {
   if (object.dependsOn(placeholder)) {
     threadErrorSetWithTexts(kCircularRenameError, vstring(), vstring("for ").concat(name));
     return false;
@@ -243,6 +245,34 @@ bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name) {
   }
   threadErrorSetWithTexts(kDependantTypeError, vstring(message.c_str()), vstring());
   return false;
+}
+
+// Binds the dependants waiting on the placeholder to the object just named,
+// and deletes the placeholder.
+[[gnu::noinline]] void bindPlaceholdersDependants(nobject& named, Page* page, phantomDep* placeholder) {
+  // Resolving changes the placeholder's list: walk a copy, and keep the
+  // placeholder while its last dependants leave it.
+  placeholder->addHolder();
+  std::vector<object*> waiting;
+  for (int32_t i = 0; i < placeholder->dependants().count(); ++i)
+    waiting.push_back(placeholder->dependants().at(i));
+  for (object* d : waiting) {
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
+      (void)spec->resolvePlaceholder(placeholder, &named);
+    }
+  }
+  (void)placeholder->dropHolder();
+  page->deletePlaceholder(placeholder);
+}
+
+}  // namespace
+
+bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name) {
+  if (threadErrorPending()) return false;
+  Page* page = currentPage();
+  phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(name.text());
+  return placeholder == nullptr || mayTakePlaceholdersName(object, name, page, placeholder);
 }
 
 void dropDependentsOf(nobject& going) {
@@ -280,21 +310,7 @@ void bindWaitingDependants(nobject& named) {
   named.clearKeepFlag();
   Page* page = currentPage();
   phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(named.name());
-  if (placeholder == nullptr) return;
-  // Resolving changes the placeholder's list: walk a copy, and keep the
-  // placeholder while its last dependants leave it.
-  placeholder->addHolder();
-  std::vector<object*> waiting;
-  for (int32_t i = 0; i < placeholder->dependants().count(); ++i)
-    waiting.push_back(placeholder->dependants().at(i));
-  for (object* d : waiting) {
-    if (d == nullptr || !d->isNamedObject()) continue;
-    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
-      (void)spec->resolvePlaceholder(placeholder, &named);
-    }
-  }
-  (void)placeholder->dropHolder();
-  page->deletePlaceholder(placeholder);
+  if (placeholder != nullptr) bindPlaceholdersDependants(named, page, placeholder);
 }
 
 }  // namespace tamrix

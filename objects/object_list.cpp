@@ -152,37 +152,42 @@ void objectList::clearSlots() {
 }
 
 int32_t objectList::searchSorted(const char* name) const {
-  const auto orderAt = [this, name](int32_t i) { return compareNamesForSort(slots()[i]->name(), name); };
   std::atomic_ref<int32_t> remembered(searchHint_);
-  int32_t low = 0;
-  int32_t high = count_ - 1;
   // The place the last search ended at is tried first, between its two
   // neighbours: a lookup that misses and the insertion under that name, or
   // names taken in their order, find it in two comparisons. The comparisons
   // only narrow the range searched, so a place left from another list's
   // state, or a name far from it, costs those two and nothing else.
   const int32_t hint = remembered.load(std::memory_order_relaxed);
-  if (hint >= 0 && hint <= count_) {
-    if (hint > 0) {
-      const int32_t order = orderAt(hint - 1);
-      if (order == 0) return hint - 1;
-      if (order < 0)
-        low = hint;
-      else
-        high = hint - 2;
-    }
-    if (low == hint && hint < count_) {
-      const int32_t order = orderAt(hint);
-      if (order == 0) return hint;
-      if (order < 0)
-        low = hint + 1;
-      else
-        high = hint - 1;
-    }
+  if (hint < 0 || hint > count_) return searchSortedBetween(name, 0, count_ - 1);
+  int32_t low = 0;
+  int32_t high = count_ - 1;
+  if (hint > 0) {
+    const int32_t order = compareNamesForSort(slots()[hint - 1]->name(), name);
+    if (order == 0) return hint - 1;
+    if (order > 0) return searchSortedBetween(name, 0, hint - 2);
+    low = hint;
   }
+  if (hint < count_) {
+    const int32_t order = compareNamesForSort(slots()[hint]->name(), name);
+    if (order == 0) return hint;
+    if (order < 0)
+      low = hint + 1;
+    else
+      high = hint - 1;
+  }
+  if (low > high) {
+    remembered.store(low, std::memory_order_relaxed);
+    return -1 - low;
+  }
+  return searchSortedBetween(name, low, high);
+}
+
+int32_t objectList::searchSortedBetween(const char* name, int32_t low, int32_t high) const {
+  std::atomic_ref<int32_t> remembered(searchHint_);
   while (low <= high) {
     const int32_t middle = low + (high - low) / 2;
-    const int32_t order = orderAt(middle);
+    const int32_t order = compareNamesForSort(slots()[middle]->name(), name);
     if (order == 0) {
       remembered.store(middle, std::memory_order_relaxed);
       return middle;
@@ -325,7 +330,8 @@ bool objectList::insert(object* o, bool skipCheck) {
   s[position] = o;
   // A name taken next in order goes right behind this one.
   if (isSorted()) std::atomic_ref<int32_t>(searchHint_).store(position + 1, std::memory_order_relaxed);
-  indexElement(o);
+  // A sorted list is its own index: only an unsorted one may keep one.
+  if (nameIndex_ != nullptr) indexElement(o);
   if (o->isListed() && isActivePageList()) touchActivePage();
   return true;
 }

@@ -153,6 +153,8 @@ class objectList : public PtrList<object> {
  private:
   // The position of the name, or where it would go (as -1 - position).
   int32_t searchSorted(const char* name) const;
+  // The binary search of searchSorted between two positions of the list.
+  [[gnu::noinline]] int32_t searchSortedBetween(const char* name, int32_t low, int32_t high) const;
   bool isActivePageList() const;
   void touchActivePage() const;
   // The element of that name (the first in the list's order), without its

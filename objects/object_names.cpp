@@ -1,5 +1,6 @@
 #include "objects/object_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -69,6 +70,12 @@ int32_t formatListDate(int64_t seconds, char* buffer, int32_t capacity) {
   return static_cast<int32_t>(std::strftime(buffer, room, format, &local));
 }
 
+// Names the object with a copy of the name (a temporary of the thread's).
+[[gnu::noinline]] bool changeNameToCopy(Page& page, nobject& object, const vstring& name, bool listed) {
+  const vstring wanted(name);
+  return page.changeObjectName(object, &wanted, listed, nullptr);
+}
+
 vstring& shortDateTime(int64_t seconds) {
   if (seconds == 0) return nextTempString().clear();
   const vstring& date = formatDateShort(seconds);
@@ -77,18 +84,18 @@ vstring& shortDateTime(int64_t seconds) {
 
 }  // namespace
 
-int32_t isValidObjectName(const vstring& name, bool report) {
-  const std::string_view text = name.view();
+bool isLegalObjectName(std::string_view text) {
   const auto n = static_cast<int32_t>(text.size());
-  bool legal = n > 0 && n <= kMaxNameLength && (nameCharacterClass(text[0]) & kStartsName) != 0;
-  if (legal) {
-    // The classes of the characters that follow, taken together: one that
-    // may not follow leaves none.
-    uint8_t following = kContinuesName;
-    for (int32_t i = 1; i < n; ++i) following &= nameCharacterClass(text[i]);
-    legal = (following & kContinuesName) != 0 && !isReservedName(name, false);
-  }
-  if (legal) return 0;
+  if (n == 0 || n > kMaxNameLength || (nameCharacterClass(text[0]) & kStartsName) == 0) return false;
+  // The classes of the characters that follow, taken together: one that
+  // may not follow leaves none.
+  uint8_t following = kContinuesName;
+  for (int32_t i = 1; i < n; ++i) following &= nameCharacterClass(text[i]);
+  return (following & kContinuesName) != 0 && !isReservedName(text, false);
+}
+
+int32_t isValidObjectName(const vstring& name, bool report) {
+  if (isLegalObjectName(name.view())) return 0;
   if (report)
     threadErrorSetWithTexts(errorcode::kIllegalName,
                             holdsOnlyBlanks(name) ? vstring("An empty string") : name, vstring());
@@ -109,13 +116,15 @@ int32_t nobject::setName(const vstring& name, bool validate) {
   return 0;
 }
 
-void nobject::setNameUnstamped(const vstring& name) {
+void nobject::setNameUnstamped(const vstring& name) { setNameUnstamped(name.view()); }
+
+void nobject::setNameUnstamped(std::string_view name) {
   ObjectHeader* h = header();
   if (h == nullptr) return;
   // Up to its first NUL and the header's length, padded with NULs.
   std::memset(h->name, 0, sizeof h->name);
-  const char* text = name.text();
-  for (int32_t i = 0; i < kMaxNameLength && text[i] != '\0'; ++i) h->name[i] = text[i];
+  const size_t n = std::min(name.size(), static_cast<size_t>(kMaxNameLength));
+  for (size_t i = 0; i < n && name[i] != '\0'; ++i) h->name[i] = name[i];
 }
 
 bool nobject::rename(const vstring& name, bool validate, bool listed) {
@@ -136,10 +145,7 @@ bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   }
   // A temporary is copied first: the naming takes temporaries of its own,
   // and one of them could be the slot the name is read from.
-  if (isThreadTempString(name)) {
-    vstring wanted(name);
-    return page->changeObjectName(*this, &wanted, listed, nullptr);
-  }
+  if (isThreadTempString(name)) return changeNameToCopy(*page, *this, name, listed);
   return page->changeObjectName(*this, &name, listed, nullptr);
 }
 

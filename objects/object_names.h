@@ -4,6 +4,7 @@
 // letters, digits, "_" or "$", and no reserved word.
 
 #include <cstdint>
+#include <string_view>
 
 namespace tamrix {
 
@@ -14,6 +15,9 @@ class vstring;
 // is error 17 with the name, or with "An empty string" when it holds nothing
 // but blanks and control characters.
 int32_t isValidObjectName(const vstring& name, bool report);
+// Whether the text is a legal object name, as isValidObjectName tells it,
+// without a report.
+bool isLegalObjectName(std::string_view text);
 
 // True when the object-name part of a fetch is illegal or names one of the
 // page's built-in series ("C", "RESID").

@@ -1053,6 +1053,22 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return false;
   }
   h->listed = listed ? 1 : 0;
+  if (object.hasName() || (namingTogether != nullptr && NamedTogether::holds(object)))
+    return renameUnderName(object, name);
+  // A new object takes its name into the list the page names objects in.
+  objectList& to = namingList();
+  if (!isFreeInUnsortedList(to, object, name)) return false;
+  (void)object.setName(name, false);
+  if (!to.insert(&object, true)) {
+    object.clearName();
+    return false;
+  }
+  noteObjectMade(*this, object);
+  dependencyHooks().nameTaken(object);
+  return true;
+}
+
+[[gnu::noinline]] bool workfile::renameUnderName(nobject& object, const vstring& name) {
   if (NamedTogether::holds(object)) {
     // Out of the list until the whole command ends; nothing follows its old
     // name any more.

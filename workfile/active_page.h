@@ -459,6 +459,9 @@ class workfile : public Page {
 
  private:
   [[nodiscard]] bool placeUnderName(nobject& object, const vstring& name, bool listed);
+  // placeUnderName for an object named already, or one whose naming waits
+  // for a NamedTogether.
+  [[nodiscard]] bool renameUnderName(nobject& object, const vstring& name);
   [[nodiscard]] bool removeAndDelete(nobject& object);
   void releaseDependencies();
 

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "objects/dependency_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
@@ -26,6 +25,26 @@ namespace tamrix {
 namespace {
 
 thread_local bool unlistedNames = false;
+
+// Whether loaded objects take their names in their headers alone: under
+// UnlistedEntryNames, while the active page lists no object.
+bool namesInHeadersAlone() {
+  if (!unlistedNames) return false;
+  const workfile* page = activePage();
+  return page != nullptr && page->objects().count() == 0;
+}
+
+// Marks the header of an object about to take its name there alone as
+// listed; false (out of memory) without a header.
+bool headerTakesName(nobject& o) {
+  ObjectHeader* h = o.header();
+  if (h == nullptr) {
+    threadErrorSet(errorcode::kOutOfMemory);
+    return false;
+  }
+  h->listed = 1;
+  return true;
+}
 
 // Tries the name; true when the object took it. A refusal for an illegal
 // or reserved name is cleared so that the next name can be tried.
@@ -56,6 +75,12 @@ void nameFromEntry(nobject& o, const vstring& name) {
 // for it, so that a load of many objects takes no block for each name. A
 // naming that loads an entry itself gives the inner name a text of its own.
 void nameFromEntryText(nobject& o, std::string_view name) {
+  // A legal name taken in the header alone is taken as the entry holds it,
+  // as nameLoadedObject takes it, without a text of its own.
+  if (namesInHeadersAlone() && !threadErrorPending() && isLegalObjectName(name)) {
+    if (headerTakesName(o)) o.setNameUnstamped(name);
+    return;
+  }
   static thread_local vstring text;
   static thread_local bool inUse = false;
   if (inUse) {
@@ -111,19 +136,12 @@ UnlistedEntryNames::~UnlistedEntryNames() { unlistedNames = outer_; }
 bool UnlistedEntryNames::isOpen() { return unlistedNames; }
 
 bool nameLoadedObject(nobject& o, const vstring& name, bool changeTimeFollows) {
-  const workfile* page = activePage();
-  if (!unlistedNames || page == nullptr || page->objects().count() != 0) return o.rename(name, true, true);
-  // What the rename checks in a page that lists nothing: the name itself
-  // and the page's placeholders waiting for it.
-  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0 ||
-      !dependencyHooks().mayTakeName(o, name))
-    return false;
-  ObjectHeader* h = o.header();
-  if (h == nullptr) {
-    threadErrorSet(errorcode::kOutOfMemory);
-    return false;
-  }
-  h->listed = 1;
+  if (!namesInHeadersAlone()) return o.rename(name, true, true);
+  // The name itself, as the rename checks it. A name in the header alone
+  // binds none of the page's placeholders (nothing is told of it): the
+  // page the object is placed into asks its own when it lists the name.
+  if (threadErrorPending() || name.isEmpty() || isValidObjectName(name, true) != 0) return false;
+  if (!headerTakesName(o)) return false;
   if (changeTimeFollows)
     o.setNameUnstamped(name);
   else

@@ -39,8 +39,9 @@ object* loadDirectoryEntry(workIOFile& file, int32_t index);
 // While one is open on the thread and the active page lists no object,
 // the objects that entries load take their names in their headers alone, in
 // none of the page's lists (a holder page whose objects are placed into
-// another page and go): each name is checked as a rename into that empty
-// page checks it. Whoever loads them owns them then.
+// another page and go): each name is checked as an object name, as a
+// rename checks it; the page's placeholders are neither asked nor told, as
+// the name is in none of its lists. Whoever loads them owns them then.
 class UnlistedEntryNames {
  public:
   UnlistedEntryNames();

@@ -75,10 +75,11 @@ bool isReservedWord(std::string_view n) {
 
 }  // namespace
 
-bool isReservedName(const vstring& name, bool extended) {
-  const std::string_view n = name.view();
-  if (isReservedWord(n)) return true;
-  return extended && (n == "C" || n == kResidName);
+bool isReservedName(std::string_view name, bool extended) {
+  if (isReservedWord(name)) return true;
+  return extended && (name == "C" || name == kResidName);
 }
+
+bool isReservedName(const vstring& name, bool extended) { return isReservedName(name.view(), extended); }
 
 }  // namespace tamrix

@@ -39,14 +39,27 @@ int16_t ConversionMethods::code() const {
   return static_cast<int16_t>((highToLow & kHighToLowBits) | (up & kLowToHighBits) | (propagateNA ? kNABit : 0));
 }
 
+namespace {
+
+// The first level that names a high-to-low method, which gives it with its
+// NA flag: the code, the series' own code, else the global default.
+int32_t highToLowLevel(int16_t seriesCode, int16_t code, int32_t global) {
+  if ((code & kHighToLowBits) != 0) return code;
+  if ((seriesCode & kHighToLowBits) != 0) return seriesCode;
+  return global;
+}
+
+int32_t highToLowMethodOfLevel(int32_t level) {
+  return (level & kHighToLowBits) != 0 ? level & kHighToLowBits : 1;
+}
+
+}  // namespace
+
 ConversionMethods resolveFrequencyConversion(int16_t seriesCode, int16_t code) {
   const int32_t global = globalSettings().frequencyConversion;
   ConversionMethods m;
-  // The first level that names a high-to-low method gives it with its NA flag.
-  int32_t level = code;
-  if ((level & kHighToLowBits) == 0) level = seriesCode;
-  if ((level & kHighToLowBits) == 0) level = global;
-  m.highToLow = (level & kHighToLowBits) != 0 ? level & kHighToLowBits : 1;
+  const int32_t level = highToLowLevel(seriesCode, code, global);
+  m.highToLow = highToLowMethodOfLevel(level);
   m.propagateNA = ((level | code) & kNABit) != 0;
   int32_t up = code & kLowToHighBits;
   // The method given names the first or the last for both directions.
@@ -80,6 +93,15 @@ ConversionMethods linkConversionMethods(const series& source, int16_t code, bool
   methods.propagateNA = (code & kNABit) != 0;
   methods.lowToHigh = code & kLowToHighBits;
   return methods;
+}
+
+// The high-to-low method of linkConversionMethods alone: the global default
+// is read only when neither code names one.
+int32_t linkHighToLowMethod(const series& source, int16_t code, bool resolve) {
+  if (!resolve) return code & kHighToLowBits;
+  const int16_t own = source.conversionCode();
+  const bool named = ((code | own) & kHighToLowBits) != 0;
+  return highToLowMethodOfLevel(highToLowLevel(own, code, named ? 0 : globalSettings().frequencyConversion));
 }
 
 // The periods of a workfile page as WorkfilePagePeriods gives them without
@@ -148,8 +170,8 @@ bool conversionKeepsValues(const workfile& sourcePage, const workfile& destinati
   if (threadErrorPending() || source.valueKind() == typecode::kAlpha || source.elements() == nullptr ||
       (typeid(source) != typeid(series) && dynamic_cast<const seriesLink*>(&source) != nullptr))
     return false;
-  const int32_t contraction = contractionOfHighToLowMethod(
-      linkConversionMethods(source, code, resolve).code() & kConversionHighToLowBits);
+  const int32_t contraction =
+      contractionOfHighToLowMethod(linkHighToLowMethod(source, code, resolve) & kConversionHighToLowBits);
   if (contraction < 0 || source.obsCount() != std::max(sourcePage.obsCount(), 0) ||
       source.obsCount() != destinationPage.obsCount())
     return false;

@@ -18,6 +18,7 @@
 #include "objects/change_stamp.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/placeholder.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
@@ -190,12 +191,14 @@ TEST_F(WorkfileObjects, EntriesKeepTheirOwnLabelTextsUpToTheFirstNul) {
 }
 
 // Named into a page's list, or under UnlistedEntryNames in their headers
-// alone (a holder page's), as a fetch of many records names them: each name
-// is checked alike, and each object keeps its entry's change time.
+// alone (a holder page's, where a legal name is taken as the entry holds
+// it), as a fetch of many records names them: each name is checked alike,
+// and each object keeps its entry's change time.
 TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
-  const char* names[] = {"LOG", "1ABC", "FINE"};
+  const char* names[] = {"LOG", "1ABC", "FINE", "A$1", "_X9", "ABCDEFGHIJKLMNOPQRSTUVWX", "UNTITLED"};
   {
-    workIOFile file(textPath("names.wf1"), workIOFile::kWriteReplace, 3, nullptr, 0, nullptr, false);
+    const auto count = static_cast<int32_t>(std::size(names));
+    workIOFile file(textPath("names.wf1"), workIOFile::kWriteReplace, count, nullptr, 0, nullptr, false);
     for (const char* name : names) {
       ProbeObject probe;
       DirEntry entry;
@@ -219,8 +222,10 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
       page.emplace();
     }
     workIOFile file(textPath("names.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-    const char* expected[] = {"LOGX", "VAR01", "FINE"};
-    for (int32_t k = 0; k < 3; ++k) {
+    const char* expected[] = {"LOGX", "VAR01", "FINE", "A$1", "_X9", "ABCDEFGHIJKLMNOPQRSTUVWX", "UNTITLEDX"};
+    static_assert(std::size(expected) == std::size(names));
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(names)); ++k) {
+      SCOPED_TRACE(names[k]);
       auto* loaded = dynamic_cast<nobject*>(file.loadEntry(k + 1));
       ASSERT_NE(loaded, nullptr);
       EXPECT_STREQ(loaded->name(), expected[k]);
@@ -233,7 +238,8 @@ TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
     }
     EXPECT_EQ(currentThreadErrorCode(), 0);
     EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
-                                                          "1ABC is reserved - renamed to VAR01"));
+                                                          "1ABC is reserved - renamed to VAR01",
+                                                          "UNTITLED is reserved - renamed to UNTITLEDX"));
   }
 }
 
@@ -297,6 +303,48 @@ TEST_F(WorkfileObjects, ASeriesReadFromItsEntryTakesTheEntrysChangeTime) {
       }
     }
     EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+}
+
+// A name an object takes in its header alone binds none of the holder's
+// placeholders and is not asked of them: the page it is placed into asks
+// its own. Named into the holder's list, the series is refused the name a
+// matrix is awaited by.
+TEST_F(WorkfileObjects, ANameInAHeaderAloneLeavesTheHoldersPlaceholders) {
+  registerDataObjectRecords();
+  {
+    workIOFile file(textPath("awaited.wf1"), workIOFile::kWriteReplace, 1, nullptr, 0, nullptr, false);
+    series s(serieskind::kNumeric, series::ForRecord{4});
+    DirEntry entry;
+    s.write(file, entry.ref);
+    ASSERT_TRUE(entry.setName("Z"));
+    entry.changeTime = kLongAgo;
+    (void)file.addEntry(entry);
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const bool unlisted : {false, true}) {
+    SCOPED_TRACE(unlisted ? "in the header alone" : "listed");
+    testing::BarePage holder;
+    phantomDep* awaited = holder->placeholderForName(vstring("Z"), nullptr, typecode::kMatrix);
+    ASSERT_NE(awaited, nullptr);
+    std::optional<UnlistedEntryNames> headerAlone;
+    if (unlisted) headerAlone.emplace();
+    workIOFile file(textPath("awaited.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    auto* loaded = dynamic_cast<series*>(file.loadEntry(1));
+    EXPECT_EQ(holder->findPlaceholder("Z"), awaited);
+    if (!unlisted) {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_NE(currentThreadErrorCode(), 0) << "the placeholder refuses the name";
+      threadErrorClear();
+      continue;
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name(), "Z");
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(holder->objects().count(), 0);
+    loaded->clearName();
+    nobject::deleteUnlisted(loaded);
   }
 }
 
