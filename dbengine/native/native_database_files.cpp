@@ -109,12 +109,6 @@ std::vector<std::string> databaseFileSuffixes(personal_server& server, const std
   return suffixes;
 }
 
-std::vector<std::string> suffixesOf(const counted_string& name, const counted_string& user,
-                                    const counted_string& password, int32_t write) {
-  personal_server server(name, kOpenExisting, write, 0, user, password, 1);
-  return databaseFileSuffixes(server, std::string(name.view()));
-}
-
 bool fileExists(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) return errno != ENOENT;
@@ -125,6 +119,7 @@ bool fileExists(const std::string& name) {
 // The bytes of a database file into a new file beside the destination,
 // synced and left for the copy's commit.
 void copyInto(platform::FileReplacement& copy, const std::string& source, const std::string& destination) {
+  rollback_journal::before_untracked_change();
   file_handle from(text(source), kOpenExisting, false, 0);
   if (!copy.open(system_file_name(destination))) {
     const int32_t code = diskFullOr(kErrorAccessDenied);
@@ -158,7 +153,12 @@ void remove_native_database(const counted_string& name, const counted_string& us
 void rename_native_database(const counted_string& old_name, const counted_string& user,
                             const counted_string& password, const counted_string& new_name) {
   release_held_indexes();
-  const std::vector<std::string> suffixes = suffixesOf(old_name, user, password, 1);
+  // The database stays open to write until every file has moved: no one
+  // else opens it in between, under either name (its files keep their
+  // lock as they move), nor changes it with a journal left under the old
+  // name.
+  std::optional<personal_server> held(std::in_place, old_name, kOpenExisting, 1, 0, user, password, 1);
+  const std::vector<std::string> suffixes = databaseFileSuffixes(*held, std::string(old_name.view()));
   const std::string from(old_name.view());
   const std::string to(new_name.view());
   for (const std::string& suffix : suffixes) {
@@ -205,6 +205,7 @@ void rename_native_database(const counted_string& old_name, const counted_string
     throw;
   }
   (void)platform::syncParentFolder(system_file_name(to + kNativeExtension));
+  held.reset();
   rollback_journal::before_untracked_change();
   platform::removeFile(intention);
 }
@@ -217,10 +218,18 @@ void finish_interrupted_rename(const counted_string& name) {
   std::string from;
   platform::FileIdentity identity;
   std::vector<std::string> suffixes;
+  const bool read = readIntention(std::move(bytes), from, identity, suffixes);
+  // A rename still at work holds its record file to write until every file
+  // has moved (under the new name once that file took it): it is left to
+  // finish, and the opening meets its lock. The finish holds the file while
+  // it moves the rest, so that two openings do not both move them.
+  std::string recordFile = system_file_name(base + kNativeExtension);
+  if (read && !fileExists(recordFile)) recordFile = system_file_name(from + kNativeExtension);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> held(std::fopen(recordFile.c_str(), "rb"), &std::fclose);
+  if (held != nullptr && !platform::lockFileExclusive(held.get())) return;
   // A record file other than the one renamed took the name since (the
   // rename never reached it, or the name was used again): nothing to finish.
-  if (readIntention(std::move(bytes), from, identity, suffixes) &&
-      platform::fileIdentity(system_file_name(base + kNativeExtension)) == std::optional(identity)) {
+  if (read && platform::fileIdentity(system_file_name(base + kNativeExtension)) == std::optional(identity)) {
     for (const std::string& suffix : suffixes) {
       if (suffix == kNativeExtension || fileExists(system_file_name(base + suffix)) ||
           !fileExists(system_file_name(from + suffix))) {
@@ -238,7 +247,10 @@ void copy_native_database(const counted_string& source, const counted_string& us
                           int32_t overwrite) {
   release_held_indexes();
   const std::string target(resolve_target_path(source, destination).view());
-  const std::vector<std::string> suffixes = suffixesOf(source, user, password, 0);
+  // The source stays open to read until every file is copied: no writer
+  // changes it in between, so that the copies are all of one state of it.
+  std::optional<personal_server> reading(std::in_place, source, kOpenExisting, 0, 0, user, password, 1);
+  const std::vector<std::string> suffixes = databaseFileSuffixes(*reading, std::string(source.view()));
   const std::string from(source.view());
   if (overwrite == 0) {
     for (const std::string& suffix : suffixes) {
@@ -255,6 +267,7 @@ void copy_native_database(const counted_string& source, const counted_string& us
     copies.push_back(std::make_unique<platform::FileReplacement>());
     copyInto(*copies.back(), from + suffix, target + suffix);
   }
+  reading.reset();
   // Then the intention that names them, the copy's commit: from here on the
   // copies take their names, now or at the destination's next opening.
   std::vector<std::string> placed;

@@ -288,7 +288,7 @@ class MaintenanceDurability : public NativeServerTest {
 
 // A pack of ten series makes about 380 changes in some 3 ms, one of a
 // thousand some 22,000 in 105 ms (under the sanitizers); a rename makes
-// five and a copy six whatever the size, most of their time spent opening
+// five and a copy ten whatever the size, most of their time spent opening
 // the database. Every kill of a thousand series costs a tenth of a second
 // to check.
 const KillPlan kFewPack{30, 20, {100, 300, 600, 1000, 1500, 2500, 4000, 7000}};

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +12,9 @@
 
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"
+#include "dbengine/store/rollback_journal.h"
 #include "dbengine/tests/native_server_support.h"
+#include "runtime/common/stream_errors.h"
 
 namespace tamrix {
 namespace {
@@ -368,6 +373,75 @@ TEST_F(DatabaseFiles, ACopyThatFailsPartWayLeavesTheDestinationAsItWas) {
   // Nor does a new destination keep anything.
   EXPECT_NE(codeOf([&] { copy_native_database(base(), cs(""), cs(""), base("fresh"), 0); }), 0);
   EXPECT_TRUE(filesNamed("fresh").empty());
+}
+
+// The error code of the work done by another process (0: none).
+int32_t codeInChild(const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) _exit(static_cast<int>(codeOf(work)));
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// While a copy reads a database, a writer is refused until the copy has
+// every file, so that the copies are of one state of it; while a rename
+// moves the files, an opening under the new name is refused until every
+// file has moved (it neither reads a database half moved nor moves the
+// rest itself).
+TEST_F(DatabaseFiles, NoOneOpensADatabaseWhileACopyReadsItOrARenameMovesIt) {
+  std::vector<int32_t> codes;
+  std::vector<size_t> oldFiles;
+  std::vector<size_t> newFiles;
+  std::function<void()> opening;
+  bool busy = false;
+  struct HookGoes {
+    ~HookGoes() { rollback_journal::set_change_hook(nullptr); }
+  } hookGoes;
+  rollback_journal::set_change_hook([&](int64_t) {
+    if (busy) return;
+    busy = true;
+    codes.push_back(codeInChild(opening));
+    oldFiles.push_back(filesNamed("db").size());
+    newFiles.push_back(filesNamed("new").size());
+    busy = false;
+  });
+  opening = [&] {
+    personal_server writer(base(), kOpenExisting, 1, 0, cs(""), cs(""), 1);
+    storeObject(writer, "cpi", series("cpi", 40, {5}));
+  };
+  copy_native_database(base(), cs(""), cs(""), base("copy"), 0);
+  // A look before each of the five files' copies, then the commit's.
+  ASSERT_GT(codes.size(), 5U);
+  EXPECT_EQ(std::vector<int32_t>(codes.begin(), codes.begin() + 5), std::vector<int32_t>(5, kErrorSharingViolation));
+  {
+    auto copy = open("copy");
+    EXPECT_EQ(copy->check_all_indexes(), 1);
+    int32_t copied = -1;
+    EXPECT_FALSE(copy->find_record(cs("cpi"), copied));
+  }
+  // The writer came in once the copy's files were read.
+  int32_t id = -1;
+  EXPECT_TRUE(open()->find_record(cs("cpi"), id));
+
+  codes.clear();
+  oldFiles.clear();
+  newFiles.clear();
+  opening = [&] { personal_server reader(base("new"), kOpenExisting, 0, 0, cs(""), cs(""), 1); };
+  rename_native_database(base(), cs(""), cs(""), base("new"));
+  // The record file moves first, then the four index files, one look
+  // before each move.
+  ASSERT_GE(codes.size(), 5U);
+  EXPECT_EQ(std::vector<int32_t>(codes.begin() + 1, codes.begin() + 5), std::vector<int32_t>(4, kErrorSharingViolation));
+  // The files each opening left under the two names: the new name's count
+  // the rename's note of what is to move, there from before the first move.
+  EXPECT_EQ(std::vector<size_t>(oldFiles.begin(), oldFiles.begin() + 5), (std::vector<size_t>{5, 4, 3, 2, 1}));
+  EXPECT_EQ(std::vector<size_t>(newFiles.begin(), newFiles.begin() + 5), (std::vector<size_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(filesNamed("db").empty());
+  EXPECT_EQ(filesNamed("new"), (std::vector<std::string>{"new.e0", "new.e1a", "new.e1b", "new.e2", "new.tdb"}));
+  auto server = open("new");
+  EXPECT_EQ(server->check_all_indexes(), 1);
+  EXPECT_EQ(valuesOf(fetchObject(*server, "cpi")), (std::vector<double>{5}));
 }
 
 TEST_F(DatabaseFiles, RemoveDeletesEveryFile) {
