@@ -109,11 +109,15 @@ void workIOFile::restartReading() {
     start(kRead, 0, false);
     return;
   }
-  if (!target_->openForRead(true)) return;
+  if (openToRead()) readHeader();
+}
+
+bool workIOFile::openToRead() {
+  if (!target_->openForRead(true)) return false;
   open_ = true;
   readSize_ = target_->length();
   heldBytes_ = target_->heldBytes();
-  readHeader();
+  return true;
 }
 
 void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
@@ -122,11 +126,7 @@ void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
   overwrite_ = openMode > kWriteNew;
   if (threadErrorPending() || target_ == nullptr) return;
   if (openMode == kRead) {
-    if (!target_->openForRead(true)) return;
-    open_ = true;
-    readSize_ = target_->length();
-    heldBytes_ = target_->heldBytes();
-    readNextHeader();
+    if (openToRead()) readNextHeader();
     return;
   }
   // The counting target needs no opening: it stores nothing.

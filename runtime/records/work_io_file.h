@@ -214,6 +214,9 @@ class workIOFile {
 
  private:
   void start(int32_t openMode, int32_t lastIndex, bool counting);
+  // Opens the source to read, its size and held bytes taken; false with
+  // the error pending.
+  [[nodiscard]] bool openToRead();
   // The header's bytes read the general way, the older form from a
   // section too short for today's; false with the error pending.
   [[nodiscard]] bool readHeaderBytes(int64_t available);
