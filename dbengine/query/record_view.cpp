@@ -191,8 +191,7 @@ bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored) 
   if constexpr (std::endian::native == std::endian::little) {
     // The file packs the fields as the layout does, numbers little-endian:
     // on a little-endian host the stored bytes are the fields' own.
-    if (width > 0)
-      std::memcpy(shared_buffer_element_at(view.bytes, 0), stored.data(), static_cast<size_t>(width));
+    if (width > 0) std::memcpy(view.bytes.unique_body().data, stored.data(), static_cast<size_t>(width));
   } else {
     for (int32_t row = 0, at = 0; at < width; ++row) {
       const int32_t type = view.layout->row(row).type;

@@ -140,6 +140,7 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
                          int32_t byte_order)
     : name_(name),
       writable_(writable),
+      blockBytes_(writable ? kFileBufferBytes : kReadBufferBytes),
       buffer_(writable ? std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kFileBufferBlocks) * blockBytes())
                        : takeReadBuffer()) {
   set_byte_order(byte_order);

@@ -228,7 +228,7 @@ class file_handle : public resizeable_stream {
   // one open for reading, which no one writes while it is open, and for a
   // writer that holds its bytes as its own.
   [[nodiscard]] int32_t heldBlocks() const { return writable_ && !ownBytes_ ? 1 : kFileBufferBlocks; }
-  [[nodiscard]] int32_t blockBytes() const { return writable_ ? kFileBufferBytes : kReadBufferBytes; }
+  [[nodiscard]] int32_t blockBytes() const { return blockBytes_; }
   [[nodiscard]] char* slot(int32_t k) { return buffer_.get() + static_cast<size_t>(k) * blockBytes(); }
   [[nodiscard]] char* block() { return slot(current_); }
   // The next byte, or -1 at the end of the file.
@@ -238,6 +238,8 @@ class file_handle : public resizeable_stream {
   std::FILE* file_ = nullptr;
   int descriptor_ = -1;
   bool writable_ = false;
+  // The bytes of each block: smaller for a file open for writing.
+  int32_t blockBytes_ = kReadBufferBytes;
   // The position of the next read or write.
   int64_t position_ = 0;
   // The block in use holds the file's bytes [bufferStart_, bufferStart_ +
