@@ -238,8 +238,6 @@ class file_handle : public resizeable_stream {
   std::FILE* file_ = nullptr;
   int descriptor_ = -1;
   bool writable_ = false;
-  // The bytes of each block: smaller for a file open for writing.
-  int32_t blockBytes_ = kReadBufferBytes;
   // The position of the next read or write.
   int64_t position_ = 0;
   // The block in use holds the file's bytes [bufferStart_, bufferStart_ +
@@ -250,6 +248,8 @@ class file_handle : public resizeable_stream {
   // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
   std::unique_ptr<char[]> buffer_;
   int32_t current_ = 0;
+  // The bytes of each block: fewer for a file open for writing.
+  int32_t blockBytes_ = kReadBufferBytes;
   std::array<int64_t, kFileBufferBlocks> heldStart_{};
   std::array<int32_t, kFileBufferBlocks> heldBytes_{};
   // The bytes of a held block not yet written out (a writer that holds its
