@@ -206,10 +206,10 @@ __attribute__((target("avx2"))) uint32_t endWeightedSteps(const unsigned char* b
   return h * kPowers[n] + static_cast<uint32_t>(_mm_cvtsi128_si32(one));
 }
 
-bool hasVectorSteps() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// Whether the processor has the vectors, asked as the library loads. A hash
+// taken before that (by another file's start-up) steps one word at a time,
+// to the same word.
+const bool hasVectorSteps = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 #endif
 
@@ -223,7 +223,7 @@ uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed) {
 #ifdef TAMRIX_HASH_VECTORS
   // Records of the native database (a header of some 250 bytes at every
   // read) take groups of 32 bytes on vectors where the processor has them.
-  if (length >= 2 * kVectorStep && hasVectorSteps())
+  if (length >= 2 * kVectorStep && hasVectorSteps)
     return mixed(length < kVectorStep * (kEndGroups + 1) ? endWeightedSteps(b, length, h)
                                                          : vectorSteps(b, length, h));
 #endif
