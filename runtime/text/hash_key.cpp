@@ -150,9 +150,7 @@ __attribute__((target("avx2"))) uint32_t vectorSteps(const unsigned char* b, int
 // them, 32 g + 28 - 4 k.
 alignas(32) constexpr auto kEndWeights = [] {
   std::array<uint32_t, 8 * kEndGroups> w{};
-  for (int g = 0; g < kEndGroups; ++g)
-    for (int k = 0; k < 8; ++k)
-      w[static_cast<size_t>(8 * g + k)] = kPowers[static_cast<size_t>(32 * g + 28 - 4 * k)];
+  for (size_t lane = 0; lane < w.size(); ++lane) w[lane] = kPowers[32 * (lane / 8) + 28 - 4 * (lane % 8)];
   return w;
 }();
 
