@@ -631,7 +631,7 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
   asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
 }
 
-bool personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header, void* data, int32_t room) {
+inline bool personal_server::openLoadedForRead(int32_t id, int32_t& size, int64_t header, void* data, int32_t room) {
   check_record_access(accessright::kRead);
   int32_t n = 0;
   int64_t position = -1;

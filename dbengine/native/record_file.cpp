@@ -579,6 +579,24 @@ std::unique_ptr<subfile_handle> record_file::open_data_stream_of_header(int64_t 
   return data_window(position, n, std::move(window));
 }
 
+inline int64_t record_file::dataOfHeader(int64_t header, int64_t& length) {
+  // A header read last, with no change of the file since, was checked
+  // whole as it was read: its link is the one it holds.
+  int64_t position = -1;
+  if (header == lastHeader_.position && lastHeader_.changes == change_count()) {
+    position = lastHeader_.data_link;
+  } else {
+    position = readUncheckedDataLink(header);
+  }
+  if (position < 0) throw db_exception(kErrorIncompleteObject);
+  // The data record's room is checked once, as its head is read.
+  char room[4 + kDataHeadBytes];
+  int32_t tag = 0;
+  const char* head = readRecordHead(position, 32, kDataHeadBytes, room, tag);
+  length = dataLengthOf(position, head + 4, tag);
+  return position;
+}
+
 bool record_file::read_data_of_header(int64_t header, int32_t& n, int64_t& position, void* data, int32_t room) {
   int64_t length = 0;
   position = dataOfHeader(header, length);
@@ -696,24 +714,6 @@ int64_t record_file::read_record_header(int32_t id, record_view& view) {
   if (!record_view_read_bytes(view, std::span(reinterpret_cast<const uint8_t*>(fields.data()), width)))
     throw file_verify_failed(file_name());
   return header;
-}
-
-int64_t record_file::dataOfHeader(int64_t header, int64_t& length) {
-  // A header read last, with no change of the file since, was checked
-  // whole as it was read: its link is the one it holds.
-  int64_t position = -1;
-  if (header == lastHeader_.position && lastHeader_.changes == change_count()) {
-    position = lastHeader_.data_link;
-  } else {
-    position = readUncheckedDataLink(header);
-  }
-  if (position < 0) throw db_exception(kErrorIncompleteObject);
-  // The data record's room is checked once, as its head is read.
-  char room[4 + kDataHeadBytes];
-  int32_t tag = 0;
-  const char* head = readRecordHead(position, 32, kDataHeadBytes, room, tag);
-  length = dataLengthOf(position, head + 4, tag);
-  return position;
 }
 
 void record_file::delete_record(int32_t id) {

@@ -190,7 +190,6 @@ int32_t finishWord(int32_t n, int32_t writerFailed, char* buffer, int32_t capaci
   return n;
 }
 
-
 int32_t formatStamp(int32_t seconds, char* buffer, int32_t capacity, bool standard, int32_t& failed) {
   DatePair date;
   if (seconds <= 0 || !dateFromCTime(seconds, date)) return fail(buffer, capacity, failed);
@@ -236,12 +235,20 @@ std::string_view field_value_text(const field_value& v) {
   int32_t n = width;
   if (v.type == fieldtype::kText32) n = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(width)));
 #if defined(__SSE2__)
-  // The blanks that pad a short text are passed over 16 bytes at a time:
-  // the highest byte of a group that is no blank ends the text.
+  // The blanks that pad a short text are passed over 32 bytes at a time,
+  // then 16: the highest byte of a group that is no blank ends the text.
   const __m128i blanks16 = _mm_set1_epi8(' ');
+  const auto blankBits = [&](int32_t end) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end - 16));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, blanks16)));
+  };
+  while (n >= 32) {
+    const uint32_t others = ~(blankBits(n) << 16 | blankBits(n - 16));
+    if (others != 0) return {bytes, static_cast<size_t>(n - std::countl_zero(others))};
+    n -= 32;
+  }
   while (n >= 16) {
-    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16));
-    const auto others = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, blanks16))) & 0xFFFFu;
+    const uint32_t others = ~blankBits(n) & 0xFFFFu;
     if (others != 0) return {bytes, static_cast<size_t>(n - 16 + 32 - std::countl_zero(others))};
     n -= 16;
   }
@@ -255,7 +262,7 @@ std::string_view field_value_text(const field_value& v) {
     return w;
   };
   while (n >= 32 && ((word(n) ^ kBlanks) | (word(n - 8) ^ kBlanks) | (word(n - 16) ^ kBlanks) |
-                      (word(n - 24) ^ kBlanks)) == 0)
+                     (word(n - 24) ^ kBlanks)) == 0)
     n -= 32;
   while (n >= 8 && word(n) == kBlanks) n -= 8;
   if constexpr (std::endian::native == std::endian::little) {

@@ -30,6 +30,15 @@ struct ValueBuffer {
   throw db_exception::with_text(kMissingField, view.layout->row(row).name);
 }
 
+// record_view_field, in place where this file reads a field.
+inline field_value fieldOf(const record_view& view, int32_t row) {
+  if (!record_view_has_field(view, row)) raiseMissingField(view, row);
+  // The record's bytes are of one byte each: the field's are at its offset.
+  const auto* data = static_cast<const uint8_t*>(view.bytes.body().data) + view.layout->offset(row);
+  // The value only views the bytes; callers that write go through record_view_set.
+  return field_value{view.layout->row(row).type, const_cast<uint8_t*>(data)};
+}
+
 uint8_t* fieldBytes(record_view& view, int32_t row) {
   return static_cast<uint8_t*>(shared_buffer_element_at(view.bytes, view.layout->offset(row)));
 }
@@ -121,13 +130,7 @@ record_view::record_view(const field_layout& layout, int32_t byte_count)
     std::memset(shared_buffer_element_at(bytes, 0), 0, static_cast<size_t>(bytes.count()));
 }
 
-field_value record_view_field(const record_view& view, int32_t row) {
-  if (!record_view_has_field(view, row)) raiseMissingField(view, row);
-  // The record's bytes are of one byte each: the field's are at its offset.
-  const auto* data = static_cast<const uint8_t*>(view.bytes.body().data) + view.layout->offset(row);
-  // The value only views the bytes; callers that write go through record_view_set.
-  return field_value{view.layout->row(row).type, const_cast<uint8_t*>(data)};
-}
+field_value record_view_field(const record_view& view, int32_t row) { return fieldOf(view, row); }
 
 void record_view_get(const record_view& view, int32_t row, field_value& value) {
   field_value_copy(value, record_view_field(view, row));
@@ -158,7 +161,7 @@ record_name_chars record_view_name_chars(const record_view& view, const field_co
 }
 
 std::string_view record_view_name_view(const record_view& view, record_name_chars& room) {
-  const field_value name = record_view_field(view, view.layout->special_row(specialrow::kName));
+  const field_value name = fieldOf(view, view.layout->special_row(specialrow::kName));
   if (!field_type_is_text(name.type)) {
     room = record_view_name_chars(view, field_context{});
     return room.view();
@@ -191,8 +194,7 @@ bool record_view_read_bytes(record_view& view, std::span<const uint8_t> stored) 
   if constexpr (std::endian::native == std::endian::little) {
     // The file packs the fields as the layout does, numbers little-endian:
     // on a little-endian host the stored bytes are the fields' own.
-    if (width > 0)
-      std::memcpy(shared_buffer_element_at(view.bytes, 0), stored.data(), static_cast<size_t>(width));
+    if (width > 0) std::memcpy(view.bytes.unique_body().data, stored.data(), static_cast<size_t>(width));
   } else {
     for (int32_t row = 0, at = 0; at < width; ++row) {
       const int32_t type = view.layout->row(row).type;

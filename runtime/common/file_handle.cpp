@@ -96,6 +96,7 @@ KeptReadBuffers& keptReadBuffers() {
 }
 
 constexpr size_t kReadBufferSize = static_cast<size_t>(kFileBufferBlocks) * kReadBufferBytes;
+constexpr size_t kWriteBufferSize = static_cast<size_t>(kFileBufferBlocks) * kFileBufferBytes;
 
 // The buffer of a file opened to read: a kept one where there is one.
 std::unique_ptr<char[]> takeReadBuffer() {
@@ -140,8 +141,8 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
                          int32_t byte_order)
     : name_(name),
       writable_(writable),
-      buffer_(writable ? std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kFileBufferBlocks) * blockBytes())
-                       : takeReadBuffer()) {
+      buffer_(writable ? std::make_unique_for_overwrite<char[]>(kWriteBufferSize) : takeReadBuffer()),
+      blockBytes_(writable ? kFileBufferBytes : kReadBufferBytes) {
   set_byte_order(byte_order);
   file_ = openSharedStreamFile(name, mode, writable, wait_milliseconds);
   descriptor_ = fileno(file_);

@@ -228,7 +228,7 @@ class file_handle : public resizeable_stream {
   // one open for reading, which no one writes while it is open, and for a
   // writer that holds its bytes as its own.
   [[nodiscard]] int32_t heldBlocks() const { return writable_ && !ownBytes_ ? 1 : kFileBufferBlocks; }
-  [[nodiscard]] int32_t blockBytes() const { return writable_ ? kFileBufferBytes : kReadBufferBytes; }
+  [[nodiscard]] int32_t blockBytes() const { return blockBytes_; }
   [[nodiscard]] char* slot(int32_t k) { return buffer_.get() + static_cast<size_t>(k) * blockBytes(); }
   [[nodiscard]] char* block() { return slot(current_); }
   // The next byte, or -1 at the end of the file.
@@ -248,6 +248,8 @@ class file_handle : public resizeable_stream {
   // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
   std::unique_ptr<char[]> buffer_;
   int32_t current_ = 0;
+  // The bytes of each block: fewer for a file open for writing.
+  int32_t blockBytes_ = kReadBufferBytes;
   std::array<int64_t, kFileBufferBlocks> heldStart_{};
   std::array<int32_t, kFileBufferBlocks> heldBytes_{};
   // The bytes of a held block not yet written out (a writer that holds its

@@ -137,13 +137,6 @@ void body_handle::replace_body(shared_body* adopted) noexcept {
   shared_body_release(old);
 }
 
-bool body_handle::is_shared() const { return body_->reference_count > 1; }
-
-shared_body& body_handle::unique_body() {
-  if (is_shared()) counted_string_make_unique(*this);
-  return *body_;
-}
-
 void counted_string_make_unique(body_handle& handle) {
   const shared_body& old = *handle.body_;
   shared_body* copy = shared_body_create(old.element_size, old.count);

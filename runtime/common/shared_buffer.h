@@ -51,6 +51,11 @@ void shared_buffer_trim(shared_body& body, int32_t front, int32_t back);
 // -1, 0 or 1: the common elements bytewise (unsigned), then the shorter first.
 [[nodiscard]] int32_t shared_buffer_compare(const shared_body& body, const void* data, int32_t n);
 
+class body_handle;
+// The copy-on-write step: the handle gets a new body with a copy of every
+// element and reference count 1, and the old body loses one reference.
+void counted_string_make_unique(body_handle& handle);
+
 // A handle: always refers to a body (there is no null handle). Copying shares
 // the body, destruction releases it.
 class body_handle {
@@ -62,8 +67,11 @@ class body_handle {
   int32_t count() const { return body_->count; }
   int32_t reference_count() const { return body_->reference_count; }
   // The body after copy on write: private to this handle, safe to change.
-  shared_body& unique_body();
-  [[nodiscard]] bool is_shared() const;
+  shared_body& unique_body() {
+    if (is_shared()) counted_string_make_unique(*this);
+    return *body_;
+  }
+  [[nodiscard]] bool is_shared() const { return body_->reference_count > 1; }
 
  protected:
   friend void counted_string_make_unique(body_handle& handle);
@@ -90,9 +98,6 @@ shared_body* empty_text_body() noexcept;
 shared_body* shared_body_retain(shared_body* body) noexcept;
 // One reference less; at 0 the storage and then the body are freed.
 void shared_body_release(shared_body* body) noexcept;
-// The copy-on-write step: the handle gets a new body with a copy of every
-// element and reference count 1, and the old body loses one reference.
-void counted_string_make_unique(body_handle& handle);
 
 // An array of fixed-size elements.
 class shared_buffer : public body_handle {

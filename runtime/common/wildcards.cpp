@@ -26,15 +26,16 @@ wildcard_pattern::wildcard_pattern(const char* pattern, int32_t length, bool ign
 }
 
 bool wildcard_pattern::matches(const char* text, int32_t length) const {
-  const WildcardFold fold = cFold(ignoreCase_);
-  if (headLength_ < 0) return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, length)), pattern_, fold);
+  if (headLength_ < 0)
+    return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, length)), pattern_, cFold(ignoreCase_));
   // The head holds no blank, so a text whose first blank ends it within
-  // the head's length fails at that blank.
+  // the head's length fails at that blank. Its letters fold as cFold's
+  // do, by the same function called in place.
   if (length < headLength_) return false;
   for (int32_t i = 0; i < headLength_; ++i) {
     const char c = text[i];
     const char p = pattern_[static_cast<size_t>(i)];
-    if (c != p && (fold == nullptr || fold(c) != fold(p))) return false;
+    if (c != p && (!ignoreCase_ || textchars::asciiLower(c) != textchars::asciiLower(p))) return false;
   }
   return true;
 }

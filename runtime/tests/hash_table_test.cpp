@@ -38,7 +38,8 @@ TEST(HashKey, LongTextsHashAsByteByByteSteps) {
   EXPECT_EQ(hashKey(bytes.data(), 1000, 0xDEADBEEFu), 1612146400u);
   EXPECT_EQ(hashKey(bytes.data(), 13, 5), 1793965696u);
   // Every length about the groups of bytes taken at once (eight, and 32 on
-  // vectors from 64 bytes on), from two alignments, against the
+  // vectors from 64 bytes on, weighted from the end below 288 bytes and
+  // stepped from the start beyond), from two alignments, against the
   // definition's one step a byte.
   const auto stepwise = [](const char* text, int32_t length, uint32_t seed) {
     uint32_t h = seed ^ 0xFE51983Bu;
