@@ -452,5 +452,41 @@ TEST(Storage, NamedObjectsLiveInTheObjectHeapAndGoBackFromAnyThread) {
 #endif
 }
 
+// A label text read from a file waits in the object heap beside the
+// object until it is parsed, replaced or deleted with the object; each of
+// those gives its chunk back.
+TEST(Storage, LabelTextsWaitingToBeParsedLiveInTheObjectHeap) {
+#ifdef TAMRIX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "named objects keep the system allocator under AddressSanitizer";
+#else
+  const auto chunksInUse = [] {
+    const HeapLockGuard guard;
+    int32_t n = 0;
+    for (MultiBlockListAllocator* c : {&objectAllocator().smallClass(), &objectAllocator().mediumClass()})
+      for (int32_t i = 0; i < c->blockCount(); ++i) n += c->blockAt(i)->chunkCount;
+    return n;
+  };
+  auto parsed = std::make_unique<TestObject>();
+  auto replaced = std::make_unique<TestObject>();
+  auto deleted = std::make_unique<TestObject>();
+  objectAllocator().flushThreadCache();
+  const int32_t before = chunksInUse();
+  parsed->setLabelsFromAttributeText(std::string_view("[Description] short"));
+  replaced->setLabelsFromAttributeText(std::string(600, 'x'));
+  deleted->setLabelsFromAttributeText(std::string_view("[Units] m"));
+  EXPECT_EQ(chunksInUse(), before + 3) << "a chunk of the small or medium class for each text";
+  ASSERT_NE(parsed->labelRecord(), nullptr);
+  EXPECT_EQ(parsed->labelRecord()->description.view(), "short");
+  replaced->setLabelsFromAttributeText(std::string_view(" \t "));
+  EXPECT_EQ(replaced->labelRecord(), nullptr);
+  objectAllocator().flushThreadCache();
+  const int32_t objectChunks = chunksInUse() - before;
+  deleted.reset();
+  objectAllocator().flushThreadCache();
+  EXPECT_EQ(objectChunks, 1) << "the parsed and the replaced texts went back";
+  EXPECT_EQ(chunksInUse(), before - 2) << "the deleted object's text, block and object went back";
+#endif
+}
+
 }  // namespace
 }  // namespace tamrix
