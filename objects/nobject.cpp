@@ -41,14 +41,14 @@ const ChangeStamp kNoStamp{};
 // them, and from the system's allocator when they cannot. Under
 // AddressSanitizer they always come from the system's allocator, whose
 // blocks the sanitizer watches: a use of a deleted object is reported.
-void* nobject::allocateOwnMemory(std::size_t bytes) {
+void* nobject::operator new(std::size_t bytes) {
 #ifndef TAMRIX_ADDRESS_SANITIZER
   if (void* p = objectAllocator().tryAllocate(static_cast<int64_t>(bytes))) return p;
 #endif
   return ::operator new(bytes);
 }
 
-void nobject::releaseOwnMemory(void* p) noexcept {
+void nobject::operator delete(void* p) noexcept {
   TamrixObjectAllocator& heap = objectAllocator();
   if (heap.holdsAddress(p))
     heap.release(p);

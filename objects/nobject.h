@@ -52,18 +52,13 @@ class nobject : public bufferObject {
   // the object heap, where the chunks that objects deleted on any thread
   // gave back serve the next ones on pages already in use; from the
   // system's allocator when the heap's classes are full.
-  static void* operator new(std::size_t bytes) { return allocateOwnMemory(bytes); }
-  static void operator delete(void* p) noexcept { releaseOwnMemory(p); }
-  // The memory of objects, and of what an object keeps of its own beside
-  // its block (a label text waiting to be parsed); given back through
-  // releaseOwnMemory, which finds where it came from by the address.
-  static void* allocateOwnMemory(std::size_t bytes);
-  static void releaseOwnMemory(void* p) noexcept;
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p) noexcept;
   // Made in place, in storage the caller owns.
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void*, void*) noexcept {}
 
-  int32_t headerBytes() const final { return kObjectHeaderBytes; }
+  int32_t headerBytes() const override { return kObjectHeaderBytes; }
   // Null when the block could not be had.
   ObjectHeader* header() const { return reinterpret_cast<ObjectHeader*>(block()); }
 

@@ -174,9 +174,8 @@ void parseEntries(LabelRecord& r, std::string_view all) {
 }
 
 // A text the header keeps before it is parsed: a block holding the text's
-// length and its characters, taken where the objects are, its address
-// marked in the slot by the lowest bit (which the block's alignment, 16
-// bytes in the object heap, leaves clear). The slot is read and
+// length and its characters, its address marked in the slot by the lowest
+// bit (which the block's alignment leaves clear). The slot is read and
 // written atomically where threads may look at once.
 constexpr uintptr_t kWaitingTextMark = 1;
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ > kWaitingTextMark);
@@ -205,7 +204,7 @@ LabelRecord* keptAsWaiting(std::string_view text) {
     return nullptr;
   }
   const auto length = static_cast<int32_t>(text.size());
-  auto* block = static_cast<char*>(nobject::allocateOwnMemory(sizeof length + text.size()));
+  auto* block = static_cast<char*>(::operator new(sizeof length + text.size()));
   std::memcpy(block, &length, sizeof length);
   std::memcpy(block + sizeof length, text.data(), text.size());
   return reinterpret_cast<LabelRecord*>(reinterpret_cast<uintptr_t>(block) | kWaitingTextMark);
@@ -224,7 +223,7 @@ LabelRecord* parsedLabels(ObjectHeader& h) {
   auto* parsed = new LabelRecord();
   parseEntries(*parsed, waitingText(held));
   slot.store(parsed, std::memory_order_release);
-  nobject::releaseOwnMemory(waitingBlock(held));
+  ::operator delete(waitingBlock(held));
   return parsed;
 }
 
@@ -233,7 +232,7 @@ LabelRecord* parsedLabels(ObjectHeader& h) {
 void deleteHeaderLabels(LabelRecord*& slot) {
   LabelRecord* held = std::exchange(slot, nullptr);
   if (holdsWaitingText(held))
-    nobject::releaseOwnMemory(waitingBlock(held));
+    ::operator delete(waitingBlock(held));
   else
     delete held;
 }

@@ -452,40 +452,5 @@ TEST(Storage, NamedObjectsLiveInTheObjectHeapAndGoBackFromAnyThread) {
 #endif
 }
 
-// A label text read from a file waits in the object heap beside the
-// object until it is parsed, replaced or deleted with the object; a text
-// replaced before it was parsed gives its chunk back.
-TEST(Storage, LabelTextsWaitingToBeParsedLiveInTheObjectHeap) {
-#ifdef TAMRIX_ADDRESS_SANITIZER
-  GTEST_SKIP() << "named objects keep the system allocator under AddressSanitizer";
-#else
-  const auto chunksInUse = [] {
-    objectAllocator().flushThreadCache();
-    const HeapLockGuard guard;
-    int32_t n = 0;
-    for (MultiBlockListAllocator* c : {&objectAllocator().smallClass(), &objectAllocator().mediumClass()})
-      for (int32_t i = 0; i < c->blockCount(); ++i) n += c->blockAt(i)->chunkCount;
-    return n;
-  };
-  // The slot holds the text's block with its lowest bit set.
-  const auto waitingBlock = [](const TestObject& o) {
-    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(o.header()->labels) & ~uintptr_t{1});
-  };
-  auto replaced = std::make_unique<TestObject>();
-  auto labelled = std::make_unique<TestObject>();
-  const int32_t before = chunksInUse();
-  replaced->setLabelsFromAttributeText(std::string(600, 'x'));
-  labelled->setLabelsFromAttributeText(std::string_view("[Units] m"));
-  EXPECT_EQ(chunksInUse(), before + 2) << "a chunk of the medium and of the small class";
-  EXPECT_TRUE(objectAllocator().holdsAddress(waitingBlock(*replaced)));
-  EXPECT_TRUE(objectAllocator().holdsAddress(waitingBlock(*labelled)));
-  replaced->setLabelsFromAttributeText(std::string_view(" \t "));
-  EXPECT_EQ(replaced->labelRecord(), nullptr);
-  EXPECT_EQ(chunksInUse(), before + 1) << "the replaced text went back";
-  ASSERT_NE(labelled->labelRecord(), nullptr);
-  EXPECT_EQ(labelled->labelRecord()->fields.count(), 1) << "parsed from the waiting text";
-#endif
-}
-
 }  // namespace
 }  // namespace tamrix
