@@ -36,11 +36,6 @@ int32_t SingleBlockListAllocator::chunkSizeOf(const void* p) const {
   return word(static_cast<int32_t>(static_cast<const char*>(p) - base) - userOffset_);
 }
 
-void SingleBlockListAllocator::setTags(int32_t chunk, int32_t sizeWord) {
-  word(chunk) = sizeWord;
-  word(chunk + (sizeWord < 0 ? -sizeWord : sizeWord) - 4) = sizeWord;
-}
-
 void SingleBlockListAllocator::linkBefore(int32_t chunk, int32_t position) {
   if (position < 0) {
     nextOf(chunk) = chunk;
@@ -66,7 +61,7 @@ void SingleBlockListAllocator::unlink(int32_t chunk) {
   if (rover_ == chunk) rover_ = next;
 }
 
-void* SingleBlockListAllocator::allocate(int32_t chunkSize, int32_t searchLimit) {
+void* SingleBlockListAllocator::searchAndAllocate(int32_t chunkSize, int32_t searchLimit) {
   const int32_t n = std::min(freeChunkCount, searchLimit);
   int32_t c = rover_;
   for (int32_t i = 0; i < n; ++i) {
@@ -108,12 +103,7 @@ void* SingleBlockListAllocator::allocate(int32_t chunkSize, int32_t searchLimit)
 
   const int64_t need = static_cast<int64_t>(used) + chunkSize + 4;
   if (need > size || !ensureCommitted(need)) return nullptr;
-  const int32_t chunk = used;
-  setTags(chunk, chunkSize);
-  word(chunk + chunkSize) = 0;
-  used += chunkSize;
-  ++chunkCount;
-  return base + chunk + userOffset_;
+  return cutFromTop(chunkSize);
 }
 
 void SingleBlockListAllocator::free(void* p) {
@@ -169,6 +159,7 @@ MultiBlockListAllocator::MultiBlockListAllocator(AddressSpaceManager& manager, c
       maxBlocks_(maxBlocks),
       name_(name) {
   assert(maxBlocks > 0 && blockSize > 0 && "bad size class");
+  assert((granularity_ & (granularity_ - 1)) == 0 && granularity_ <= 4096 && "a granularity is a power of two");
   HeapLockGuard guard;
   arrayBlock_ = manager_.createDescriptor<MemBlock>();
   if (arrayBlock_ == nullptr) return;
@@ -202,12 +193,6 @@ bool MultiBlockListAllocator::isCurrentBlock(const MemBlock& block) const {
   return blockCount_ > 0 && currentBlock_ < blockCount_ && blocks_[currentBlock_] == &block;
 }
 
-int32_t MultiBlockListAllocator::chunkSizeFor(int32_t len) const {
-  const int64_t raw = static_cast<int64_t>(len) + overhead_;
-  const int64_t rounded = (raw + granularity_ - 1) / granularity_ * granularity_;
-  return static_cast<int32_t>(std::max<int64_t>(rounded, SingleBlockListAllocator::kMinChunk));
-}
-
 int32_t MultiBlockListAllocator::addBlock(int64_t bytes) {
   if (blocks_ == nullptr || blockCount_ >= maxBlocks_) return -1;
   auto* b = manager_.createDescriptor<SingleBlockListAllocator>(granularity_, minSplitRemainder_);
@@ -232,16 +217,10 @@ int32_t MultiBlockListAllocator::addBlock(int64_t bytes) {
   return at;
 }
 
-void* MultiBlockListAllocator::allocate(int32_t len) {
-  if (len < 0 || len > kMaxRequest || blocks_ == nullptr) return nullptr;
-  const int32_t chunkSize = chunkSizeFor(len);
+void* MultiBlockListAllocator::allocateBeyondCurrent(int32_t chunkSize) {
   const bool atLimit = blockCount_ >= maxBlocks_;
 
   if (blockCount_ > 0) {
-    if (currentBlock_ >= blockCount_) currentBlock_ = 0;
-    SingleBlockListAllocator* current = blocks_[currentBlock_];
-    if (void* p = current->allocate(chunkSize, current->freeChunkCount / 3 + 12)) return p;
-
     const int32_t tries = std::min({blockCount_, blockCount_ / 3 + 4, 96});
     for (int32_t i = 0; i < tries; ++i) {
       rotor_ = (rotor_ + 1) % blockCount_;

@@ -30,7 +30,19 @@ class SingleBlockListAllocator final : public MemBlock, public Allocator {
   // A chunk of `chunkSize` bytes (already rounded) searching at most
   // `searchLimit` free chunks before cutting from the top; returns the caller's
   // data pointer, null when the block cannot serve it.
-  void* allocate(int32_t chunkSize, int32_t searchLimit);
+  void* allocate(int32_t chunkSize, int32_t searchLimit) {
+    if (void* p = allocateWithoutSearch(chunkSize)) return p;
+    return searchAndAllocate(chunkSize, searchLimit);
+  }
+  // What allocate gives when the block has no free chunk to search and its
+  // committed pages hold the chunk, cut from the top in line; null in every
+  // other case, for searchAndAllocate.
+  void* allocateWithoutSearch(int32_t chunkSize) {
+    const int64_t need = static_cast<int64_t>(used) + chunkSize + 4;
+    return freeChunkCount == 0 && need <= committed && need <= size ? cutFromTop(chunkSize) : nullptr;
+  }
+  // allocate for the cases allocateWithoutSearch leaves.
+  void* searchAndAllocate(int32_t chunkSize, int32_t searchLimit);
   // Frees the chunk of a data pointer; a chunk already free is left alone.
   void free(void* p);
 
@@ -49,7 +61,20 @@ class SingleBlockListAllocator final : public MemBlock, public Allocator {
   int32_t& word(int32_t offset) const { return *reinterpret_cast<int32_t*>(base + offset); }
   int32_t& nextOf(int32_t chunk) const { return word(chunk + 4); }
   int32_t& prevOf(int32_t chunk) const { return word(chunk + 8); }
-  void setTags(int32_t chunk, int32_t sizeWord);
+  void setTags(int32_t chunk, int32_t sizeWord) {
+    word(chunk) = sizeWord;
+    word(chunk + (sizeWord < 0 ? -sizeWord : sizeWord) - 4) = sizeWord;
+  }
+  // The chunk cut from the top, whose bytes and end word are committed.
+  void* cutFromTop(int32_t chunkSize) {
+    const int32_t chunk = used;
+    word(chunk) = chunkSize;
+    word(chunk + chunkSize - 4) = chunkSize;
+    word(chunk + chunkSize) = 0;
+    used += chunkSize;
+    ++chunkCount;
+    return base + chunk + userOffset_;
+  }
   void linkBefore(int32_t chunk, int32_t position);
   void unlink(int32_t chunk);
 
@@ -76,8 +101,19 @@ class MultiBlockListAllocator final : public Allocator {
   bool isCurrentBlock(const MemBlock& block) const override;
 
   // The caller holds heapLock. Null when no chunk can be had; no error is
-  // raised, since raising one takes a string.
-  void* allocate(int32_t len);
+  // raised, since raising one takes a string. The current block is asked in
+  // line; the search beyond it is out of line.
+  void* allocate(int32_t len) {
+    if (len < 0 || len > kMaxRequest || blocks_ == nullptr) return nullptr;
+    const int32_t chunkSize = chunkSizeFor(len);
+    if (blockCount_ > 0) {
+      if (currentBlock_ >= blockCount_) currentBlock_ = 0;
+      SingleBlockListAllocator* current = blocks_[currentBlock_];
+      if (void* p = current->allocateWithoutSearch(chunkSize)) return p;
+      if (void* p = current->searchAndAllocate(chunkSize, current->freeChunkCount / 3 + 12)) return p;
+    }
+    return allocateBeyondCurrent(chunkSize);
+  }
   // Takes heapLock; raises error 4 "Out of memory" and returns null on failure.
   [[nodiscard]] void* allocateLocked(int32_t len);
   // Takes heapLock. A pointer this class did not hand out is ignored.
@@ -85,8 +121,12 @@ class MultiBlockListAllocator final : public Allocator {
   // The same for a caller that holds heapLock.
   void freeHeld(void* p);
 
-  // The chunk size that serves `len` bytes: len + overhead rounded up to the granularity.
-  int32_t chunkSizeFor(int32_t len) const;
+  // The chunk size that serves `len` bytes (0 to kMaxRequest): len + overhead
+  // rounded up to the granularity, a power of two.
+  int32_t chunkSizeFor(int32_t len) const {
+    const int32_t rounded = (len + overhead_ + granularity_ - 1) & -granularity_;
+    return rounded < SingleBlockListAllocator::kMinChunk ? SingleBlockListAllocator::kMinChunk : rounded;
+  }
 
   // The state, for the report and tests. The caller holds heapLock.
   int32_t blockCount() const { return blockCount_; }
@@ -98,6 +138,8 @@ class MultiBlockListAllocator final : public Allocator {
   const MemBlock* blockArray() const { return arrayBlock_; }
 
  private:
+  // A chunk from the other blocks, a new one, or a deep search of all.
+  void* allocateBeyondCurrent(int32_t chunkSize);
   // Index of the new block in `blocks_`, or -1.
   int32_t addBlock(int64_t bytes);
   int32_t indexOfBlockHolding(const void* p) const;

@@ -88,17 +88,20 @@ bool bufferObject::resizeForOverwrite(int64_t bytes, int64_t zeroedTail) {
   if (block_ == nullptr || bytes <= header || zeroedTail < 0 || zeroedTail > bytes - header) {
     return resizeZeroFill(bytes);
   }
-  const int32_t before = payloadSize();
-  if (before != bytes) {
-    TamrixObjectAllocator& allocator = objectAllocator();
-    auto* fresh = static_cast<char*>(allocator.allocate(bytes));
-    if (fresh == nullptr) return false;
-    std::memcpy(fresh, block_, static_cast<size_t>(std::min(header, before)));
-    allocator.release(block_);
-    block_ = fresh;
-    data_ = dataBehindHeader(block_, header);
-  }
+  // A block of the length already is kept.
+  if (TamrixObjectAllocator::blockLength(block_) != bytes && !replaceBlockKeepingHeader(bytes, header)) return false;
   std::memset(block_ + bytes - zeroedTail, 0, static_cast<size_t>(zeroedTail));
+  return true;
+}
+
+bool bufferObject::replaceBlockKeepingHeader(int64_t bytes, int32_t header) {
+  TamrixObjectAllocator& allocator = objectAllocator();
+  auto* fresh = static_cast<char*>(allocator.allocate(bytes));
+  if (fresh == nullptr) return false;
+  std::memcpy(fresh, block_, static_cast<size_t>(std::min(header, payloadSize())));
+  allocator.release(block_);
+  block_ = fresh;
+  data_ = dataBehindHeader(block_, header);
   return true;
 }
 

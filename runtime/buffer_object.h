@@ -89,6 +89,9 @@ class bufferObject : public object {
  private:
   friend void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
   void giveBackBlock();
+  // resizeForOverwrite's new block of `bytes`, the old one's first `header`
+  // bytes copied into it; false when none could be had (the old one stays).
+  [[nodiscard]] bool replaceBlockKeepingHeader(int64_t bytes, int32_t header);
   // Zeroes `bytes` of the block at `start`, fresh pages backed first.
   static void zeroFill(char* start, int64_t bytes);
   friend void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);

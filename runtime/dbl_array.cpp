@@ -106,41 +106,58 @@ void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
   for (; i < n; ++i) y[i] = encoded(x[i]);
 }
 
-void decodeNAFromRecord(std::span<double> values) {
+void decodeNAFromRecord(std::span<double> values) { decodeNAFromRecord(values.data(), values); }
+
+void decodeNAFromRecord(const void* from, std::span<double> values) {
   double* x = values.data();
   const size_t n = values.size();
+  const auto* source = static_cast<const unsigned char*>(from);
 #if defined(__SSE2__)
-  // The marker is rare: values are compared with it two to a register, and
-  // only a group that holds it is gone through again. The last group (or,
-  // below eight values, the last pair) overlaps the ones before it rather
-  // than leaving values one at a time: a value compared twice is only found
-  // twice.
-  if (n >= 2) {
-    const __m128d marker = _mm_set1_pd(kRecordNA);
-    const auto pairHits = [&marker](const double* at) { return _mm_cmpeq_pd(_mm_loadu_pd(at), marker); };
-    const auto groupHolds = [&pairHits](const double* at) {
-      return _mm_movemask_pd(_mm_or_pd(_mm_or_pd(pairHits(at), pairHits(at + 2)),
-                                       _mm_or_pd(pairHits(at + 4), pairHits(at + 6)))) != 0;
-    };
-    const auto decodeGroup = [x](size_t from) {
-      for (size_t k = from; k < from + 8; ++k) {
-        if (x[k] == kRecordNA) x[k] = NA;
-      }
-    };
-    if (n >= 8) {
-      size_t i = 0;
-      for (; i + 8 <= n; i += 8) {
-        if (groupHolds(x + i)) decodeGroup(i);
-      }
-      if (i < n && groupHolds(x + n - 8)) decodeGroup(n - 8);
-      return;
+  // The marker is rare: values are copied and compared with it two to a
+  // register, and only a group that holds it is gone through again. The
+  // last group (or, below eight values, the last pair) overlaps the ones
+  // before it rather than leaving values one at a time: a value compared
+  // twice is only found twice, and one copied twice is copied as it was
+  // decoded (a value that was the marker is NA then).
+  const __m128d marker = _mm_set1_pd(kRecordNA);
+  const auto pairAt = [source](size_t at) {
+    return _mm_castsi128_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8 * at)));
+  };
+  const auto decodeGroup = [x](size_t first) {
+    for (size_t k = first; k < first + 8; ++k) {
+      if (x[k] == kRecordNA) x[k] = NA;
     }
+  };
+  if (n >= 8) {
+    const auto copyGroup = [&](size_t at) {
+      const __m128d a = pairAt(at);
+      const __m128d b = pairAt(at + 2);
+      const __m128d c = pairAt(at + 4);
+      const __m128d d = pairAt(at + 6);
+      _mm_storeu_pd(x + at, a);
+      _mm_storeu_pd(x + at + 2, b);
+      _mm_storeu_pd(x + at + 4, c);
+      _mm_storeu_pd(x + at + 6, d);
+      const __m128d hits = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(a, marker), _mm_cmpeq_pd(b, marker)),
+                                     _mm_or_pd(_mm_cmpeq_pd(c, marker), _mm_cmpeq_pd(d, marker)));
+      if (_mm_movemask_pd(hits) != 0) decodeGroup(at);
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) copyGroup(i);
+    if (i < n) copyGroup(n - 8);
+    return;
+  }
+  if (source != reinterpret_cast<const unsigned char*>(x) && n > 0) std::memcpy(x, source, n * sizeof(double));
+  if (n >= 2) {
+    const auto pairHits = [&marker](const double* at) { return _mm_cmpeq_pd(_mm_loadu_pd(at), marker); };
     __m128d hit = _mm_setzero_pd();
     size_t i = 0;
     for (; i + 2 <= n; i += 2) hit = _mm_or_pd(hit, pairHits(x + i));
     if (i < n) hit = _mm_or_pd(hit, pairHits(x + n - 2));
     if (_mm_movemask_pd(hit) == 0) return;
   }
+#else
+  if (source != reinterpret_cast<const unsigned char*>(x) && n > 0) std::memmove(x, source, n * sizeof(double));
 #endif
   for (size_t i = 0; i < n; ++i) {
     if (x[i] == kRecordNA) x[i] = NA;

@@ -73,5 +73,9 @@ inline constexpr double kRecordNA = 1e-37;
 void encodeNAForRecord(std::span<const double> values, std::span<double> out);
 // Turns every value that is exactly kRecordNA into NA.
 void decodeNAFromRecord(std::span<double> values);
+// The same for values copied in from `from` (the record's bytes in this
+// machine's order, at any alignment): either values.data() itself or bytes
+// that do not overlap the values.
+void decodeNAFromRecord(const void* from, std::span<double> values);
 
 }  // namespace tamrix

@@ -83,18 +83,6 @@ TamrixObjectAllocator::~TamrixObjectAllocator() {
   }
 }
 
-int32_t TamrixObjectAllocator::blockLength(const void* p) {
-  int32_t len = 0;
-  std::memcpy(&len, static_cast<const char*>(p) - 4, sizeof len);
-  return len;
-}
-
-MultiBlockListAllocator& TamrixObjectAllocator::classFor(int32_t len) {
-  if (len <= kSmallLimit) return small_;
-  if (len <= kMediumLimit) return medium_;
-  return large_;
-}
-
 MemBlock* TamrixObjectAllocator::takeHeldBlock(int64_t bytes) {
   int32_t best = -1;
   for (int32_t i = 0; i < heldCount_; ++i) {
@@ -197,22 +185,21 @@ void* TamrixObjectAllocator::allocate(int64_t len) {
 }
 
 void* TamrixObjectAllocator::tryAllocate(int64_t len) {
-  if (threadCaches_ && len >= 0 && len <= kCachedLengthLimit) {
+  if (len < 0 || len > kMaxLength) return nullptr;
+  const auto n = static_cast<int32_t>(len);
+  if (threadCaches_ && n <= kCachedLengthLimit) {
     ThreadChunkCache& cache = threadChunkCache;
-    const int32_t bin = binOf(static_cast<int32_t>(len));
-    void* p = cache.owner == this ? cache.stacks.take(bin, chunkBytesOfBin(bin)) : nullptr;
-    if (p != nullptr) {
-      writeLength(p, static_cast<int32_t>(len));
-      return p;
+    if (cache.owner == this) {
+      const int32_t bin = binOf(n);
+      if (void* p = cache.stacks.take(bin, chunkBytesOfBin(bin))) {
+        writeLength(p, n);
+        return p;
+      }
     }
   }
-  void* p = nullptr;
-  if (len >= 0 && len <= kMaxLength) {
-    const auto n = static_cast<int32_t>(len);
-    HeapLockGuard guard;
-    p = n > kLargeLimit ? allocateDedicated(n) : classFor(n).allocate(n);
-    if (p != nullptr) writeLength(p, n);
-  }
+  HeapLockGuard guard;
+  void* p = n > kLargeLimit ? allocateDedicated(n) : classFor(n).allocate(n);
+  if (p != nullptr) writeLength(p, n);
   return p;
 }
 

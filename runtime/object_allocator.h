@@ -22,6 +22,7 @@
 // process exit).
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
@@ -84,14 +85,22 @@ class TamrixObjectAllocator final : public Allocator {
   [[nodiscard]] void* reallocate(void* p, int64_t len);
 
   // The requested length recorded in front of a block.
-  static int32_t blockLength(const void* p);
+  static int32_t blockLength(const void* p) {
+    int32_t len = 0;
+    std::memcpy(&len, static_cast<const char*>(p) - 4, sizeof len);
+    return len;
+  }
 
   MultiBlockListAllocator& smallClass() { return small_; }
   MultiBlockListAllocator& mediumClass() { return medium_; }
   MultiBlockListAllocator& largeClass() { return large_; }
 
  private:
-  MultiBlockListAllocator& classFor(int32_t len);
+  MultiBlockListAllocator& classFor(int32_t len) {
+    if (len <= kSmallLimit) return small_;
+    if (len <= kMediumLimit) return medium_;
+    return large_;
+  }
   void* allocateDedicated(int32_t len);
   // A held block of at least `bytes` and at most about twice that, taken
   // out of the held list; null when none fits. The caller holds heapLock.

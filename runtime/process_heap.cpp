@@ -45,7 +45,11 @@ struct ProcessHeap {
 };
 
 ProcessHeap& processHeap() {
-  static ProcessHeap* heap = new ProcessHeap;
+  static ProcessHeap* heap = [] {
+    auto* made = new ProcessHeap;
+    processheap::madeObjectAllocator.store(&made->objects, std::memory_order_release);
+    return made;
+  }();
   return *heap;
 }
 
@@ -55,7 +59,7 @@ AddressSpaceManager& addressSpaceManager() { return processHeap().manager; }
 
 MultiBlockListAllocator& stringPool() { return processHeap().strings; }
 
-TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
+TamrixObjectAllocator& processheap::objectAllocatorOfNewHeap() { return processHeap().objects; }
 
 void trimProcessHeapAtIdle() {
   objectAllocator().flushThreadCache();

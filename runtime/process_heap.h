@@ -3,6 +3,7 @@
 // object allocator, made on first use in that order and kept to process exit
 // (strings of thread-local state are released after static destructors run).
 
+#include <atomic>
 #include <cstdint>
 
 namespace tamrix {
@@ -14,7 +15,19 @@ class TamrixObjectAllocator;
 AddressSpaceManager& addressSpaceManager();
 // The pool of string texts (class "String").
 MultiBlockListAllocator& stringPool();
-TamrixObjectAllocator& objectAllocator();
+
+namespace processheap {
+// The heap's object allocator, published once the heap is made; null before.
+inline constinit std::atomic<TamrixObjectAllocator*> madeObjectAllocator{nullptr};
+// Makes the heap (when no thread made it yet) and answers its object allocator.
+TamrixObjectAllocator& objectAllocatorOfNewHeap();
+}  // namespace processheap
+
+// In line: every object made or freed asks for it.
+inline TamrixObjectAllocator& objectAllocator() {
+  if (TamrixObjectAllocator* made = processheap::madeObjectAllocator.load(std::memory_order_acquire)) return *made;
+  return processheap::objectAllocatorOfNewHeap();
+}
 
 // Bytes of released large object blocks the process heap keeps for reuse.
 inline constexpr int64_t kHeldObjectBytes = 64LL << 20;

@@ -46,12 +46,6 @@ BaseMatrix::~BaseMatrix() {
   if (pendingRead_ != nullptr) pendingRead_->forget(*this);
 }
 
-std::span<double> BaseMatrix::elementSpan() const {
-  int32_t n = elements() == nullptr ? 0 : std::max(elementCount(), 0);
-  if (sharing_) n = std::min(n, sharedCount_);
-  return {elements(), static_cast<size_t>(n)};
-}
-
 int32_t BaseMatrix::ownPayloadBytes() const {
   const int32_t bytes = payloadSize() - headerBytes();
   return block() == nullptr || bytes < 0 ? 0 : bytes;
@@ -318,13 +312,19 @@ int32_t elementReadParts(const workIOFile& file, size_t count) {
 }
 
 // The elements read in order on the calling thread; a failure is reported
-// as the file's read finds it.
+// as the file's read finds it. Bytes in this machine's order that the file
+// holds in memory are decoded as they are copied in.
 bool readElementsInOrder(workIOFile& file, int64_t position, std::span<double> values, bool turn) {
   for (size_t at = 0; at < values.size(); at += kBlockValues) {
     const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
-    if (!file.readAt(position + static_cast<int64_t>(at * 8), static_cast<int32_t>(block.size() * 8),
-                     block.data()))
-      return false;
+    const int64_t blockPosition = position + static_cast<int64_t>(at * 8);
+    const auto blockBytes = static_cast<int32_t>(block.size() * 8);
+    if (const uint8_t* held = file.heldAt(blockPosition, blockBytes);
+        held != nullptr && !turn && !threadErrorPending()) {
+      decodeNAFromRecord(held, block);
+      continue;
+    }
+    if (!file.readAt(blockPosition, blockBytes, block.data())) return false;
     decodeElementBlock(block, turn);
   }
   return true;

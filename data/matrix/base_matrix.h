@@ -10,6 +10,7 @@
 // the end of the block, behind the elements; symmetric matrices keep their
 // packed lower triangle and no table.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -106,14 +107,18 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   double* elements() const {
     return sharedElements_ != nullptr ? sharedElements_ : static_cast<double*>(data());
   }
-  std::span<double> elementSpan() const;
+  std::span<double> elementSpan() const {
+    int32_t n = elements() == nullptr ? 0 : std::max(elementCountWord(), 0);
+    if (sharing_) n = std::min(n, sharedCount_);
+    return {elements(), static_cast<size_t>(n)};
+  }
   // Whether the elements are the block's own, not shared, and no batch
   // still reads into them.
   bool ownsSettledElements() const {
     return !sharing_ && sharedElements_ == nullptr && pendingRead_ == nullptr;
   }
   // The element count word (PageValueObject: the element count as well).
-  int32_t elementCount() const override { return elementCountWord(); }
+  int32_t elementCount() const final { return elementCountWord(); }
   // The doubles the block can hold, the table of column starts left out.
   virtual int32_t capacity() const;
   // The position of an element in the storage; 0 while an error is pending.

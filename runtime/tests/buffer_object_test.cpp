@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/testing/test_support.h"
 #include "runtime/object_allocator.h"
@@ -44,6 +45,40 @@ TEST(BlockBuffer, ResizeKeepsTheContents) {
   EXPECT_EQ(b.payloadSize(), 4);
   EXPECT_EQ(resizeBlockBuffer(objectAllocator(), 0, b), nullptr);
   EXPECT_EQ(b.block(), nullptr);
+}
+
+// A resize for contents written next keeps the header and zeroes the tail
+// it is told of: in the same block when the length is already that, in a
+// new one otherwise; a tail that reaches into the header, or a buffer
+// without a block, takes the zero-filling resize.
+TEST(BlockBuffer, ResizeForOverwriteKeepsTheHeaderAndZeroesTheTail) {
+  HeaderedBuffer b;
+  ASSERT_NE(allocateBlockBuffer(objectAllocator(), 64, b), nullptr);
+  std::memset(b.block(), 0x5A, 64);
+  const struct {
+    int64_t bytes;
+    int64_t tail;
+    bool sameBlock;
+  } cases[] = {{64, 8, true}, {64, 0, true}, {96, 16, false}, {40, 16, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, tail " + std::to_string(c.tail));
+    const char* before = b.block();
+    ASSERT_TRUE(b.resizeForOverwrite(c.bytes, c.tail));
+    EXPECT_EQ(b.block() == before, c.sameBlock);
+    EXPECT_EQ(b.payloadSize(), c.bytes);
+    EXPECT_EQ(b.data(), b.block() + 24);
+    for (int32_t i = 0; i < 24; ++i) ASSERT_EQ(b.block()[i], 0x5A) << "header byte " << i;
+    for (int64_t i = c.bytes - c.tail; i < c.bytes; ++i) ASSERT_EQ(b.block()[i], 0) << "tail byte " << i;
+    std::memset(b.block() + 24, 0x5A, static_cast<size_t>(c.bytes - 24));
+  }
+  // The tail reaches into the header: zero filled from the old length on.
+  ASSERT_TRUE(b.resizeForOverwrite(48, 30));
+  EXPECT_EQ(b.payloadSize(), 48);
+  for (int32_t i = 0; i < 40; ++i) ASSERT_EQ(b.block()[i], 0x5A) << "kept byte " << i;
+  for (int32_t i = 40; i < 48; ++i) ASSERT_EQ(b.block()[i], 0) << "added byte " << i;
+  HeaderedBuffer none;
+  ASSERT_TRUE(none.resizeForOverwrite(32, 8));
+  for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(none.block()[i], 0) << "fresh byte " << i;
 }
 
 TEST(BlockBuffer, IntsAreZeroedAndGrowZeroFilled) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <bit>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/missing_value.h"
@@ -95,7 +97,9 @@ TEST(DblArray, FillCloneAndRecordNA) {
 // overlap at the end: it is found at every place of arrays of every length
 // up to 40, alone or with a second marker, and only the marker itself turns
 // into NA (its neighbours, its negative, both zeros and NaNs of any payload
-// keep their bits), as a test of one value at a time finds.
+// keep their bits), as a test of one value at a time finds. The values
+// decoded in place and those decoded as they are copied in from a record's
+// bytes, at any alignment, come out the same.
 TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
   const double others[] = {std::nextafter(kRecordNA, 1.0), std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, 2.5,
                            -0.0, std::bit_cast<double>(uint64_t{0x7FF0000000000123}),
@@ -106,13 +110,26 @@ TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
     for (size_t i = 0; i < n; ++i) bits[i] = i == at || i == second ? kNABits : std::bit_cast<uint64_t>(others[i % kOthers]);
     return bits;
   };
+  const auto bitsOf = [](const std::vector<double>& values) {
+    std::vector<uint64_t> bits(values.size());
+    for (size_t i = 0; i < values.size(); ++i) bits[i] = std::bit_cast<uint64_t>(values[i]);
+    return bits;
+  };
+  // Decoded in place, then copied in from bytes starting `offset` into a buffer.
+  const auto decodedBothWays = [&bitsOf](std::vector<double> values, size_t offset) {
+    std::vector<unsigned char> bytes(offset + values.size() * sizeof(double));
+    if (!values.empty()) std::memcpy(bytes.data() + offset, values.data(), values.size() * sizeof(double));
+    std::vector<double> copied(values.size(), 7.0);
+    decodeNAFromRecord(bytes.data() + offset, copied);
+    decodeNAFromRecord(values);
+    return std::pair{bitsOf(values), bitsOf(copied)};
+  };
   for (size_t n = 0; n <= 40; ++n) {
     std::vector<double> plain(n);
     for (size_t i = 0; i < n; ++i) plain[i] = others[i % kOthers];
-    decodeNAFromRecord(plain);
-    std::vector<uint64_t> plainBits(n);
-    for (size_t i = 0; i < n; ++i) plainBits[i] = std::bit_cast<uint64_t>(plain[i]);
+    const auto [plainBits, plainCopied] = decodedBothWays(plain, n % 8);
     EXPECT_EQ(plainBits, expected(n, n, n)) << n << " values without the marker";
+    EXPECT_EQ(plainCopied, plainBits) << n << " values without the marker, copied in";
     for (size_t at = 0; at < n; ++at) {
       for (const size_t second : {n, n - 1, (at + 9) % n}) {
         SCOPED_TRACE(std::to_string(n) + " values, marker at " + std::to_string(at) + " and " + std::to_string(second));
@@ -120,10 +137,9 @@ TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
         for (size_t i = 0; i < n; ++i) values[i] = others[i % kOthers];
         values[at] = kRecordNA;
         if (second < n) values[second] = kRecordNA;
-        decodeNAFromRecord(values);
-        std::vector<uint64_t> bits(n);
-        for (size_t i = 0; i < n; ++i) bits[i] = std::bit_cast<uint64_t>(values[i]);
-        EXPECT_EQ(bits, expected(n, at, second));
+        const auto [inPlace, copied] = decodedBothWays(values, (at + 3) % 8);
+        EXPECT_EQ(inPlace, expected(n, at, second));
+        EXPECT_EQ(copied, inPlace) << "copied in";
       }
     }
   }
