@@ -153,6 +153,9 @@ int32_t processThreads() {
 // A pool starts no thread until a task asks whether it may post parts: a
 // run that never splits its work makes none, and ends none at its exit.
 TEST(PoolLifetime, WorkersStartWhenTheFirstTaskAsksForThem) {
+  // A sanitizer's runtime starts a thread of its own when the process makes
+  // its first: one made and ended first leaves the count to the pool's.
+  std::thread([] {}).join();
   const int32_t before = processThreads();
   {
     ScopedPool pool(4);
