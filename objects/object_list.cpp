@@ -176,11 +176,12 @@ int32_t objectList::searchSorted(const char* name) const {
     else
       high = hint - 1;
   }
-  if (low > high) {
-    remembered.store(low, std::memory_order_relaxed);
-    return -1 - low;
-  }
-  return searchSortedBetween(name, low, high);
+  return low > high ? missedAt(low) : searchSortedBetween(name, low, high);
+}
+
+int32_t objectList::missedAt(int32_t position) const {
+  std::atomic_ref<int32_t>(searchHint_).store(position, std::memory_order_relaxed);
+  return -1 - position;
 }
 
 int32_t objectList::searchSortedBetween(const char* name, int32_t low, int32_t high) const {
@@ -197,8 +198,7 @@ int32_t objectList::searchSortedBetween(const char* name, int32_t low, int32_t h
     else
       high = middle - 1;
   }
-  remembered.store(low, std::memory_order_relaxed);
-  return -1 - low;
+  return missedAt(low);
 }
 
 int32_t objectList::indexOf(const object* o, bool report) const {

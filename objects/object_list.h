@@ -155,6 +155,9 @@ class objectList : public PtrList<object> {
   int32_t searchSorted(const char* name) const;
   // The binary search of searchSorted between two positions of the list.
   [[gnu::noinline]] int32_t searchSortedBetween(const char* name, int32_t low, int32_t high) const;
+  // A search's answer for a name not in the list, which would go at the
+  // position: the next search starts there.
+  int32_t missedAt(int32_t position) const;
   bool isActivePageList() const;
   void touchActivePage() const;
   // The element of that name (the first in the list's order), without its

@@ -147,7 +147,10 @@ void decodeNAFromRecord(const void* from, std::span<double> values) {
     if (i < n) copyGroup(n - 8);
     return;
   }
+#endif
+  // Fewer values (or no vectors) are copied first and looked at in place.
   if (source != reinterpret_cast<const unsigned char*>(x) && n > 0) std::memcpy(x, source, n * sizeof(double));
+#if defined(__SSE2__)
   if (n >= 2) {
     const auto pairHits = [&marker](const double* at) { return _mm_cmpeq_pd(_mm_loadu_pd(at), marker); };
     __m128d hit = _mm_setzero_pd();
@@ -156,8 +159,6 @@ void decodeNAFromRecord(const void* from, std::span<double> values) {
     if (i < n) hit = _mm_or_pd(hit, pairHits(x + n - 2));
     if (_mm_movemask_pd(hit) == 0) return;
   }
-#else
-  if (source != reinterpret_cast<const unsigned char*>(x) && n > 0) std::memmove(x, source, n * sizeof(double));
 #endif
   for (size_t i = 0; i < n; ++i) {
     if (x[i] == kRecordNA) x[i] = NA;
